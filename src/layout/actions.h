@@ -1,0 +1,42 @@
+// The per-command actions the command frame dispatches to.
+#pragma once
+
+#include <string_view>
+
+#include "layout/command_frame.h"
+
+namespace diagrix {
+
+// What a command does once the frame has applied sizes and the connector.
+using CommandAction = void (*)(Conversion& c, std::string_view args);
+
+// Setting commands.
+void action_set_track(Conversion& c, std::string_view args);
+void action_tag(Conversion& c, std::string_view args);
+void action_to_tag(Conversion& c, std::string_view args);
+void action_scale(Conversion& c, std::string_view args);
+void action_txt_pos(Conversion& c, std::string_view args);
+void action_skip(Conversion& c, std::string_view args);
+
+// Track segments.
+void action_up(Conversion& c, std::string_view args);
+void action_down(Conversion& c, std::string_view args);
+void action_left(Conversion& c, std::string_view args);
+void action_right(Conversion& c, std::string_view args);
+
+// Nodes.
+void action_box(Conversion& c, std::string_view args);
+void action_oval(Conversion& c, std::string_view args);
+void action_tilt(Conversion& c, std::string_view args);
+void action_text(Conversion& c, std::string_view args);
+void action_choice(Conversion& c, std::string_view args);
+
+// Draws the automatic connector from the current element to a new node of
+// `row`, and makes that node the current element.
+void place_connector(Conversion& c, const CommandEntry& row);
+
+// Copies a node's indented text lines into its open text box; leaves the
+// first line that is not node text in the reader.
+void write_node_text(Conversion& c);
+
+}  // namespace diagrix

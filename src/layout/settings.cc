@@ -1,0 +1,66 @@
+// The commands that only change settings: SetTrack, Tag, ToTag, Scale,
+// TxtPos and Skip.
+#include "layout/actions.h"
+#include "reader/items.h"
+
+namespace diagrix {
+
+void action_set_track(Conversion& c, std::string_view args) {
+  ItemCursor cursor = items_of(args);
+  std::string_view word;
+  if (!read_word(cursor, word)) return;
+  if (word == "arrow") c.layout.line_style = LineStyle::Arrow;
+  if (word == "line") c.layout.line_style = LineStyle::Line;
+  if (word == "none") c.layout.line_style = LineStyle::None;
+}
+
+void action_tag(Conversion& c, std::string_view) {
+  LayoutState& s = c.layout;
+  s.tags.push_back({s.position.x, s.position.y, s.cur_width, s.cur_height});
+}
+
+void action_to_tag(Conversion& c, std::string_view) {
+  LayoutState& s = c.layout;
+  if (s.tags.empty()) {
+    c.messages.write("diagrix error - Tag stack empty \n");
+    return;
+  }
+  const TagRecord& top = s.tags.back();
+  s.position = {top.x, top.y};
+  s.cur_width = top.width;
+  s.cur_height = top.height;
+  s.tags.pop_back();
+}
+
+void action_scale(Conversion& c, std::string_view args) {
+  ItemCursor cursor = items_of(args);
+  if (!read_number(cursor, c.layout.scale_x)) return;
+  read_number(cursor, c.layout.scale_y);
+}
+
+void action_txt_pos(Conversion& c, std::string_view args) {
+  LayoutState& s = c.layout;
+  std::string* fields[] = {&s.stack_align, &s.box_pos, &s.text_prefix, &s.text_suffix};
+  for (std::string* field : fields) field->clear();
+  ItemCursor cursor = items_of(args);
+  std::string_view word;
+  for (std::string* field : fields) {
+    if (!read_word(cursor, word)) return;
+    field->assign(word);
+  }
+}
+
+void action_skip(Conversion& c, std::string_view args) {
+  ItemCursor cursor = items_of(args);
+  float values[4];
+  for (float& v : values) {
+    if (!read_number(cursor, v)) return;
+  }
+  LayoutState& s = c.layout;
+  s.gap_horizontal = values[0];
+  s.gap_vertical = values[1];
+  s.segment_factor_x = values[2];
+  s.segment_factor_y = values[3];
+}
+
+}  // namespace diagrix

@@ -1,0 +1,147 @@
+// Automatic connectors between nodes and the Up, Down, Left and Right
+// segments that route the track.
+#include "layout/actions.h"
+#include "picture/statements.h"
+#include "reader/items.h"
+
+namespace diagrix {
+
+namespace {
+
+// Unit slope of a direction of travel.
+struct Slope {
+  int dx;
+  int dy;
+};
+
+Slope slope_of(Direction d) {
+  switch (d) {
+    case Direction::Up:
+      return {0, 1};
+    case Direction::Down:
+      return {0, -1};
+    case Direction::Left:
+      return {-1, 0};
+    case Direction::Right:
+      break;
+  }
+  return {1, 0};
+}
+
+// Middle of the current element's side that faces `d`: where a movement in
+// that direction starts.
+void start_point(const LayoutState& s, Direction d, double& x, double& y) {
+  double px = s.position.x, py = s.position.y;
+  double w = s.cur_width, h = s.cur_height;
+  switch (d) {
+    case Direction::Up:
+      x = px + w / 2;
+      y = py;
+      return;
+    case Direction::Down:
+      x = px + w / 2;
+      y = py - h;
+      return;
+    case Direction::Left:
+      x = px;
+      y = py - h / 2;
+      return;
+    case Direction::Right:
+      break;
+  }
+  x = px + w;
+  y = py - h / 2;
+}
+
+// A segment command: turns the track to `d` and, given a length, draws a
+// segment that way and moves to its end.
+void segment(Conversion& c, Direction d, std::string_view args) {
+  LayoutState& s = c.layout;
+  s.direction = d;
+  ItemCursor cursor = items_of(args);
+  float length;
+  if (!read_number(cursor, length)) return;
+  std::string_view marker;
+  bool arrow = read_word(cursor, marker) && marker[0] == '*';
+  s.chain_started = true;
+  bool vertical = d == Direction::Up || d == Direction::Down;
+  float len = length * (vertical ? s.segment_factor_y : s.segment_factor_x);
+  double x, y;
+  start_point(s, d, x, y);
+  Slope slope = slope_of(d);
+  if (s.line_style != LineStyle::None) {
+    put_segment(c.statements, x, y, arrow ? "vector" : "line", slope.dx, slope.dy, len);
+  }
+  double end_x = x, end_y = y;
+  switch (d) {
+    case Direction::Up:
+      end_y = y + len;
+      break;
+    case Direction::Down:
+      end_y = y - len;
+      break;
+    case Direction::Left:
+      end_x = x - len;
+      break;
+    case Direction::Right:
+      end_x = x + len;
+      break;
+  }
+  s.position = {static_cast<float>(end_x), static_cast<float>(end_y)};
+  s.cur_width = 0;
+  s.cur_height = 0;
+  extend_box_point(s.box, end_x, end_y);
+}
+
+}  // namespace
+
+void place_connector(Conversion& c, const CommandEntry& row) {
+  LayoutState& s = c.layout;
+  float nw = row.default_width * s.scale_x;
+  float nh = row.default_height * s.scale_y;
+  double px = s.position.x, py = s.position.y;
+  double w = s.cur_width, h = s.cur_height;
+  double gap_h = s.gap_horizontal, gap_v = s.gap_vertical;
+  double x, y, new_x, new_y, length;
+  start_point(s, s.direction, x, y);
+  switch (s.direction) {
+    case Direction::Up:
+      length = gap_v;
+      new_x = px + w / 2 - static_cast<double>(nw) / 2;
+      new_y = py + nh + gap_v;
+      break;
+    case Direction::Down:
+      length = gap_v;
+      new_x = px + w / 2 - static_cast<double>(nw) / 2;
+      new_y = py - h - gap_v;
+      break;
+    case Direction::Left:
+      length = gap_h;
+      new_x = px - nw - gap_h;
+      new_y = py - h / 2 + static_cast<double>(nh) / 2;
+      break;
+    case Direction::Right:
+    default:
+      length = gap_h;
+      new_x = px + w + gap_h;
+      new_y = py - h / 2 + static_cast<double>(nh) / 2;
+      break;
+  }
+  if (s.line_style != LineStyle::None) {
+    Slope slope = slope_of(s.direction);
+    put_segment(c.statements, x, y, s.line_style == LineStyle::Line ? "line" : "vector", slope.dx,
+                slope.dy, length);
+  }
+  extend_box_point(s.box, x, y);
+  s.position = {static_cast<float>(new_x), static_cast<float>(new_y)};
+  extend_box_point(s.box, new_x, new_y);
+  s.cur_width = nw;
+  s.cur_height = nh;
+}
+
+void action_up(Conversion& c, std::string_view args) { segment(c, Direction::Up, args); }
+void action_down(Conversion& c, std::string_view args) { segment(c, Direction::Down, args); }
+void action_left(Conversion& c, std::string_view args) { segment(c, Direction::Left, args); }
+void action_right(Conversion& c, std::string_view args) { segment(c, Direction::Right, args); }
+
+}  // namespace diagrix

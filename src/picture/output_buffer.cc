@@ -1,0 +1,105 @@
+#include "picture/output_buffer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "picture/number_format.h"
+
+namespace diagrix {
+
+OutputBuffer::OutputBuffer() : buf_(new char[4096]), cap_(4096) {}
+
+OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
+    : fd_(fd), buf_(new char[capacity]), cap_(capacity) {}
+
+void OutputBuffer::write_fd(const char* data, std::size_t n) {
+  while (n > 0 && error_ == 0) {
+    ssize_t w = ::write(fd_, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      return;
+    }
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void OutputBuffer::make_room(std::size_t n) {
+  if (fd_ >= 0) {
+    if (error_ == 0) write_fd(buf_.get(), len_);
+    len_ = 0;
+    if (n <= cap_) return;
+  }
+  std::size_t cap = cap_;
+  while (cap - len_ < n) cap *= 2;
+  std::unique_ptr<char[]> bigger(new char[cap]);
+  std::memcpy(bigger.get(), buf_.get(), len_);
+  buf_ = std::move(bigger);
+  cap_ = cap;
+}
+
+void OutputBuffer::write(std::string_view bytes) {
+  std::size_t n = bytes.size();
+  if (cap_ - len_ >= n) {
+    std::memcpy(buf_.get() + len_, bytes.data(), n);
+    len_ += n;
+    return;
+  }
+  if (fd_ >= 0) {
+    // Large pieces go straight out instead of through the buffer.
+    if (error_ == 0) write_fd(buf_.get(), len_);
+    len_ = 0;
+    if (n >= cap_) {
+      if (error_ == 0) write_fd(bytes.data(), n);
+      return;
+    }
+  } else {
+    make_room(n);
+  }
+  std::memcpy(buf_.get() + len_, bytes.data(), n);
+  len_ += n;
+}
+
+void OutputBuffer::write_fixed4(double value) {
+  if (cap_ - len_ < kNumberTextMax) make_room(kNumberTextMax);
+  len_ += format_fixed4(value, buf_.get() + len_);
+}
+
+void OutputBuffer::write_fixed6(double value) {
+  if (cap_ - len_ < kNumberTextMax) make_room(kNumberTextMax);
+  len_ += format_fixed6(value, buf_.get() + len_);
+}
+
+void OutputBuffer::write_unsigned(std::uint64_t value) {
+  char digits[24];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  char out[24];
+  for (int i = 0; i < k; ++i) out[i] = digits[k - 1 - i];
+  write(std::string_view(out, static_cast<std::size_t>(k)));
+}
+
+void OutputBuffer::write_signed(std::int64_t value) {
+  if (value < 0) {
+    put('-');
+    write_unsigned(0 - static_cast<std::uint64_t>(value));
+  } else {
+    write_unsigned(static_cast<std::uint64_t>(value));
+  }
+}
+
+bool OutputBuffer::flush() {
+  if (fd_ >= 0) {
+    if (error_ == 0) write_fd(buf_.get(), len_);
+    len_ = 0;
+  }
+  return error_ == 0;
+}
+
+}  // namespace diagrix

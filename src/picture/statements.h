@@ -1,0 +1,48 @@
+// Writers of the picture-mode statements inside the environment. They only
+// format: every coordinate is computed by the caller.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "picture/output_buffer.h"
+
+namespace diagrix {
+
+// Corner of a label's zero-size box that stands at its position.
+enum class LabelAnchor { LeftTop, RightTop, LeftBottom };
+
+// "\put(x,y){\<kind>(dx,dy){length}}": a connector or track segment; kind is
+// "vector" or "line".
+void put_segment(OutputBuffer& out, double x, double y, std::string_view kind, std::int64_t dx,
+                 std::int64_t dy, double length);
+
+// "\put(x,y){\line(dx,dy){length}}": an edge of a node outline.
+void put_line(OutputBuffer& out, double x, double y, std::int64_t dx, std::int64_t dy,
+              double length);
+
+// Opens a text box at its lower-left corner: a \framebox when `framed`, else
+// a \makebox, each holding a \shortstack for the node text lines.
+void put_box_open(OutputBuffer& out, bool framed, double x, double y, double width, double height,
+                  std::string_view box_pos, std::string_view stack_align);
+
+// Closes the \shortstack, the box and the \put of put_box_open.
+void put_box_close(OutputBuffer& out);
+
+// "\put(x,y){\oval(w,h)}" centred at (x, y).
+void put_oval(OutputBuffer& out, double x, double y, double width, double height);
+
+// A zero-size \makebox holding a label word.
+void put_label(OutputBuffer& out, LabelAnchor anchor, double x, double y, std::string_view word);
+
+// One node text line: prefix, text, suffix (the line end is written apart).
+void put_text_line(OutputBuffer& out, std::string_view prefix, std::string_view text,
+                   std::string_view suffix);
+
+// Two backslashes and a newline: the break before another node text line.
+void put_text_break(OutputBuffer& out);
+
+// The newline after a node's last text line.
+void put_text_end(OutputBuffer& out);
+
+}  // namespace diagrix

@@ -1,0 +1,45 @@
+// The one line of description input being interpreted, and the stream it
+// comes from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace diagrix {
+
+// Reads a description line by line from a file descriptor or from memory.
+// Lines of any length are read whole; a carriage return directly before a
+// newline is dropped; every other byte is kept.
+struct InputReader {
+  // The current line, with its newline at the end when it had one.
+  std::string current_line;
+  // Number of reads so far, so the physical number of the current line.
+  std::uint64_t line_number = 0;
+  // Set once a read found no more input (or failed).
+  bool at_end = false;
+  // errno of a failed read, 0 while reading works.
+  int error = 0;
+
+  // Source: a file descriptor (fd >= 0) or the text in `memory`.
+  int fd = -1;
+  std::string_view memory;
+  std::size_t memory_pos = 0;
+  std::unique_ptr<char[]> buffer;
+  std::size_t buffer_pos = 0;
+  std::size_t buffer_len = 0;
+};
+
+// Makes a reader over a file descriptor, which the caller keeps open.
+void reader_from_fd(InputReader& reader, int fd);
+
+// Makes a reader over text in memory, which must outlive the reader.
+void reader_from_text(InputReader& reader, std::string_view text);
+
+// Replaces the current line with the next line of the input and counts it.
+// At the end of input the line is left empty and `at_end` is set.
+void read_next_line(InputReader& reader);
+
+}  // namespace diagrix
