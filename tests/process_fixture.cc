@@ -1,0 +1,104 @@
+#include "process_fixture.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace diagrix {
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
+                         const std::string& script) {
+  std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("DIAGRIX", DIAGRIX_EXECUTABLE, 1);
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ProcessResult result;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  }
+  result.out = file_text(out_path);
+  result.err = file_text(err_path);
+  std::filesystem::remove(out_path);
+  std::filesystem::remove(err_path);
+  return result;
+}
+
+bool mount_namespaces_work() {
+  static const bool works =
+      std::system("d=$(mktemp -d) || exit 1; unshare -m mount -t tmpfs none \"$d\" >/dev/null 2>&1;"
+                  " rc=$?; rmdir \"$d\"; exit $rc") == 0;
+  return works;
+}
+
+void ProcessTest::SetUp() {
+  char scratch[] = "/tmp/diagrix-process-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  dir_ = scratch;
+  tmpdir_ = dir_ + "/tmp";
+  std::filesystem::create_directory(tmpdir_);
+}
+
+void ProcessTest::TearDown() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string ProcessTest::tmpdir_listing() const {
+  std::string names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(tmpdir_, ec)) {
+    names += entry.path().filename().string() + " ";
+  }
+  return names;
+}
+
+namespace {
+
+// Marks the running test skipped for want of namespaces.
+void skip_without_namespaces() {
+  GTEST_SKIP() << "no private mount namespace on this machine (unshare -m failed)";
+}
+
+}  // namespace
+
+bool ProcessTest::have_mount_namespaces() {
+  if (mount_namespaces_work()) return true;
+  const char* ci = std::getenv("CI");
+  if (ci != nullptr && std::string(ci) == "true") {
+    ADD_FAILURE() << "CI is true but no private mount namespace can be made here";
+    return false;
+  }
+  skip_without_namespaces();
+  return false;
+}
+
+}  // namespace diagrix

@@ -1,0 +1,52 @@
+// Runs the diagrix executable as a process inside a private scratch
+// directory, with its own $TMPDIR.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace diagrix {
+
+// What a finished shell script printed and how it ended.
+struct ProcessResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `script` with /bin/sh in `dir`; $DIAGRIX names the executable under
+// test, $TMPDIR the private intermediate directory.
+ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
+                         const std::string& script);
+
+// Whole contents of a file ("" when it can't be read).
+std::string file_text(const std::string& path);
+
+// Writes a file.
+void write_file(const std::string& path, const std::string& text);
+
+// True when this machine lets a process make a private mount namespace.
+bool mount_namespaces_work();
+
+// A scratch directory with a private, initially empty $TMPDIR beneath it.
+class ProcessTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs a script in the scratch directory.
+  ProcessResult run(const std::string& script) { return run_script(dir_, tmpdir_, script); }
+  // Path of a file in the scratch directory.
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  // Names left in the private $TMPDIR.
+  std::string tmpdir_listing() const;
+  // True when a private mount namespace can be made; otherwise marks the
+  // test skipped, or failed when CI demands namespaces.
+  bool have_mount_namespaces();
+
+  std::string dir_;
+  std::string tmpdir_;
+};
+
+}  // namespace diagrix
