@@ -49,6 +49,19 @@ TEST_F(Driver, StandardInputToStandardOutput) {
   EXPECT_EQ(tmpdir_listing(), "");
 }
 
+TEST_F(Driver, OverviewExampleFromFileAndFromStandardInput) {
+  const std::string example = std::string(DIAGRIX_SOURCE_DIR) + "/examples/overview";
+  std::string expected = file_text(example + ".tex");
+  ASSERT_FALSE(expected.empty());
+  for (std::string script :
+       {"\"$DIAGRIX\" \"" + example + ".flow\"", "\"$DIAGRIX\" < \"" + example + ".flow\""}) {
+    ProcessResult r = run(script);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 TEST_F(Driver, OneArgumentWritesStandardOutput) {
   ProcessResult r = run("\"$DIAGRIX\" in.flow");
   EXPECT_EQ(r.exit_code, 0);
@@ -80,7 +93,8 @@ TEST_F(Driver, EmptyDescriptionsGiveTheThreeLineEnvelope) {
 }
 
 TEST_F(Driver, DescriptionMessagesStillWriteThePicture) {
-  ProcessResult r = run("printf 'ToTag\\nChoice . . . . 14 4\\nBox\\n  a\\n?\\nBox\\n' | \"$DIAGRIX\"");
+  ProcessResult r =
+      run("printf 'ToTag\\nChoice . . . . 14 4\\nBox\\n  a\\n?\\nBox\\n' | \"$DIAGRIX\"");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err,
             "diagrix error - Tag stack empty \n"
@@ -179,11 +193,11 @@ TEST_F(Driver, FullTmpdirFailsAndKeepsEveryFile) {
   if (!have_mount_namespaces()) return;
   write_file(path("big.flow"), long_description());
   std::string before = file_text(path("big.flow"));
-  ProcessResult r = run(
-      "unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs \"$TMPDIR\" || exit 99;"
-      " \"$DIAGRIX\" big.flow out.tex; a=$?;"
-      " \"$DIAGRIX\" big.flow big.flow; b=$?;"
-      " ls -A \"$TMPDIR\" > listing; exit $((a * 10 + b))'");
+  ProcessResult r =
+      run("unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs \"$TMPDIR\" || exit 99;"
+          " \"$DIAGRIX\" big.flow out.tex; a=$?;"
+          " \"$DIAGRIX\" big.flow big.flow; b=$?;"
+          " ls -A \"$TMPDIR\" > listing; exit $((a * 10 + b))'");
   EXPECT_EQ(r.exit_code, 11);
   const std::string message =
       "diagrix error : can't write intermediate file: No space left on device\n";
@@ -195,9 +209,9 @@ TEST_F(Driver, FullTmpdirFailsAndKeepsEveryFile) {
 
 TEST_F(Driver, ReadOnlyTmpdirFails) {
   if (!have_mount_namespaces()) return;
-  ProcessResult r = run(
-      "unshare -m sh -c 'mount --bind \"$TMPDIR\" \"$TMPDIR\" &&"
-      " mount -o remount,bind,ro \"$TMPDIR\" || exit 99; exec \"$DIAGRIX\" in.flow out.tex'");
+  ProcessResult r =
+      run("unshare -m sh -c 'mount --bind \"$TMPDIR\" \"$TMPDIR\" &&"
+          " mount -o remount,bind,ro \"$TMPDIR\" || exit 99; exec \"$DIAGRIX\" in.flow out.tex'");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "diagrix error : can't create intermediate file in " + tmpdir_ +
                        ": Read-only file system\n");

@@ -38,9 +38,11 @@ TEST(CommandFrame, ScaleActsOnTheNextCommandOnly) {
   EXPECT_TRUE(consumed_by_tag.has_line(
       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{"));
   Converted scaled("Scale 2 3\nBox\nBox\n");
-  EXPECT_TRUE(scaled.has_line("\\put(0.0000,-6.0000){\\framebox(8.0000,6.0000)[c]{\\shortstack[c]{"));
+  EXPECT_TRUE(
+      scaled.has_line("\\put(0.0000,-6.0000){\\framebox(8.0000,6.0000)[c]{\\shortstack[c]{"));
   // The next box is back to the row's size, which Scale never changed.
-  EXPECT_TRUE(scaled.has_line("\\put(2.0000,-9.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{"));
+  EXPECT_TRUE(
+      scaled.has_line("\\put(2.0000,-9.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{"));
   EXPECT_EQ(scaled.c.table.rows[kBox].default_width, 4.0f);
   EXPECT_EQ(scaled.c.layout.scale_x, 1.0f);
 }
@@ -132,7 +134,8 @@ TEST(Conversion, TwoConversionsShareNothing) {
   Converted first("Box 6 3\nTag\nTag\nSetTrack none\nTxtPos\n");
   Converted second("ToTag\nBox\n");
   EXPECT_EQ(second.messages_text(), "diagrix error - Tag stack empty \n");
-  EXPECT_EQ(second.body(), "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{\n}}}\n");
+  EXPECT_EQ(second.body(),
+            "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{\n}}}\n");
   EXPECT_EQ(first.c.layout.tags.size(), 2u);
 }
 
@@ -147,7 +150,8 @@ TEST(Conversion, DescriptionEndsAtFirstUninterpretableLine) {
 TEST(Conversion, EmptyLineEndsTheDescription) {
   Converted run("Box\n\nBox\n");
   EXPECT_EQ(run.messages_text(), "");
-  EXPECT_EQ(run.body(), "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{\n}}}\n");
+  EXPECT_EQ(run.body(),
+            "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{\n}}}\n");
 }
 
 TEST(Conversion, LastLineWithoutNewlineIsExecutedOrReported) {

@@ -24,8 +24,8 @@ struct GoldenCase {
 
 const GoldenCase kCases[] = {
     {"empty description", "", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "", ""},
-    {"first line empty", "\nBox\n", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))",
-     "", ""},
+    {"first line empty", "\nBox\n", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "",
+     ""},
     {"two boxes", "Box\n  a\nBox\n  b\n",
      R"(\begin{picture}(4.000000,5.000000)(0.000000,-5.000000))",
      R"(\put(0.0000,-2.0000){\framebox(4.0000,2.0000)[c]{\shortstack[c]{
@@ -131,8 +131,7 @@ hey
 }}}
 )",
      ""},
-    {"Tilt edges", "Tilt\n",
-     R"(\begin{picture}(4.666667,2.000000)(-0.333333,-2.000000))",
+    {"Tilt edges", "Tilt\n", R"(\begin{picture}(4.666667,2.000000)(-0.333333,-2.000000))",
      R"(\put(0.0000,-2.0000){\makebox(4.0000,2.0000)[c]{\shortstack[c]{
 }}}
 \put(0.3333,0.0000){\line(1,0){4.0000}}

@@ -68,7 +68,8 @@ TEST(LookupCommand, EndsSilentlyAtEmptyLineOrEndOfInput) {
 }
 
 TEST(LookupCommand, ReportsUninterpretableLines) {
-  const std::string lines[] = {" Box\n", "box\n", "Bo\n", "% note\n", "Bo", std::string("\0Box\n", 5)};
+  const std::string lines[] = {" Box\n",   "box\n", "Bo\n",
+                               "% note\n", "Bo",    std::string("\0Box\n", 5)};
   for (const std::string& text : lines) {
     SCOPED_TRACE(text);
     Lookup got = lookup_first(text);

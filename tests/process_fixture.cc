@@ -54,8 +54,9 @@ ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
 
 bool mount_namespaces_work() {
   static const bool works =
-      std::system("d=$(mktemp -d) || exit 1; unshare -m mount -t tmpfs none \"$d\" >/dev/null 2>&1;"
-                  " rc=$?; rmdir \"$d\"; exit $rc") == 0;
+      std::system(
+          "d=$(mktemp -d) || exit 1; unshare -m mount -t tmpfs none \"$d\" >/dev/null 2>&1;"
+          " rc=$?; rmdir \"$d\"; exit $rc") == 0;
   return works;
 }
 

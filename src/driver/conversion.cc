@@ -33,7 +33,9 @@ void write_picture_opening(OutputBuffer& out, const BoundingBox& box) {
   out.write(")\n");
 }
 
-void write_picture_closing(OutputBuffer& out) { out.write("\\end{picture}\n"); }
+void write_picture_closing(OutputBuffer& out) {
+  out.write("\\end{picture}\n");
+}
 
 void emit_picture(std::string_view body, OutputBuffer& out, const BoundingBox& box) {
   write_picture_opening(out, box);

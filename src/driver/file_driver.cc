@@ -144,8 +144,7 @@ int run_program(int argc, char** argv) {
   if (input_name != nullptr) {
     input_file = FileDescriptor(::open(input_name, O_RDONLY | O_CLOEXEC));
     struct stat st;
-    if (input_file.get() < 0 ||
-        (::fstat(input_file.get(), &st) == 0 && S_ISDIR(st.st_mode))) {
+    if (input_file.get() < 0 || (::fstat(input_file.get(), &st) == 0 && S_ISDIR(st.st_mode))) {
       report_open(messages, "Couldn't open input file ", input_name);
       return 1;
     }
@@ -183,7 +182,8 @@ int run_program(int argc, char** argv) {
   FileDescriptor output_file;
   int output_fd = STDOUT_FILENO;
   if (output_name != nullptr) {
-    output_file = FileDescriptor(::open(output_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    output_file =
+        FileDescriptor(::open(output_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (output_file.get() < 0) {
       report_open(messages, "Couldn't open output file ", output_name);
       return 1;

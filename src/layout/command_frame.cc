@@ -9,9 +9,9 @@ namespace {
 
 // Actions in table order.
 constexpr CommandAction kActions[] = {
-    action_set_track, action_up,    action_down,  action_left,  action_right,
-    action_box,       action_oval,  action_choice, action_tag,  action_to_tag,
-    action_scale,     action_tilt,  action_text,  action_txt_pos, action_skip,
+    action_set_track, action_up,   action_down,   action_left,    action_right,
+    action_box,       action_oval, action_choice, action_tag,     action_to_tag,
+    action_scale,     action_tilt, action_text,   action_txt_pos, action_skip,
 };
 
 // Size arguments of a node command; they replace the row's size only when

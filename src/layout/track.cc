@@ -139,9 +139,17 @@ void place_connector(Conversion& c, const CommandEntry& row) {
   s.cur_height = nh;
 }
 
-void action_up(Conversion& c, std::string_view args) { segment(c, Direction::Up, args); }
-void action_down(Conversion& c, std::string_view args) { segment(c, Direction::Down, args); }
-void action_left(Conversion& c, std::string_view args) { segment(c, Direction::Left, args); }
-void action_right(Conversion& c, std::string_view args) { segment(c, Direction::Right, args); }
+void action_up(Conversion& c, std::string_view args) {
+  segment(c, Direction::Up, args);
+}
+void action_down(Conversion& c, std::string_view args) {
+  segment(c, Direction::Down, args);
+}
+void action_left(Conversion& c, std::string_view args) {
+  segment(c, Direction::Left, args);
+}
+void action_right(Conversion& c, std::string_view args) {
+  segment(c, Direction::Right, args);
+}
 
 }  // namespace diagrix

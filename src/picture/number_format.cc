@@ -18,7 +18,8 @@ std::size_t format_general(double value, int precision, char* out) {
     std::memcpy(out, text, n);
     return n;
   }
-  auto result = std::to_chars(out, out + kNumberTextMax, value, std::chars_format::fixed, precision);
+  auto result =
+      std::to_chars(out, out + kNumberTextMax, value, std::chars_format::fixed, precision);
   return static_cast<std::size_t>(result.ptr - out);
 }
 
@@ -62,6 +63,8 @@ std::size_t format_fixed4(double value, char* out) {
   return static_cast<std::size_t>(p_out + 5 - out);
 }
 
-std::size_t format_fixed6(double value, char* out) { return format_general(value, 6, out); }
+std::size_t format_fixed6(double value, char* out) {
+  return format_general(value, 6, out);
+}
 
 }  // namespace diagrix

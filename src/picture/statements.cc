@@ -55,7 +55,9 @@ void put_box_open(OutputBuffer& out, bool framed, double x, double y, double wid
   out.write("{\n");
 }
 
-void put_box_close(OutputBuffer& out) { out.write("}}}\n"); }
+void put_box_close(OutputBuffer& out) {
+  out.write("}}}\n");
+}
 
 void put_oval(OutputBuffer& out, double x, double y, double width, double height) {
   put_position(out, x, y);
@@ -90,8 +92,12 @@ void put_text_line(OutputBuffer& out, std::string_view prefix, std::string_view 
   out.write(suffix);
 }
 
-void put_text_break(OutputBuffer& out) { out.write("\\\\\n"); }
+void put_text_break(OutputBuffer& out) {
+  out.write("\\\\\n");
+}
 
-void put_text_end(OutputBuffer& out) { out.put('\n'); }
+void put_text_end(OutputBuffer& out) {
+  out.put('\n');
+}
 
 }  // namespace diagrix

@@ -16,7 +16,9 @@ locale_t c_locale() {
 
 }  // namespace
 
-ItemCursor items_of(std::string_view args) { return {args.data(), args.data() + args.size()}; }
+ItemCursor items_of(std::string_view args) {
+  return {args.data(), args.data() + args.size()};
+}
 
 bool read_number(ItemCursor& cursor, float& value) {
   if (cursor.pos >= cursor.end) return false;
