@@ -1,0 +1,25 @@
+// libFuzzer target: converts each input in memory with a fresh conversion
+// and checks the picture's envelope.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "driver/conversion.h"
+#include "envelope_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view description(reinterpret_cast<const char*>(data), size);
+  diagrix::OutputBuffer picture, messages;
+  diagrix::RunStatus status = diagrix::convert(description, picture, messages);
+  if (status != diagrix::RunStatus::Complete) {
+    std::fprintf(stderr, "in-memory conversion did not complete\n");
+    std::abort();
+  }
+  std::string problem = diagrix::envelope_problem(picture.text());
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}

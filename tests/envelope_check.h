@@ -1,0 +1,15 @@
+// Checks that a converter output is a well-formed picture environment.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace diagrix {
+
+// Returns what is wrong with the envelope of `picture`, or "" when the first
+// line is "\begin{picture}(A,B)(C,D)" with four numbers as printf's "%f"
+// writes them, the second is the header comment and the last is
+// "\end{picture}".
+std::string envelope_problem(std::string_view picture);
+
+}  // namespace diagrix
