@@ -1,10 +1,14 @@
 #include "process_fixture.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +52,57 @@ ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
   result.out = file_text(out_path);
   result.err = file_text(err_path);
   std::filesystem::remove(out_path);
+  std::filesystem::remove(err_path);
+  return result;
+}
+
+DirectResult run_diagrix(const std::string& dir, const std::string& tmpdir,
+                         const std::vector<std::string>& args, const std::string& stdin_path,
+                         const std::string& stdout_path, double timeout_seconds) {
+  std::string err_path = dir + "/.stderr";
+  std::string rss_path = dir + "/.peak_rss";
+  std::vector<std::string> argv_text = {DIAGRIX_PEAK_RSS, rss_path, DIAGRIX_EXECUTABLE};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open(stdin_path.c_str(), O_RDONLY);
+    int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    setpgid(0, 0);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  DirectResult result;
+  int status = 0;
+  struct rusage usage {};
+  for (;;) {
+    pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (done == pid) {
+      result.seconds = elapsed;
+      break;
+    }
+    if (done < 0) return result;
+    if (elapsed > timeout_seconds && !result.timed_out) {
+      result.timed_out = true;
+      kill(-pid, SIGKILL);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  result.peak_rss_kb = std::atol(file_text(rss_path).c_str());
+  std::filesystem::remove(rss_path);
+  result.err = file_text(err_path);
   std::filesystem::remove(err_path);
   return result;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace diagrix {
 
@@ -19,6 +20,22 @@ struct ProcessResult {
 // test, $TMPDIR the private intermediate directory.
 ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
                          const std::string& script);
+
+// How a directly started executable ended, with its own resource figures.
+struct DirectResult {
+  int exit_code = -1;    // -1 when it did not exit normally
+  bool timed_out = false;
+  long peak_rss_kb = 0;  // ru_maxrss of diagrix alone
+  double seconds = 0;    // wall time
+  std::string err;
+};
+
+// Starts $DIAGRIX with `args` directly (no shell), standard input from
+// `stdin_path` and standard output to `stdout_path`; kills it after
+// `timeout_seconds`.
+DirectResult run_diagrix(const std::string& dir, const std::string& tmpdir,
+                         const std::vector<std::string>& args, const std::string& stdin_path,
+                         const std::string& stdout_path, double timeout_seconds);
 
 // Whole contents of a file ("" when it can't be read).
 std::string file_text(const std::string& path);
@@ -37,6 +54,11 @@ class ProcessTest : public testing::Test {
 
   // Runs a script in the scratch directory.
   ProcessResult run(const std::string& script) { return run_script(dir_, tmpdir_, script); }
+  // Runs the executable directly in the scratch directory.
+  DirectResult run_direct(const std::vector<std::string>& args, const std::string& stdin_path,
+                          const std::string& stdout_path, double timeout_seconds) {
+    return run_diagrix(dir_, tmpdir_, args, stdin_path, stdout_path, timeout_seconds);
+  }
   // Path of a file in the scratch directory.
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   // Names left in the private $TMPDIR.

@@ -1,0 +1,167 @@
+// Inputs built to break a converter: huge lines, huge counts, extreme
+// numbers and arbitrary bytes. None may crash, hang or grow memory beyond
+// the longest line.
+#include <gtest/gtest.h>
+
+
+#include "envelope_check.h"
+#include "process_fixture.h"
+
+namespace diagrix {
+namespace {
+
+constexpr std::size_t kTenMegabytes = 10 * 1024 * 1024;
+
+class HostileInput : public ProcessTest {
+ protected:
+  // Converts `description`, written to in.flow, into out.tex.
+  DirectResult convert_file(const std::string& description, double timeout_seconds = 120) {
+    write_file(path("in.flow"), description);
+    DirectResult r = run_direct({"in.flow", "out.tex"}, "/dev/null", path("stdout"), timeout_seconds);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(tmpdir_listing(), "");
+    return r;
+  }
+  std::string output() const { return file_text(path("out.tex")); }
+  // Peak memory stays below three times the longest line plus 8 MB. The
+  // sanitizer build's shadow memory makes its figures meaningless.
+  void expect_memory_within(const DirectResult& r, std::size_t longest_line) {
+#ifndef DIAGRIX_SANITIZED
+    long limit_kb = static_cast<long>((3 * longest_line + 8 * 1024 * 1024) / 1024);
+    EXPECT_LT(r.peak_rss_kb, limit_kb);
+#else
+    (void)r;
+    (void)longest_line;
+#endif
+  }
+};
+
+TEST_F(HostileInput, TenMegabyteCommandLineKeepsItsLabelWhole) {
+  std::string label(kTenMegabytes, 'L');
+  DirectResult r = convert_file("Choice " + label + " b c d\n  t\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  std::string out = output();
+  EXPECT_EQ(envelope_problem(out), "");
+  EXPECT_NE(out.find("\\put(2.6000,0.0000){\\makebox(0,0)[lt]{" + label + "}}\n"), std::string::npos);
+  expect_memory_within(r, label.size());
+}
+
+TEST_F(HostileInput, TenMegabyteTextLineIsKeptWhole) {
+  std::string text(kTenMegabytes, 'x');
+  DirectResult r = convert_file("Box\n  " + text + "\n");
+  EXPECT_EQ(r.exit_code, 0);
+  std::string out = output();
+  EXPECT_EQ(envelope_problem(out), "");
+  EXPECT_NE(out.find("{\\shortstack[c]{\n" + text + "\n}}}\n"), std::string::npos);
+  expect_memory_within(r, text.size());
+}
+
+TEST_F(HostileInput, MillionCommandLinesStreamInConstantMemory) {
+  std::string block = "Box\n  t\nRight 1 *\nTag\nToTag\n";
+  std::string description;
+  description.reserve(block.size() * 200000);
+  for (int i = 0; i < 200000; ++i) description += block;
+  DirectResult r = convert_file(description);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  std::string out = output();
+  EXPECT_EQ(envelope_problem(out), "");
+  EXPECT_NE(out.find("\\begin{picture}(1199999.000000,2.000000)(0.000000,-2.000000)\n"),
+            std::string::npos);
+  expect_memory_within(r, 16);
+}
+
+TEST_F(HostileInput, DeepTagStackUnwindsSilently) {
+  std::string description;
+  for (int i = 0; i < 100000; ++i) description += "Tag\n";
+  for (int i = 0; i < 100000; ++i) description += "ToTag\n";
+  DirectResult r = convert_file(description + "ToTag\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "diagrix error - Tag stack empty \n");
+}
+
+TEST_F(HostileInput, EveryToTagOnAnEmptyStackIsReported) {
+  std::string description;
+  for (int i = 0; i < 100000; ++i) description += "ToTag\n";
+  DirectResult r = convert_file(description);
+  EXPECT_EQ(r.exit_code, 0);
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) expected += "diagrix error - Tag stack empty \n";
+  EXPECT_EQ(r.err, expected);
+  EXPECT_EQ(envelope_problem(output()), "");
+}
+
+TEST_F(HostileInput, ExtremeNumbersAsSizesLengthsGapsAndFactors) {
+  struct Case {
+    std::string description;
+    std::string opening;
+    std::string statement;  // the start of one statement line; NAN stands for nan or -nan
+  } cases[] = {
+      {"Box 1e39 2\n", "(inf,2.000000)(0.000000,-2.000000)",
+       "\\put(0.0000,-2.0000){\\framebox(inf,2.0000)[c]"},
+      {"Box -1e39 2\n", "(0.000000,2.000000)(0.000000,-2.000000)",
+       "\\put(0.0000,-2.0000){\\framebox(-inf,2.0000)[c]"},
+      {"Box 1e-45 0x1p-3\n", "(0.000000,0.125000)(0.000000,-0.125000)",
+       "\\put(0.0000,-0.1250){\\framebox(0.0000,0.1250)[c]"},
+      {"Box nan 2\n", "(0.000000,2.000000)(0.000000,-2.000000)",
+       "\\put(0.0000,-2.0000){\\framebox(NAN,2.0000)[c]"},
+      {"Box\nDown inf\nBox\n", "(4.000000,inf)(0.000000,-inf)",
+       "\\put(2.0000,-2.0000){\\line(0,-1){inf}}"},
+      {"Skip nan 0x1p1 inf -1e39\nBox\nBox\nLeft 1\n", "(inf,6.000000)(-inf,-6.000000)",
+       "\\put(0.0000,-5.0000){\\line(-1,0){inf}}"},
+      {"Scale 0x1p3 -0x1p-1\nBox\n", "(32.000000,0.000000)(0.000000,0.000000)",
+       "\\put(0.0000,1.0000){\\framebox(32.0000,-1.0000)[c]"},
+      {"Choice . . . . inf nan\n", "(inf,0.000000)(0.000000,0.000000)",
+       "\\put(0.0000,NAN){\\line(1,0){inf}}"},
+      {"Right -1e39\n", "(inf,0.000000)(-inf,0.000000)",
+       "\\put(0.0000,0.0000){\\line(1,0){-inf}}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    DirectResult r = convert_file(c.description);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    std::string out = output();
+    EXPECT_EQ(envelope_problem(out), "");
+    EXPECT_EQ(out.substr(0, out.find('\n')), "\\begin{picture}" + c.opening);
+    bool found = false;
+    for (const char* nan : {"nan", "-nan"}) {
+      std::string line = c.statement;
+      std::size_t at = line.find("NAN");
+      if (at != std::string::npos) line.replace(at, 3, nan);
+      found = found || out.find("\n" + line) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << out;
+  }
+}
+
+TEST_F(HostileInput, ArbitraryBytesAreKeptByteForByte) {
+  std::string text("a\0b\xff\xfe \xc3\x28", 9);
+  std::string label("n\0l\x80", 4);
+  std::string description = "TxtPos \xff\xfe [t]\nChoice " + label + "\n  " + text + "\nBox" +
+                            std::string("\0", 1) + "\n  x\n";
+  DirectResult r = convert_file(description);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  std::string out = output();
+  EXPECT_EQ(envelope_problem(out), "");
+  EXPECT_NE(out.find("[t]{\\shortstack\xff\xfe{\n" + text + "\n}}}\n"), std::string::npos);
+  EXPECT_NE(out.find("[lt]{" + label + "}}\n"), std::string::npos);
+  EXPECT_NE(out.find("\\put(0.0000,-7.0000){\\framebox(4.0000,2.0000)[t]{\\shortstack\xff\xfe{\nx\n"),
+            std::string::npos);
+}
+
+TEST_F(HostileInput, CrlfLineEndsReadAsPlainNewlines) {
+  std::string lf = "Box 5 3\n  one \n  two\nChoice a b\n  c\nRight 2 *\nText\n\nBox\n";
+  std::string crlf;
+  for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  ASSERT_EQ(convert_file(lf).exit_code, 0);
+  std::string expected = output();
+  ASSERT_EQ(convert_file(crlf).exit_code, 0);
+  EXPECT_EQ(output(), expected);
+  EXPECT_EQ(expected.find('\r'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace diagrix
