@@ -4,7 +4,9 @@ namespace diagrix {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Consumes one number as printf's "%f" writes it: -?digits.6digits, or
 // -?inf, or -?nan.

@@ -3,7 +3,6 @@
 // the longest line.
 #include <gtest/gtest.h>
 
-
 #include "envelope_check.h"
 #include "process_fixture.h"
 
@@ -17,7 +16,8 @@ class HostileInput : public ProcessTest {
   // Converts `description`, written to in.flow, into out.tex.
   DirectResult convert_file(const std::string& description, double timeout_seconds = 120) {
     write_file(path("in.flow"), description);
-    DirectResult r = run_direct({"in.flow", "out.tex"}, "/dev/null", path("stdout"), timeout_seconds);
+    DirectResult r =
+        run_direct({"in.flow", "out.tex"}, "/dev/null", path("stdout"), timeout_seconds);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(tmpdir_listing(), "");
     return r;
@@ -43,7 +43,8 @@ TEST_F(HostileInput, TenMegabyteCommandLineKeepsItsLabelWhole) {
   EXPECT_EQ(r.err, "");
   std::string out = output();
   EXPECT_EQ(envelope_problem(out), "");
-  EXPECT_NE(out.find("\\put(2.6000,0.0000){\\makebox(0,0)[lt]{" + label + "}}\n"), std::string::npos);
+  EXPECT_NE(out.find("\\put(2.6000,0.0000){\\makebox(0,0)[lt]{" + label + "}}\n"),
+            std::string::npos);
   expect_memory_within(r, label.size());
 }
 
@@ -114,8 +115,7 @@ TEST_F(HostileInput, ExtremeNumbersAsSizesLengthsGapsAndFactors) {
        "\\put(0.0000,1.0000){\\framebox(32.0000,-1.0000)[c]"},
       {"Choice . . . . inf nan\n", "(inf,0.000000)(0.000000,0.000000)",
        "\\put(0.0000,NAN){\\line(1,0){inf}}"},
-      {"Right -1e39\n", "(inf,0.000000)(-inf,0.000000)",
-       "\\put(0.0000,0.0000){\\line(1,0){-inf}}"},
+      {"Right -1e39\n", "(inf,0.000000)(-inf,0.000000)", "\\put(0.0000,0.0000){\\line(1,0){-inf}}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -148,8 +148,9 @@ TEST_F(HostileInput, ArbitraryBytesAreKeptByteForByte) {
   EXPECT_EQ(envelope_problem(out), "");
   EXPECT_NE(out.find("[t]{\\shortstack\xff\xfe{\n" + text + "\n}}}\n"), std::string::npos);
   EXPECT_NE(out.find("[lt]{" + label + "}}\n"), std::string::npos);
-  EXPECT_NE(out.find("\\put(0.0000,-7.0000){\\framebox(4.0000,2.0000)[t]{\\shortstack\xff\xfe{\nx\n"),
-            std::string::npos);
+  EXPECT_NE(
+      out.find("\\put(0.0000,-7.0000){\\framebox(4.0000,2.0000)[t]{\\shortstack\xff\xfe{\nx\n"),
+      std::string::npos);
 }
 
 TEST_F(HostileInput, CrlfLineEndsReadAsPlainNewlines) {

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace diagrix {
 namespace {
@@ -47,6 +53,55 @@ TEST(ReadNumber, TakesLongestPrefixStrtofAccepts) {
       EXPECT_EQ(value, c.value);
     }
     EXPECT_EQ(std::string(cursor.pos, cursor.end), c.rest);
+  }
+}
+
+// Reads `text` with strtof itself, for comparison.
+std::pair<float, std::size_t> strtof_reading(const std::string& text) {
+  char* stop = nullptr;
+  float v = std::strtof(text.c_str(), &stop);
+  return {v, static_cast<std::size_t>(stop - text.c_str())};
+}
+
+TEST(ReadNumber, AgreesWithStrtofOnDecimalsOfEveryShape) {
+  std::mt19937 rng(7);
+  const char* const pieces[] = {"0", "1", "5", "9", ".", "-", "+", "e", "x", " ", "00", "16777216"};
+  std::vector<std::string> texts = {"16777215",
+                                    "16777216",
+                                    "16777217",
+                                    "0.1",
+                                    "0.30000001",
+                                    "3.4028235e38",
+                                    "-0",
+                                    "-0.0",
+                                    "0.0000000001",
+                                    "12345678901",
+                                    "1.00000000005",
+                                    "00000000000000000001.5",
+                                    "2.",
+                                    "-.5"};
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    int length = 1 + static_cast<int>(rng() % 12);
+    for (int k = 0; k < length; ++k) text += pieces[rng() % 12];
+    texts.push_back(text);
+    // Plain decimals with many digits, where rounding is hardest.
+    std::string number = std::to_string(rng() % 100000000u);
+    std::size_t at = rng() % (number.size() + 1);
+    std::string with_point(number, 0, at);
+    with_point.push_back('.');
+    with_point.append(number, at, std::string::npos);
+    texts.push_back(with_point);
+  }
+  for (const std::string& text : texts) {
+    auto [expected, length] = strtof_reading(text);
+    ItemCursor cursor = items_of(text);
+    float value = 0;
+    bool read = read_number(cursor, value);
+    ASSERT_EQ(read, length > 0) << text;
+    if (!read) continue;
+    ASSERT_EQ(static_cast<std::size_t>(cursor.pos - text.data()), length) << text;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected)) << text;
   }
 }
 

@@ -23,7 +23,7 @@ ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
 
 // How a directly started executable ended, with its own resource figures.
 struct DirectResult {
-  int exit_code = -1;    // -1 when it did not exit normally
+  int exit_code = -1;  // -1 when it did not exit normally
   bool timed_out = false;
   long peak_rss_kb = 0;  // ru_maxrss of diagrix alone
   double seconds = 0;    // wall time

@@ -1,6 +1,7 @@
 #include "driver/file_driver.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,28 +92,42 @@ struct EmitResult {
   int output_error = 0;
 };
 
+// Copies the intermediate file from `offset` on with read and write, which
+// tells a failed read from a failed write.
+void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& result) {
+  std::unique_ptr<char[]> block(new char[kBlock]);
+  for (;;) {
+    ssize_t n = ::pread(body_fd, block.get(), kBlock, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.body_error = errno;
+      return;
+    }
+    if (n == 0) return;
+    offset += n;
+    out.write(std::string_view(block.get(), static_cast<std::size_t>(n)));
+    if (out.error() != 0) return;
+  }
+}
+
 // Writes the environment onto `out_fd`: the opening line, the intermediate
-// file's bytes read back from its start, the closing line.
+// file's bytes from its start (copied inside the kernel where it can), the
+// closing line.
 EmitResult emit_picture(int body_fd, int out_fd, const BoundingBox& box) {
   EmitResult result;
   OutputBuffer out(out_fd, kBlock);
   write_picture_opening(out, box);
-  if (::lseek(body_fd, 0, SEEK_SET) < 0) {
-    result.body_error = errno;
-    return result;
+  out.flush();
+  off_t offset = 0;
+  while (out.error() == 0) {
+    ssize_t n = ::sendfile(out_fd, body_fd, &offset, 1 << 30);
+    if (n > 0) continue;
+    // End of the file, or a failure to sort out (or retry) block by block.
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) copy_by_blocks(body_fd, offset, out, result);
+    break;
   }
-  std::unique_ptr<char[]> block(new char[kBlock]);
-  for (;;) {
-    ssize_t n = ::read(body_fd, block.get(), kBlock);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      result.body_error = errno;
-      return result;
-    }
-    if (n == 0) break;
-    out.write(std::string_view(block.get(), static_cast<std::size_t>(n)));
-    if (out.error() != 0) break;
-  }
+  if (result.body_error != 0) return result;
   write_picture_closing(out);
   out.flush();
   result.output_error = out.error();

@@ -41,13 +41,8 @@ void OutputBuffer::make_room(std::size_t n) {
   cap_ = cap;
 }
 
-void OutputBuffer::write(std::string_view bytes) {
+void OutputBuffer::write_slow(std::string_view bytes) {
   std::size_t n = bytes.size();
-  if (cap_ - len_ >= n) {
-    std::memcpy(buf_.get() + len_, bytes.data(), n);
-    len_ += n;
-    return;
-  }
   if (fd_ >= 0) {
     // Large pieces go straight out instead of through the buffer.
     if (error_ == 0) write_fd(buf_.get(), len_);
@@ -61,11 +56,6 @@ void OutputBuffer::write(std::string_view bytes) {
   }
   std::memcpy(buf_.get() + len_, bytes.data(), n);
   len_ += n;
-}
-
-void OutputBuffer::write_fixed4(double value) {
-  if (cap_ - len_ < kNumberTextMax) make_room(kNumberTextMax);
-  len_ += format_fixed4(value, buf_.get() + len_);
 }
 
 void OutputBuffer::write_fixed6(double value) {
@@ -85,7 +75,7 @@ void OutputBuffer::write_unsigned(std::uint64_t value) {
   write(std::string_view(out, static_cast<std::size_t>(k)));
 }
 
-void OutputBuffer::write_signed(std::int64_t value) {
+void OutputBuffer::write_signed_slow(std::int64_t value) {
   if (value < 0) {
     put('-');
     write_unsigned(0 - static_cast<std::uint64_t>(value));

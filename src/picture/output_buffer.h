@@ -3,8 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
+
+#include "picture/number_format.h"
 
 namespace diagrix {
 
@@ -21,18 +24,37 @@ class OutputBuffer {
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   // Appends bytes.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) {
+    if (cap_ - len_ >= bytes.size()) {
+      std::memcpy(buf_.get() + len_, bytes.data(), bytes.size());
+      len_ += bytes.size();
+    } else {
+      write_slow(bytes);
+    }
+  }
   // Appends one byte.
   void put(char c) {
     if (len_ == cap_) make_room(1);
     buf_[len_++] = c;
   }
   // Appends a number as printf's "%.4f" writes it.
-  void write_fixed4(double value);
+  void write_fixed4(double value) {
+    if (cap_ - len_ < kNumberTextMax) make_room(kNumberTextMax);
+    len_ += format_fixed4(value, buf_.get() + len_);
+  }
   // Appends a number as printf's "%f" writes it.
   void write_fixed6(double value);
   // Appends a signed integer in decimal.
-  void write_signed(std::int64_t value);
+  void write_signed(std::int64_t value) {
+    if (value >= 0 && value <= 9 && len_ < cap_) {
+      buf_[len_++] = static_cast<char>('0' + value);
+    } else if (value < 0 && value >= -9 && cap_ - len_ >= 2) {
+      buf_[len_++] = '-';
+      buf_[len_++] = static_cast<char>('0' - value);
+    } else {
+      write_signed_slow(value);
+    }
+  }
   // Appends an unsigned integer in decimal.
   void write_unsigned(std::uint64_t value);
 
@@ -44,6 +66,10 @@ class OutputBuffer {
   std::string_view text() const { return {buf_.get(), len_}; }
 
  private:
+  // write() when the bytes don't fit the buffer.
+  void write_slow(std::string_view bytes);
+  // write_signed() beyond single digits.
+  void write_signed_slow(std::int64_t value);
   // Makes room for `n` more bytes: drains to the file or grows the memory.
   void make_room(std::size_t n);
   // Writes bytes straight to the file descriptor.

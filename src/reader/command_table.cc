@@ -1,5 +1,7 @@
 #include "reader/command_table.h"
 
+#include <cstring>
+
 #include "picture/output_buffer.h"
 
 namespace diagrix {
@@ -29,7 +31,8 @@ CommandId lookup_command(const CommandTable& table, const InputReader& reader, s
   std::string_view line = reader.current_line;
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     std::string_view name = table.rows[i].name;
-    if (line.substr(0, name.size()) == name) {
+    if (line.size() >= name.size() && line[0] == name[0] &&
+        std::memcmp(line.data(), name.data(), name.size()) == 0) {
       args.assign(line.substr(name.size()));
       return static_cast<CommandId>(i);
     }

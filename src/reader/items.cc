@@ -3,6 +3,8 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cstdint>
+
 namespace diagrix {
 
 namespace {
@@ -14,6 +16,47 @@ locale_t c_locale() {
   return locale;
 }
 
+// Powers of ten that a float holds exactly.
+constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Reads the common plain decimals ("12", "-0.5", "3.25") without the C
+// library: a mantissa below 2^24 and at most ten fraction digits make both
+// operands of one float division exact, so its result is the correctly
+// rounded value strtof returns. Declines (false) anything else.
+bool read_plain_decimal(const char* p, const char* end, float& value, const char*& stop) {
+  while (p < end && is_item_space(*p)) ++p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::uint32_t mantissa = 0;
+  bool any_digit = false;
+  int fraction_digits = 0;
+  for (; p < end && is_digit(*p); ++p) {
+    mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
+    if (mantissa >= (1u << 24)) return false;
+    any_digit = true;
+  }
+  if (p < end && *p == '.') {
+    for (++p; p < end && is_digit(*p); ++p) {
+      mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
+      if (mantissa >= (1u << 24) || ++fraction_digits > 10) return false;
+      any_digit = true;
+    }
+  }
+  if (!any_digit) return false;
+  // An exponent or a hex prefix: leave those to strtof.
+  if (p < end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')) return false;
+  float v = static_cast<float>(mantissa);
+  if (fraction_digits > 0) v /= kExactPowersOfTen[fraction_digits];
+  value = negative ? -v : v;
+  stop = p;
+  return true;
+}
+
 }  // namespace
 
 ItemCursor items_of(std::string_view args) {
@@ -22,6 +65,11 @@ ItemCursor items_of(std::string_view args) {
 
 bool read_number(ItemCursor& cursor, float& value) {
   if (cursor.pos >= cursor.end) return false;
+  const char* plain_stop = nullptr;
+  if (read_plain_decimal(cursor.pos, cursor.end, value, plain_stop)) {
+    cursor.pos = plain_stop;
+    return true;
+  }
   char* stop = nullptr;
   float v = strtof_l(cursor.pos, &stop, c_locale());
   if (stop == cursor.pos || stop > cursor.end) return false;
