@@ -14,6 +14,11 @@
 
 #include "picture/output_buffer.h"
 
+// Rounds of random values; each round checks five values.
+#ifndef DIAGRIX_FORMAT_ROUNDS
+#define DIAGRIX_FORMAT_ROUNDS 150000
+#endif
+
 namespace diagrix {
 namespace {
 
@@ -127,7 +132,7 @@ TEST(FormatFixed, RandomValuesMatchPrintf) {
       ADD_FAILURE() << printf_text("%a", v) << ": " << ours4(v) << " vs " << printf_text("%.4f", v);
     }
   };
-  for (int i = 0; i < 150000; ++i) {
+  for (long i = 0; i < DIAGRIX_FORMAT_ROUNDS; ++i) {
     // Any float bit pattern.
     check(std::bit_cast<float>(static_cast<std::uint32_t>(rng())));
     // Doubles made the way the layout makes them.

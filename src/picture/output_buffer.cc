@@ -15,6 +15,7 @@ OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
     : fd_(fd), buf_(new char[capacity]), cap_(capacity) {}
 
 void OutputBuffer::write_fd(const char* data, std::size_t n) {
+  drained_ += n;
   while (n > 0 && error_ == 0) {
     ssize_t w = ::write(fd_, data, n);
     if (w < 0) {

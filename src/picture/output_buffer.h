@@ -62,6 +62,8 @@ class OutputBuffer {
   bool flush();
   // errno of the first failed write, 0 if none.
   int error() const { return error_; }
+  // Bytes taken so far (written out or pending).
+  std::uint64_t bytes_taken() const { return drained_ + len_; }
   // What a memory buffer holds.
   std::string_view text() const { return {buf_.get(), len_}; }
 
@@ -79,6 +81,7 @@ class OutputBuffer {
   std::unique_ptr<char[]> buf_;
   std::size_t len_ = 0;
   std::size_t cap_ = 0;
+  std::uint64_t drained_ = 0;
   int error_ = 0;
 };
 

@@ -1,0 +1,71 @@
+// Google Benchmark of the core conversion: a generated description of N
+// commands, read from memory, with the statements streamed to /dev/null.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "driver/conversion.h"
+
+namespace {
+
+// The same 20-command block bench/generate.cc writes.
+const char* const kBlock[20] = {
+    "Box\n  Start here\n",
+    "Down 1\n",
+    "Oval 5 2\n  Oval text\n",
+    "Choice yes no . . 6 4\n  decide?\n",
+    "Tag\n",
+    "Right 2 *\n",
+    "Tilt\n  slanted\n  two lines\n",
+    "ToTag\n",
+    "Down 1 *\n",
+    "Text 4 2\n  plain text\n",
+    "Scale 1.5 1\n",
+    "Box\n  scaled box\n",
+    "Left 1\n",
+    "Choice . . left right\n  again?\n",
+    "Up 1\n",
+    "Oval\n  top\n",
+    "Right 3 *\n",
+    "Tilt 5 2\n  tilt\n",
+    "Down 2\n",
+    "Text\n  end text\n  second line\n",
+};
+
+std::string description_of(long commands) {
+  std::string text;
+  for (long i = 0; i < commands; ++i) text += kBlock[i % 20];
+  return text;
+}
+
+void BM_Convert(benchmark::State& state) {
+  std::string description = description_of(state.range(0));
+  int null_fd = open("/dev/null", O_WRONLY);
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    diagrix::OutputBuffer statements(null_fd, 1 << 16);
+    diagrix::OutputBuffer messages;
+    diagrix::Conversion c(statements, messages);
+    diagrix::reader_from_text(c.reader, description);
+    diagrix::RunStatus status = diagrix::run_description(c);
+    statements.flush();
+    benchmark::DoNotOptimize(status);
+    bytes += statements.bytes_taken();
+  }
+  close(null_fd);
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.counters["commands"] = static_cast<double>(state.range(0));
+}
+
+BENCHMARK(BM_Convert)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
