@@ -6,37 +6,14 @@
 
 #include <string>
 
+#include "block.h"
 #include "driver/conversion.h"
 
 namespace {
 
-// The same 20-command block bench/generate.cc writes.
-const char* const kBlock[20] = {
-    "Box\n  Start here\n",
-    "Down 1\n",
-    "Oval 5 2\n  Oval text\n",
-    "Choice yes no . . 6 4\n  decide?\n",
-    "Tag\n",
-    "Right 2 *\n",
-    "Tilt\n  slanted\n  two lines\n",
-    "ToTag\n",
-    "Down 1 *\n",
-    "Text 4 2\n  plain text\n",
-    "Scale 1.5 1\n",
-    "Box\n  scaled box\n",
-    "Left 1\n",
-    "Choice . . left right\n  again?\n",
-    "Up 1\n",
-    "Oval\n  top\n",
-    "Right 3 *\n",
-    "Tilt 5 2\n  tilt\n",
-    "Down 2\n",
-    "Text\n  end text\n  second line\n",
-};
-
 std::string description_of(long commands) {
   std::string text;
-  for (long i = 0; i < commands; ++i) text += kBlock[i % 20];
+  for (long i = 0; i < commands; ++i) text += diagrix_bench::kBlock[i % 20];
   return text;
 }
 

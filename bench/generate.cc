@@ -5,33 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// One line per command; node text lines follow their command.
-const char* const kBlock[20] = {
-    "Box\n  Start here\n",
-    "Down 1\n",
-    "Oval 5 2\n  Oval text\n",
-    "Choice yes no . . 6 4\n  decide?\n",
-    "Tag\n",
-    "Right 2 *\n",
-    "Tilt\n  slanted\n  two lines\n",
-    "ToTag\n",
-    "Down 1 *\n",
-    "Text 4 2\n  plain text\n",
-    "Scale 1.5 1\n",
-    "Box\n  scaled box\n",
-    "Left 1\n",
-    "Choice . . left right\n  again?\n",
-    "Up 1\n",
-    "Oval\n  top\n",
-    "Right 3 *\n",
-    "Tilt 5 2\n  tilt\n",
-    "Down 2\n",
-    "Text\n  end text\n  second line\n",
-};
-
-}  // namespace
+#include "block.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -39,6 +13,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   long n = std::strtol(argv[1], nullptr, 10);
-  for (long i = 0; i < n; ++i) std::fputs(kBlock[i % 20], stdout);
+  for (long i = 0; i < n; ++i) std::fputs(diagrix_bench::kBlock[i % 20], stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

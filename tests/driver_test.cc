@@ -2,6 +2,9 @@
 // and that no failure loses a file or leaves the intermediate file behind.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "process_fixture.h"
 
 namespace diagrix {
@@ -38,6 +41,23 @@ class Driver : public ProcessTest {
   void expect_nothing_lost() {
     EXPECT_EQ(file_text(path("out.tex")), "keep me\n");
     EXPECT_EQ(tmpdir_listing(), "");
+  }
+  // A script whose run must fail with exactly one message.
+  struct Failure {
+    std::string script;
+    std::string message;
+  };
+  // Runs each script: exit status 1, its message alone, nothing written to
+  // standard output and nothing lost.
+  void expect_failures(const std::vector<Failure>& failures) {
+    for (const Failure& f : failures) {
+      SCOPED_TRACE(f.script);
+      ProcessResult r = run(f.script);
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err, f.message);
+      EXPECT_EQ(r.out, "");
+      expect_nothing_lost();
+    }
   }
 };
 
@@ -104,50 +124,24 @@ TEST_F(Driver, DescriptionMessagesStillWriteThePicture) {
 }
 
 TEST_F(Driver, UnopenableInputFails) {
-  write_file(path("big.flow"), long_description());
-  struct Case {
-    std::string script;
-    std::string message;
-  } cases[] = {
+  expect_failures({
       {"\"$DIAGRIX\" missing.flow out.tex", "Couldn't open input file missing.flow\n"},
       {"\"$DIAGRIX\" tmp out.tex", "Couldn't open input file tmp\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    ProcessResult r = run(c.script);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, c.message);
-    EXPECT_EQ(r.out, "");
-    expect_nothing_lost();
-  }
+  });
 }
 
 TEST_F(Driver, ReadErrorsFailWithoutTouchingTheOutput) {
-  struct Case {
-    std::string script;
-    std::string message;
-  } cases[] = {
+  expect_failures({
       {"\"$DIAGRIX\" /proc/self/mem out.tex",
        "diagrix error : can't read /proc/self/mem: Input/output error\n"},
       {"\"$DIAGRIX\" - out.tex < /", "Couldn't open input file -\n"},
       {"\"$DIAGRIX\" < /", "diagrix error : can't read standard input: Is a directory\n"},
       {"\"$DIAGRIX\" <&-", "diagrix error : can't read standard input: Bad file descriptor\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    ProcessResult r = run(c.script);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, c.message);
-    EXPECT_EQ(r.out, "");
-    expect_nothing_lost();
-  }
+  });
 }
 
 TEST_F(Driver, OutputFailures) {
-  struct Case {
-    std::string script;
-    std::string message;
-  } cases[] = {
+  expect_failures({
       {"\"$DIAGRIX\" in.flow nowhere/out.tex", "Couldn't open output file nowhere/out.tex\n"},
       {"\"$DIAGRIX\" in.flow tmp", "Couldn't open output file tmp\n"},
       {"\"$DIAGRIX\" in.flow /dev/full",
@@ -156,14 +150,7 @@ TEST_F(Driver, OutputFailures) {
        "diagrix error : can't write standard output: No space left on device\n"},
       {"\"$DIAGRIX\" in.flow >&-",
        "diagrix error : can't write standard output: Bad file descriptor\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    ProcessResult r = run(c.script);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, c.message);
-    expect_nothing_lost();
-  }
+  });
 }
 
 TEST_F(Driver, ClosedStandardErrorNeverGetsTheIntermediateFile) {
