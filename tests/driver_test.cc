@@ -205,10 +205,11 @@ TEST_F(Driver, ReadOnlyTmpdirFails) {
   expect_nothing_lost();
 }
 
-TEST_F(Driver, BrokenPipeEndsTheRunLikeCat) {
-  write_file(path("big.flow"), long_description());
+TEST_F(Driver, BrokenPipeEndsTheRunLikeCatAndKeepsItsMessages) {
+  write_file(path("big.flow"), "ToTag\n" + long_description());
   ProcessResult r = run("\"$DIAGRIX\" big.flow | head -c 10 > /dev/null");
   EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "diagrix error - Tag stack empty \n");
   EXPECT_EQ(tmpdir_listing(), "");
 }
 

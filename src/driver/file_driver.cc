@@ -193,6 +193,9 @@ int run_program(int argc, char** argv) {
     return 1;
   }
   input_file.reset();
+  // The description's messages go out now: a broken pipe while the picture
+  // is written ends the process.
+  messages.flush();
 
   FileDescriptor output_file;
   int output_fd = STDOUT_FILENO;
