@@ -1,5 +1,5 @@
 // libFuzzer target: converts each input in memory with a fresh conversion
-// and checks the picture's envelope.
+// and checks the picture's envelope and that every slope is drawable.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   std::string problem = diagrix::envelope_problem(picture.text());
+  if (problem.empty()) problem = diagrix::slope_problem(picture.text());
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     std::abort();

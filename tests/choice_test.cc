@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <random>
 
 #include "conversion_fixture.h"
 
@@ -44,6 +48,20 @@ TEST(ChoiceSlope, ReducesClampsAndReducesAgain) {
     EXPECT_EQ(slope.a, c.a);
     EXPECT_EQ(slope.b, c.b);
     EXPECT_EQ(slope.clamped, c.clamped);
+  }
+}
+
+TEST(ChoiceSlope, EverySizeGivesADrawableSlope) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> size(-60.0f, 60.0f);
+  for (int i = 0; i < 100000; ++i) {
+    float w = size(rng), h = size(rng);
+    if (i % 3 == 0) w = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+    ChoiceSlope slope = choice_slope(w, h);
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    ASSERT_LE(std::abs(slope.a), 6);
+    ASSERT_LE(std::abs(slope.b), 6);
+    ASSERT_LE(std::gcd(slope.a, slope.b), 1);
   }
 }
 

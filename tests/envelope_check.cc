@@ -1,5 +1,8 @@
 #include "envelope_check.h"
 
+#include <cstdlib>
+#include <numeric>
+
 namespace diagrix {
 
 namespace {
@@ -48,6 +51,24 @@ std::string envelope_problem(std::string_view picture) {
   std::string_view closing = "\\end{picture}\n";
   if (s.size() < closing.size() || s.substr(s.size() - closing.size()) != closing) {
     return "bad closing line";
+  }
+  return "";
+}
+
+std::string slope_problem(std::string_view picture) {
+  for (std::string_view command : {"\\line(", "\\vector("}) {
+    for (std::size_t at = picture.find(command); at != std::string_view::npos;
+         at = picture.find(command, at + 1)) {
+      std::string text(picture.substr(at + command.size(), 48));
+      char* end = nullptr;
+      long a = std::strtol(text.c_str(), &end, 10);
+      if (*end != ',') return "unreadable slope at " + std::to_string(at);
+      long b = std::strtol(end + 1, &end, 10);
+      if (*end != ')') return "unreadable slope at " + std::to_string(at);
+      if (a < -6 || a > 6 || b < -6 || b > 6 || std::gcd(a, b) > 1) {
+        return "slope (" + std::to_string(a) + "," + std::to_string(b) + ")";
+      }
+    }
   }
   return "";
 }

@@ -12,4 +12,9 @@ namespace diagrix {
 // "\end{picture}".
 std::string envelope_problem(std::string_view picture);
 
+// Returns the first \line or \vector slope in `picture` that picture mode
+// cannot draw (a component beyond -6..6, or a common divisor above 1), or
+// "" when every slope is drawable.
+std::string slope_problem(std::string_view picture);
+
 }  // namespace diagrix

@@ -24,6 +24,7 @@ TEST(FuzzRegressions, EveryStoredInputConvertsToAWellFormedPicture) {
       OutputBuffer picture, messages;
       EXPECT_EQ(convert(text.str(), picture, messages), RunStatus::Complete);
       EXPECT_EQ(envelope_problem(picture.text()), "");
+      EXPECT_EQ(slope_problem(picture.text()), "");
       ++replayed;
     }
   }
@@ -40,6 +41,12 @@ TEST(EnvelopeCheck, RejectsMalformedPictures) {
             "bad opening line");
   EXPECT_EQ(envelope_problem("\\begin{picture}(1.000000,2.000000)(0.000000,0.000000)\n" + header),
             "bad closing line");
+}
+
+TEST(SlopeCheck, FindsSlopesPictureModeCannotDraw) {
+  EXPECT_EQ(slope_problem("\\put(0,0){\\line(3,1){2}}\\put(0,0){\\vector(0,-1){1}}"), "");
+  EXPECT_EQ(slope_problem("\\put(0,0){\\line(6,2){2}}"), "slope (6,2)");
+  EXPECT_EQ(slope_problem("\\put(0,0){\\line(-7,2){2}}"), "slope (-7,2)");
 }
 
 }  // namespace
