@@ -17,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   std::string problem = diagrix::envelope_problem(picture.text());
-  if (problem.empty()) problem = diagrix::slope_problem(picture.text());
+  // Without a backslash in the input, every \line and \vector in the picture
+  // is the converter's own, not text copied from the description.
+  if (problem.empty() && description.find('\\') == std::string_view::npos) {
+    problem = diagrix::slope_problem(picture.text());
+  }
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     std::abort();

@@ -14,7 +14,8 @@ std::string envelope_problem(std::string_view picture);
 
 // Returns the first \line or \vector slope in `picture` that picture mode
 // cannot draw (a component beyond -6..6, or a common divisor above 1), or
-// "" when every slope is drawable.
+// "" when every slope is drawable. Text copied from a description can hold
+// such words too, so this is meaningful only for inputs without backslashes.
 std::string slope_problem(std::string_view picture);
 
 }  // namespace diagrix

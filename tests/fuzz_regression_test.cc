@@ -24,7 +24,10 @@ TEST(FuzzRegressions, EveryStoredInputConvertsToAWellFormedPicture) {
       OutputBuffer picture, messages;
       EXPECT_EQ(convert(text.str(), picture, messages), RunStatus::Complete);
       EXPECT_EQ(envelope_problem(picture.text()), "");
-      EXPECT_EQ(slope_problem(picture.text()), "");
+      // Slopes are the converter's own only when the input copies none in.
+      if (text.str().find('\\') == std::string::npos) {
+        EXPECT_EQ(slope_problem(picture.text()), "");
+      }
       ++replayed;
     }
   }
