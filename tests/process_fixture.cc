@@ -1,7 +1,6 @@
 #include "process_fixture.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,20 +26,32 @@ void write_file(const std::string& path, const std::string& text) {
   out << text;
 }
 
+namespace {
+
+// In a forked child: standard streams from and to the given files, the
+// scratch directory as working directory and the private $TMPDIR. Ends the
+// child when any of it fails.
+void set_up_child(const std::string& dir, const std::string& tmpdir, const std::string& in_path,
+                  const std::string& out_path, const std::string& err_path) {
+  int in = open(in_path.c_str(), O_RDONLY);
+  int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  setenv("TMPDIR", tmpdir.c_str(), 1);
+}
+
+}  // namespace
+
 ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
                          const std::string& script) {
   std::string out_path = dir + "/.stdout", err_path = dir + "/.stderr";
   pid_t pid = fork();
   if (pid == 0) {
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
+    set_up_child(dir, tmpdir, "/dev/null", out_path, err_path);
     setenv("DIAGRIX", DIAGRIX_EXECUTABLE, 1);
-    setenv("TMPDIR", tmpdir.c_str(), 1);
     execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -69,30 +80,19 @@ DirectResult run_diagrix(const std::string& dir, const std::string& tmpdir,
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
-    int in = open(stdin_path.c_str(), O_RDONLY);
-    int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    set_up_child(dir, tmpdir, stdin_path, stdout_path, err_path);
     setpgid(0, 0);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("TMPDIR", tmpdir.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);
   }
   DirectResult result;
   int status = 0;
-  struct rusage usage {};
   for (;;) {
-    pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0) return result;
     double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (done == pid) {
-      result.seconds = elapsed;
-      break;
-    }
-    if (done < 0) return result;
     if (elapsed > timeout_seconds && !result.timed_out) {
       result.timed_out = true;
       kill(-pid, SIGKILL);

@@ -26,7 +26,6 @@ struct DirectResult {
   int exit_code = -1;  // -1 when it did not exit normally
   bool timed_out = false;
   long peak_rss_kb = 0;  // ru_maxrss of diagrix alone
-  double seconds = 0;    // wall time
   std::string err;
 };
 

@@ -99,32 +99,30 @@ void place_connector(Conversion& c, const CommandEntry& row) {
   LayoutState& s = c.layout;
   float nw = row.default_width * s.scale_x;
   float nh = row.default_height * s.scale_y;
-  double px = s.position.x, py = s.position.y;
-  double w = s.cur_width, h = s.cur_height;
-  double gap_h = s.gap_horizontal, gap_v = s.gap_vertical;
+  // The new node's facing side is centred on the connector's far end.
   double x, y, new_x, new_y, length;
   start_point(s, s.direction, x, y);
   switch (s.direction) {
     case Direction::Up:
-      length = gap_v;
-      new_x = px + w / 2 - static_cast<double>(nw) / 2;
-      new_y = py + nh + gap_v;
+      length = s.gap_vertical;
+      new_x = x - static_cast<double>(nw) / 2;
+      new_y = y + nh + length;
       break;
     case Direction::Down:
-      length = gap_v;
-      new_x = px + w / 2 - static_cast<double>(nw) / 2;
-      new_y = py - h - gap_v;
+      length = s.gap_vertical;
+      new_x = x - static_cast<double>(nw) / 2;
+      new_y = y - length;
       break;
     case Direction::Left:
-      length = gap_h;
-      new_x = px - nw - gap_h;
-      new_y = py - h / 2 + static_cast<double>(nh) / 2;
+      length = s.gap_horizontal;
+      new_x = x - nw - length;
+      new_y = y + static_cast<double>(nh) / 2;
       break;
     case Direction::Right:
     default:
-      length = gap_h;
-      new_x = px + w + gap_h;
-      new_y = py - h / 2 + static_cast<double>(nh) / 2;
+      length = s.gap_horizontal;
+      new_x = x + length;
+      new_y = y + static_cast<double>(nh) / 2;
       break;
   }
   if (s.line_style != LineStyle::None) {
