@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "picture/output_buffer.h"
+#include "base/output_buffer.h"
 #include "reader/command_table.h"
 #include "reader/input_reader.h"
 

@@ -1,5 +1,5 @@
 // The number formatter against the C library's printf itself.
-#include "picture/number_format.h"
+#include "base/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/output_buffer.h"
+#include "base/output_buffer.h"
 
 // Rounds of random values; each round checks five values.
 #ifndef DIAGRIX_FORMAT_ROUNDS

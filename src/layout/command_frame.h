@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "layout/layout_state.h"
-#include "picture/output_buffer.h"
+#include "base/output_buffer.h"
 #include "reader/command_table.h"
 #include "reader/input_reader.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "picture/output_buffer.h"
+#include "base/output_buffer.h"
 
 namespace diagrix {
 

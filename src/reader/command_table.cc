@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "picture/output_buffer.h"
+#include "base/output_buffer.h"
 
 namespace diagrix {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "picture/number_format.h"
+#include "base/number_format.h"
 
 namespace diagrix {
 

@@ -1,11 +1,11 @@
-#include "picture/output_buffer.h"
+#include "base/output_buffer.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "picture/number_format.h"
+#include "base/number_format.h"
 
 namespace diagrix {
 

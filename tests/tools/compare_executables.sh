@@ -1,0 +1,24 @@
+#!/bin/sh
+# Compares two builds of the executable on COUNT random descriptions:
+# standard output, standard error and exit status must all be the same.
+# usage: compare_executables.sh GENERATOR OLD NEW [COUNT] [EXTRA OPTIONS...]
+set -u
+gen=$1 old=$2 new=$3 count=${4:-5000}
+shift 3; [ $# -gt 0 ] && shift
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+differ=0
+i=1
+while [ "$i" -le "$count" ]; do
+  "$gen" "$i" >"$work/in"
+  "$old" "$@" "$work/in" >"$work/old.out" 2>"$work/old.err"; echo $? >>"$work/old.out"
+  "$new" "$@" "$work/in" >"$work/new.out" 2>"$work/new.err"; echo $? >>"$work/new.out"
+  if ! cmp -s "$work/old.out" "$work/new.out" || ! cmp -s "$work/old.err" "$work/new.err"; then
+    echo "seed $i differs"
+    differ=$((differ + 1))
+    [ "$differ" -ge 5 ] && break
+  fi
+  i=$((i + 1))
+done
+if [ "$differ" -ne 0 ]; then exit 1; fi
+echo "all $count descriptions agree"
