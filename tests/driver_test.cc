@@ -88,8 +88,8 @@ TEST_F(Driver, OneArgumentWritesStandardOutput) {
   EXPECT_EQ(r.out, kOneBox);
 }
 
-TEST_F(Driver, TwoArgumentsWriteTheFileAndIgnoreTheRest) {
-  ProcessResult r = run("\"$DIAGRIX\" in.flow out.tex extra words");
+TEST_F(Driver, TwoArgumentsWriteTheFile) {
+  ProcessResult r = run("\"$DIAGRIX\" in.flow out.tex");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -134,7 +134,7 @@ TEST_F(Driver, ReadErrorsFailWithoutTouchingTheOutput) {
   expect_failures({
       {"\"$DIAGRIX\" /proc/self/mem out.tex",
        "diagrix error : can't read /proc/self/mem: Input/output error\n"},
-      {"\"$DIAGRIX\" - out.tex < /", "Couldn't open input file -\n"},
+      {"\"$DIAGRIX\" - out.tex < /", "diagrix error : can't read standard input: Is a directory\n"},
       {"\"$DIAGRIX\" < /", "diagrix error : can't read standard input: Is a directory\n"},
       {"\"$DIAGRIX\" <&-", "diagrix error : can't read standard input: Bad file descriptor\n"},
   });

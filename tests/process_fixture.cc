@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -134,6 +135,19 @@ std::string ProcessTest::tmpdir_listing() const {
   for (const auto& entry : std::filesystem::directory_iterator(tmpdir_, ec)) {
     names += entry.path().filename().string() + " ";
   }
+  return names;
+}
+
+std::string ProcessTest::listing(const std::string& sub) const {
+  std::vector<std::string> sorted;
+  std::error_code ec;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(sub.empty() ? dir_ : path(sub), ec)) {
+    sorted.push_back(entry.path().filename().string());
+  }
+  std::sort(sorted.begin(), sorted.end());
+  std::string names;
+  for (const std::string& name : sorted) names += name + " ";
   return names;
 }
 

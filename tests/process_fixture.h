@@ -62,6 +62,9 @@ class ProcessTest : public testing::Test {
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   // Names left in the private $TMPDIR.
   std::string tmpdir_listing() const;
+  // Sorted names in the scratch directory (or in its subdirectory `sub`),
+  // each followed by a space.
+  std::string listing(const std::string& sub = "") const;
   // True when a private mount namespace can be made; otherwise marks the
   // test skipped, or failed when CI demands namespaces.
   bool have_mount_namespaces();

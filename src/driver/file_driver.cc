@@ -11,6 +11,7 @@
 #include <string>
 
 #include "driver/conversion.h"
+#include "driver/options.h"
 
 namespace diagrix {
 
@@ -134,6 +135,17 @@ EmitResult emit_picture(int body_fd, int out_fd, const BoundingBox& box) {
   return result;
 }
 
+// Writes --help's or --version's text to standard output; the exit status.
+int print_standard_output(std::string_view text, const StandardStreams& streams,
+                          OutputBuffer& messages) {
+  OutputBuffer out(STDOUT_FILENO, 1 << 12);
+  out.write(text);
+  int err = streams.closed[1] ? EBADF : (out.flush() ? 0 : out.error());
+  if (err == 0) return 0;
+  report(messages, "diagrix error : can't write ", "standard output", err);
+  return 1;
+}
+
 // Directory of the intermediate file: $TMPDIR when set and not empty.
 std::string intermediate_directory() {
   const char* dir = std::getenv("TMPDIR");
@@ -149,8 +161,24 @@ int run_program(int argc, char** argv) {
   OutputBuffer discarded;
   OutputBuffer& messages = streams.closed[2] ? discarded : stderr_buffer;
 
-  const char* input_name = argc > 1 ? argv[1] : nullptr;
-  const char* output_name = argc > 2 ? argv[2] : nullptr;
+  ProgramOptions options;
+  std::string usage_error;
+  switch (parse_options(argc, argv, options, usage_error)) {
+    case CommandLine::Run:
+      break;
+    case CommandLine::Help:
+      return print_standard_output(usage_text(), streams, messages);
+    case CommandLine::Version:
+      return print_standard_output("diagrix " DIAGRIX_VERSION "\n", streams, messages);
+    case CommandLine::UsageError:
+      messages.write("diagrix: ");
+      messages.write(usage_error);
+      messages.write("\nTry 'diagrix --help' for more information.\n");
+      messages.flush();
+      return 1;
+  }
+  const char* input_name = options.input.empty() ? nullptr : options.input.c_str();
+  const char* output_name = options.output.empty() ? nullptr : options.output.c_str();
   std::string_view input_label = input_name ? input_name : "standard input";
   std::string_view output_label = output_name ? output_name : "standard output";
 
