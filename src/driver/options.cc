@@ -111,7 +111,7 @@ bool set_output(ProgramOptions& options, bool& output_given, const char* name, s
     return false;
   }
   output_given = true;
-  options.output = std::strcmp(name, "-") == 0 ? "" : name;
+  options.output = name;
   return true;
 }
 
@@ -120,7 +120,7 @@ bool take_positional(ProgramOptions& options, int& positionals, bool& output_giv
                      std::string& error) {
   ++positionals;
   if (positionals == 1) {
-    options.input = std::strcmp(arg, "-") == 0 ? "" : arg;
+    options.input = arg;
     return true;
   }
   if (positionals == 2) return set_output(options, output_given, arg, error);
@@ -234,7 +234,10 @@ CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::s
         ok = parse_font_size(optarg, options.font_size, error);
         break;
       case kLog:
+        // An empty name would mean no log at all.
         options.log = optarg;
+        ok = !options.log.empty();
+        if (!ok) error = "option '--log' needs an argument";
         break;
       case ':':
         error = missing_argument_message(argv);

@@ -7,13 +7,12 @@
 
 namespace diagrix {
 
-// Everything the command line asks for. A file name of "-", or none, means
-// the standard stream.
+// Everything the command line asks for.
 struct ProgramOptions {
-  // Description file; empty for standard input.
-  std::string input;
-  // Picture file; empty for standard output.
-  std::string output;
+  // Description file; "-" (also when none is named) for standard input.
+  std::string input = "-";
+  // Picture file; "-" (also when none is named) for standard output.
+  std::string output = "-";
   // Replace an output file even when diagrix did not write it.
   bool force = false;
   OutputFormat format = OutputFormat::Picture;
@@ -23,7 +22,8 @@ struct ProgramOptions {
   bool fit = false;
   // Font size of the document in points: 10, 11 or 12.
   int font_size = 10;
-  // File that receives the run's messages and its exit status; empty for none.
+  // File that receives the run's messages and its exit status; empty for
+  // none (an empty --log is a usage error).
   std::string log;
 };
 
