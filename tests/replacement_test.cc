@@ -2,6 +2,7 @@
 // a picture file is replaced whole or not at all, whatever fails and
 // whichever signal comes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -186,6 +187,16 @@ TEST_F(Replacement, ModesOfOldAndNewFiles) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, c.mode);
   }
+}
+
+TEST_F(Replacement, OwnerAndGroupAreKeptWhereTheSystemAllows) {
+  // Only a privileged process can make a file that belongs to someone else.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the old file away";
+  ProcessResult r =
+      run("chown 65534:65534 out.tex && \"$DIAGRIX\" in.flow out.tex && stat -c '%u:%g' out.tex");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "65534:65534\n");
+  EXPECT_EQ(file_text(path("out.tex")), kOneBox);
 }
 
 TEST_F(Replacement, OtherKindsOfFileAreWrittenInPlace) {
