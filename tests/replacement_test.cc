@@ -211,19 +211,36 @@ TEST_F(Replacement, OtherKindsOfFileAreWrittenInPlace) {
   EXPECT_EQ(null_device.err, "");
 }
 
+// Shell words that set $as_user to a command running the rest as nobody
+// when the tests run as root, since permissions bind only an unprivileged
+// user; the scratch directory is opened to it.
+const std::string kAsUnprivileged =
+    "as_user=; [ \"$(id -u)\" = 0 ] && as_user='setpriv --reuid=65534 --regid=65534 "
+    "--clear-groups'; chmod 755 . && ";
+
 TEST_F(Replacement, DirectoryThatAllowsNoNewFileIsWrittenInPlace) {
-  // Permissions bind only a user without privileges, so root runs diagrix
-  // as nobody.
-  ProcessResult r =
-      run("as_user=; [ \"$(id -u)\" = 0 ] && as_user='setpriv --reuid=65534 --regid=65534 "
-          "--clear-groups'; chmod 755 . && mkdir locked && cp out.tex locked/out.tex &&"
-          " chmod 666 locked/out.tex && chmod 555 locked && before=$(stat -c %i locked/out.tex) &&"
-          " TMPDIR=/tmp $as_user \"$DIAGRIX\" in.flow locked/out.tex && "
-          " test \"$(stat -c %i locked/out.tex)\" = \"$before\" && ls -A locked;"
-          " TMPDIR=/tmp $as_user \"$DIAGRIX\" in.flow locked/new.tex; echo $?; chmod 755 locked");
+  ProcessResult r = run(kAsUnprivileged +
+                        "mkdir locked && cp out.tex locked/out.tex &&"
+                        " chmod 666 locked/out.tex && chmod 555 locked &&"
+                        " before=$(stat -c %i locked/out.tex) &&"
+                        " TMPDIR=/tmp $as_user \"$DIAGRIX\" in.flow locked/out.tex && "
+                        " test \"$(stat -c %i locked/out.tex)\" = \"$before\" && ls -A locked;"
+                        " TMPDIR=/tmp $as_user \"$DIAGRIX\" in.flow locked/new.tex; echo $?;"
+                        " chmod 755 locked");
   EXPECT_EQ(r.out, "out.tex\n1\n");
   EXPECT_EQ(r.err, "Couldn't open output file locked/new.tex: Permission denied\n");
   EXPECT_EQ(file_text(path("locked/out.tex")), kOneBox);
+}
+
+TEST_F(Replacement, ReadOnlyFileIsNotReplaced) {
+  ProcessResult r =
+      run(kAsUnprivileged +
+          "mkdir mine && cp out.tex mine/out.tex && chmod 444 mine/out.tex &&"
+          " { [ -z \"$as_user\" ] || chown -R 65534:65534 mine; } &&"
+          " TMPDIR=/tmp $as_user \"$DIAGRIX\" in.flow mine/out.tex; echo $?; ls -A mine");
+  EXPECT_EQ(r.out, "1\nout.tex\n");
+  EXPECT_EQ(r.err, "Couldn't open output file mine/out.tex: Permission denied\n");
+  EXPECT_EQ(file_text(path("mine/out.tex")), kEmptyPicture);
 }
 
 TEST_F(Replacement, SignalsRemoveTheTemporaryAndKeepTheOldPicture) {
