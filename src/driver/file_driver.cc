@@ -113,10 +113,10 @@ void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& re
 // Writes the environment onto `out_fd`: the opening line, the intermediate
 // file's bytes from its start (copied inside the kernel where it can), the
 // closing line.
-EmitResult emit_picture(int body_fd, int out_fd, Writer& writer, const BoundingBox& box) {
+EmitResult emit_picture(int body_fd, int out_fd, Writer& writer, const ChartSummary& chart) {
   EmitResult result;
   OutputBuffer out(out_fd, kBlock);
-  writer.write_prologue(out, box);
+  writer.write_prologue(out, chart);
   out.flush();
   off_t offset = 0;
   while (out.error() == 0) {
@@ -214,7 +214,7 @@ int run_program(int argc, char** argv) {
     return 1;
   }
 
-  EmitResult emitted = emit_picture(body.get(), output_fd, *writer, c.layout.box);
+  EmitResult emitted = emit_picture(body.get(), output_fd, *writer, {c.layout.box, c.reader.hash});
   if (emitted.body_error != 0) {
     report(messages, "diagrix error : can't write intermediate file", "", emitted.body_error);
     return 1;
