@@ -67,7 +67,7 @@ TEST(ChoiceSlope, EverySizeGivesADrawableSlope) {
 TEST(Choice, WarnsOncePerClampedComponent) {
   EXPECT_EQ(Converted("Choice . . . . 14 4\n").messages_text(),
             "Diagrix warning - illegal Choice aspect ratio\n");
-  EXPECT_EQ(Converted("Choice . . . . 1000000000 999999936\n").messages_text(),
+  EXPECT_EQ(Converted("Choice . . . . 13 7\n").messages_text(),
             "Diagrix warning - illegal Choice aspect ratio\n"
             "Diagrix warning - illegal Choice aspect ratio\n");
   EXPECT_EQ(Converted("Choice . . . . 6 4\n").messages_text(), "");

@@ -92,7 +92,8 @@ void PictureWriter::label(Point at, LabelAnchor anchor, std::string_view word) {
   put_label(body_, anchor, at.x, at.y, word);
 }
 
-void PictureWriter::write_prologue(OutputBuffer& out, const BoundingBox& box) {
+void PictureWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
+  const BoundingBox& box = chart.box;
   double min_x = box.min_x, min_y = box.min_y, max_x = box.max_x, max_y = box.max_y;
   out.write("\\begin{picture}(");
   out.write_fixed6(max_x - min_x);
