@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -191,7 +192,12 @@ TEST_F(Replacement, ModesOfOldAndNewFiles) {
 
 TEST_F(Replacement, OwnerAndGroupAreKeptWhereTheSystemAllows) {
   // Only a privileged process can make a file that belongs to someone else.
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the old file away";
+  if (geteuid() != 0) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+      FAIL() << "CI is true but the tests are not root";
+    GTEST_SKIP() << "needs root to give the old file away";
+  }
   ProcessResult r =
       run("chown 65534:65534 out.tex && \"$DIAGRIX\" in.flow out.tex && stat -c '%u:%g' out.tex");
   EXPECT_EQ(r.exit_code, 0);

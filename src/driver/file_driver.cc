@@ -87,10 +87,7 @@ bool check_named_output(ProgramRun& run) {
   if (is_standard_stream(run.options.output)) return true;
   OutputCheck check = check_output(run.options.output, run.options.force);
   if (check.refused) {
-    report_failure(run.messages,
-                   {"diagrix error : ", run.options.output,
-                    " was not written by diagrix; not replaced (use --force)"},
-                   0);
+    report_refusal(run.messages, run.options.output);
     return false;
   }
   if (check.error == 0) return true;
