@@ -42,7 +42,9 @@ done
 
 pictures=$(i=1; while [ "$i" -le "$count" ]; do echo "$work/p$i.tex"; i=$((i + 1)); done)
 # shellcheck disable=SC2086
-if ! "$bounds" 0.25 $pictures; then failed=1; fi
+"$bounds" 0.25 $pictures >"$work/bounds" || failed=1
+cat "$work/bounds"
+for d in $(sed -n 's|^.*/p\([0-9]*\)\.tex:.*|\1|p' "$work/bounds" | sort -un); do show "$d"; done
 
 # Writes doc.tex with the pictures of descriptions $1 to $2, each scaled to
 # fit the text block at most 8 mm a unit; a log line "diagrix-description N"
