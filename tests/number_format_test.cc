@@ -135,6 +135,10 @@ TEST(FormatFixed, RandomValuesMatchPrintf) {
   for (long i = 0; i < DIAGRIX_FORMAT_ROUNDS; ++i) {
     // Any float bit pattern.
     check(std::bit_cast<float>(static_cast<std::uint32_t>(rng())));
+    // Any double from about 1e-14 to 4e12 with all its fraction bits, on both
+    // sides of the fast path's limit and of its nine-digit split.
+    double any = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 90) - 100);
+    check(rng() % 2 != 0 ? any : -any);
     // Doubles made the way the layout makes them.
     float a = coordinate(rng), b = coordinate(rng);
     double f = factors[rng() % 5];

@@ -28,21 +28,23 @@ constexpr double kFastLimit = 1e11;
 
 // |value| * 10^4 rounded half to even to an integer, for |value| < 1e11.
 // Integer arithmetic on the double's mantissa and exponent, so the result is
-// exact whatever floating-point contraction the compiler is allowed.
+// exact whatever floating-point contraction the compiler is allowed. With
+// 10^4 = 2^4 * 625, a * 10^4 == mantissa * 625 * 2^-shift, and the product
+// of a 53-bit mantissa and 625 stays below 2^63.
 std::uint64_t scaled_ten_thousand(double a) {
   std::uint64_t bits;
   std::memcpy(&bits, &a, sizeof bits);
-  auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+  auto biased = static_cast<int>(bits >> 52);
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
   if (biased != 0) mantissa |= std::uint64_t{1} << 52;
-  // a == mantissa * 2^-shift; a < 2^37 makes the shift at least 16.
-  int shift = 1075 - (biased != 0 ? biased : 1);
-  // The product is below 2^67, so beyond 70 bits of shift it rounds to 0.
-  if (shift > 70) return 0;
-  unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * 10000u;
-  auto whole = static_cast<std::uint64_t>(product >> shift);
-  unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
-  unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+  // a < 2^37 makes the shift at least 12.
+  int shift = 1071 - (biased != 0 ? biased : 1);
+  // Beyond 63 bits of shift the product is below half a unit: 0.
+  if (shift > 63) return 0;
+  std::uint64_t product = mantissa * 625u;
+  std::uint64_t whole = product >> shift;
+  std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
+  std::uint64_t half = std::uint64_t{1} << (shift - 1);
   if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
   return whole;
 }
@@ -52,6 +54,36 @@ constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+
+// Number of decimal digits of `v`.
+int digit_count(std::uint32_t v) {
+  return v < 10            ? 1
+         : v < 100         ? 2
+         : v < 1000        ? 3
+         : v < 10000       ? 4
+         : v < 100000      ? 5
+         : v < 1000000     ? 6
+         : v < 10000000    ? 7
+         : v < 100000000   ? 8
+         : v < 1000000000u ? 9
+                           : 10;
+}
+
+// Writes the decimal digits of `v` so that the last one ends before `end`.
+void put_digits_before(char* end, std::uint32_t v) {
+  char* d = end;
+  while (v >= 100) {
+    std::uint32_t pair = v % 100;
+    v /= 100;
+    d -= 2;
+    std::memcpy(d, kDigitPairs + 2 * pair, 2);
+  }
+  if (v >= 10) {
+    std::memcpy(d - 2, kDigitPairs + 2 * v, 2);
+  } else {
+    d[-1] = static_cast<char>('0' + v);
+  }
+}
 
 }  // namespace
 
@@ -65,45 +97,27 @@ std::size_t format_fixed4(double value, char* out) {
   char* o = out;
   if (std::signbit(value)) *o++ = '-';
   char* last;
-  if (whole < 4294967296u) {
+  if (whole < 1000000000u) {
     auto small = static_cast<std::uint32_t>(whole);
-    int count = small < 10            ? 1
-                : small < 100         ? 2
-                : small < 1000        ? 3
-                : small < 10000       ? 4
-                : small < 100000      ? 5
-                : small < 1000000     ? 6
-                : small < 10000000    ? 7
-                : small < 100000000   ? 8
-                : small < 1000000000u ? 9
-                                      : 10;
-    last = o + count;
-    char* d = last;
-    while (small >= 100) {
-      std::uint32_t pair = small % 100;
-      small /= 100;
-      d -= 2;
-      std::memcpy(d, kDigitPairs + 2 * pair, 2);
-    }
-    if (small >= 10) {
-      std::memcpy(d - 2, kDigitPairs + 2 * small, 2);
-    } else {
-      d[-1] = static_cast<char>('0' + small);
-    }
+    last = o + digit_count(small);
+    put_digits_before(last, small);
   } else {
-    char digits[24];
-    char* d = digits + sizeof digits;
-    do {
-      *--d = static_cast<char>('0' + whole % 10);
-      whole /= 10;
-    } while (whole != 0);
-    auto count = static_cast<std::size_t>(digits + sizeof digits - d);
-    std::memcpy(o, d, count);
-    last = o + count;
+    // Eleven digits at most: the first one or two, then nine.
+    auto high = static_cast<std::uint32_t>(whole / 1000000000u);
+    auto low = static_cast<std::uint32_t>(whole - std::uint64_t{high} * 1000000000u);
+    char* middle = o + digit_count(high);
+    put_digits_before(middle, high);
+    last = middle + 9;
+    std::memset(middle, '0', 9);
+    put_digits_before(last, low);
   }
-  last[0] = '.';
-  std::memcpy(last + 1, kDigitPairs + 2 * (frac / 100), 2);
-  std::memcpy(last + 3, kDigitPairs + 2 * (frac % 100), 2);
+  if (frac == 0) {
+    std::memcpy(last, ".0000", 5);
+  } else {
+    last[0] = '.';
+    std::memcpy(last + 1, kDigitPairs + 2 * (frac / 100), 2);
+    std::memcpy(last + 3, kDigitPairs + 2 * (frac % 100), 2);
+  }
   return static_cast<std::size_t>(last + 5 - out);
 }
 
