@@ -154,6 +154,26 @@ TEST(ReadNumber, AgreesWithStrtofOnDecimalsOfEveryShape) {
   }
 }
 
+// Argument text is a view into the line being read: a number that the
+// bytes after the view would continue ends with the view.
+TEST(ReadNumber, ReadsNothingBeyondTheEndOfItsText) {
+  const std::string line = "0x1p3 1e5 2.5e1";
+  struct Case {
+    std::size_t length;
+    float last;        // the last number read
+    std::string rest;  // what is left of the view after it
+  } cases[] = {{3, 1.0f, ""}, {5, 8.0f, ""}, {8, 1.0f, "e"}, {13, 2.5f, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    ItemCursor cursor = items_of(std::string_view(line.data(), c.length));
+    float value = 0;
+    while (read_number(cursor, value)) {
+    }
+    EXPECT_EQ(value, c.last);
+    EXPECT_EQ(std::string(cursor.pos, cursor.end), c.rest);
+  }
+}
+
 TEST(ReadNumber, StopsAtNulByte) {
   std::string text("3\0 4", 4);
   ItemCursor cursor = items_of(text);

@@ -26,8 +26,10 @@ FirstLine lookup_first(const std::string& text) {
   reader_from_text(reader, text);
   read_next_line(reader);
   FirstLine result;
-  Lookup found = lookup_command(kCommandTable, reader, result.args);
+  std::string_view args;
+  Lookup found = lookup_command(kCommandTable, reader, args);
   result.kind = found.kind;
+  result.args = args;
   if (found.kind == LineKind::Command) result.word = kCommandRows[found.row].word;
   return result;
 }
@@ -121,7 +123,7 @@ std::vector<std::string> lines_of(const std::string& text, bool from_fd) {
   }
   std::vector<std::string> lines;
   for (read_next_line(reader); !reader.at_end; read_next_line(reader)) {
-    lines.push_back(reader.current_line);
+    lines.emplace_back(reader.current_line);
   }
   if (fd >= 0) close(fd);
   return lines;

@@ -6,6 +6,9 @@
 namespace diagrix {
 
 void action_choice(Conversion& c, std::string_view args) {
+  // The labels are drawn after the text lines, which the reader reads over
+  // the command's own line.
+  const std::string& labels = c.kept_args.assign(args);
   LayoutState& s = c.layout;
   s.chain_started = true;
   c.drawing.diamond(current_rect(s));
@@ -24,7 +27,7 @@ void action_choice(Conversion& c, std::string_view args) {
       {LabelAnchor::LeftTop, {x + w, y - (h / 2) * 0.7}},
       {LabelAnchor::LeftBottom, {x + w * 0.65, y - h}},
   };
-  ItemCursor cursor = items_of(args);
+  ItemCursor cursor = items_of(labels);
   std::string_view word;
   for (const LabelPlace& place : places) {
     if (!read_word(cursor, word)) break;

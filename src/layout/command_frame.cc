@@ -59,7 +59,8 @@ RunStatus run_description(Conversion& c, const OutputBuffer& body) {
   read_next_line(c.reader);
   for (;;) {
     if (body.error() != 0) return RunStatus::WriteFailed;
-    Lookup line = lookup_command(kCommandTable, c.reader, c.args);
+    std::string_view args;
+    Lookup line = lookup_command(kCommandTable, c.reader, args);
     if (line.kind == LineKind::Uninterpretable) {
       c.messages.write("diagrix error : can't interpret line ");
       c.messages.write_unsigned(c.reader.line_number);
@@ -67,7 +68,7 @@ RunStatus run_description(Conversion& c, const OutputBuffer& body) {
       ++c.description_errors;
     }
     if (line.kind != LineKind::Command) break;
-    execute_command(c, line.row, c.args);
+    execute_command(c, line.row, args);
   }
   if (c.reader.error != 0) return RunStatus::ReadFailed;
   if (body.error() != 0) return RunStatus::WriteFailed;

@@ -21,8 +21,9 @@ struct Conversion {
 
   LayoutState layout;
   InputReader reader;
-  // Argument text of the command being executed.
-  std::string args;
+  // Argument text kept past its command's line: a decision's labels are
+  // drawn after its text lines have been read.
+  std::string kept_args;
   Drawing& drawing;
   OutputBuffer& messages;
   // Errors found in the description so far (lines that cannot be

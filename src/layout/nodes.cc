@@ -7,7 +7,7 @@ namespace diagrix {
 namespace {
 
 // True when a line is node text: it begins with a blank or a tab.
-bool is_indented(const std::string& line) {
+bool is_indented(std::string_view line) {
   return !line.empty() && (line[0] == ' ' || line[0] == '\t');
 }
 

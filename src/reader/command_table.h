@@ -44,10 +44,11 @@ struct Lookup {
 };
 
 // Maps the reader's current line to a command: the first row whose word
-// starts the line, with the rest of the line copied into `args`. An empty
-// line and the end of input end the description; any other line that no
-// word starts cannot be interpreted.
+// starts the line, with `args` the rest of the line (a view into the
+// reader's current line, valid until the next read). An empty line and the
+// end of input end the description; any other line that no word starts
+// cannot be interpreted.
 Lookup lookup_command(std::span<const CommandRow> rows, const InputReader& reader,
-                      std::string& args);
+                      std::string_view& args);
 
 }  // namespace diagrix

@@ -82,20 +82,47 @@ void reader_from_text(InputReader& reader, std::string_view text) {
 }
 
 void read_next_line(InputReader& reader) {
-  std::string& line = reader.current_line;
-  line.clear();
+  reader.current_line = {};
   ++reader.line_number;
   if (reader.at_end) return;
-  if (!append_line(reader, line)) {
-    line.clear();
+  if (reader.block_pos == reader.block_len && !next_block(reader)) {
     reader.at_end = true;
     return;
   }
-  std::size_t n = line.size();
-  if (n >= 2 && line[n - 1] == '\n' && line[n - 2] == '\r') {
-    line[n - 2] = '\n';
-    line.pop_back();
+  const char* start = reader.block + reader.block_pos;
+  std::size_t avail = reader.block_len - reader.block_pos;
+  const void* nl = std::memchr(start, '\n', avail);
+  if (nl == nullptr) {
+    // The line runs on into the next block (or ends the input).
+    reader.assembled.assign(start, avail);
+    reader.block_pos = reader.block_len;
+    append_line(reader, reader.assembled);
+    std::string& line = reader.assembled;
+    std::size_t n = line.size();
+    if (n >= 2 && line[n - 1] == '\n' && line[n - 2] == '\r') {
+      line[n - 2] = '\n';
+      line.pop_back();
+    }
+    reader.current_line = line;
+    return;
   }
+  // Most lines lie inside the block and are used where they are.
+  std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;
+  reader.block_pos += n;
+  if (n >= 2 && start[n - 2] == '\r') {
+    if (reader.fd >= 0) {
+      // The block is the reader's own buffer: the newline moves over the
+      // carriage return.
+      reader.buffer[reader.block_pos - 2] = '\n';
+    } else {
+      reader.assembled.assign(start, n - 2);
+      reader.assembled.push_back('\n');
+      reader.current_line = reader.assembled;
+      return;
+    }
+    --n;
+  }
+  reader.current_line = std::string_view(start, n);
 }
 
 }  // namespace diagrix

@@ -14,8 +14,10 @@ namespace diagrix {
 // Lines of any length are read whole; a carriage return directly before a
 // newline is dropped; every other byte is kept.
 struct InputReader {
-  // The current line, with its newline at the end when it had one.
-  std::string current_line;
+  // The current line, with its newline at the end when it had one; valid
+  // until the next read. It points into the block being split, or into
+  // `assembled` when it had to be put together.
+  std::string_view current_line;
   // Number of reads so far, so the physical number of the current line.
   std::uint64_t line_number = 0;
   // Set once a read found no more input (or failed).
@@ -39,6 +41,9 @@ struct InputReader {
   const char* block = nullptr;
   std::size_t block_pos = 0;
   std::size_t block_len = 0;
+  // A line that runs on past the end of its block, or one from memory
+  // whose carriage return is dropped, put together here.
+  std::string assembled;
 };
 
 // Makes a reader over a file descriptor, which the caller keeps open.

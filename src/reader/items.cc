@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 namespace diagrix {
 
@@ -100,10 +101,16 @@ bool read_number(ItemCursor& cursor, float& value) {
   float v = 0;
   const char* stop = nullptr;
   if (!read_plain_decimal(cursor.pos, cursor.end, v, stop)) {
+    // strtof needs a NUL-terminated text; it skips the leading white space
+    // and reads nothing beyond the next, so the item up to there is enough.
+    const char* p = cursor.pos;
+    while (p < cursor.end && is_item_space(*p)) ++p;
+    while (p < cursor.end && !is_item_space(*p)) ++p;
+    std::string item(cursor.pos, p);
     char* library_stop = nullptr;
-    v = strtof_l(cursor.pos, &library_stop, c_locale());
-    stop = library_stop;
-    if (stop == cursor.pos || stop > cursor.end) return false;
+    v = strtof_l(item.c_str(), &library_stop, c_locale());
+    if (library_stop == item.c_str()) return false;
+    stop = cursor.pos + (library_stop - item.c_str());
   }
   if (!is_magnitude(v)) return false;
   cursor.pos = stop;

@@ -5,9 +5,7 @@
 
 namespace diagrix {
 
-// A read position inside a command's argument text. The text it walks must be
-// followed by a NUL byte in memory (a std::string's data), since numbers are
-// converted by the C library.
+// A read position inside a command's argument text.
 struct ItemCursor {
   const char* pos;
   const char* end;
@@ -17,7 +15,7 @@ struct ItemCursor {
 // errno when it could not be made (and then no number may be read), else 0.
 int number_locale_error();
 
-// Makes a cursor over the whole of `args`, whose data is NUL-terminated.
+// Makes a cursor over the whole of `args`.
 ItemCursor items_of(std::string_view args);
 
 // True for the C white-space characters that separate items.
