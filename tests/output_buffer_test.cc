@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace diagrix {
@@ -48,6 +49,31 @@ TEST(OutputBuffer, TooSmallACapacityStillDrainsEveryByte) {
     std::fclose(file);
   }
   alarm(0);
+}
+
+// Reserved room beyond what is free grows a memory buffer and drains a file
+// buffer first, also when it is larger than the file buffer itself.
+TEST(OutputBuffer, ReservedRoomKeepsTheBytesBeforeIt) {
+  std::string before(4000, 'b');
+  std::string reserved(600, 'r');
+  auto write_reserved = [&](OutputBuffer& out) {
+    out.write(before);
+    char* p = out.reserve(reserved.size() + 10);
+    std::memcpy(p, reserved.data(), reserved.size());
+    out.commit(p + reserved.size());
+    out.put('.');
+  };
+  OutputBuffer memory;
+  write_reserved(memory);
+  EXPECT_EQ(memory.text(), before + reserved + ".");
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  OutputBuffer drained(fileno(file), 100);
+  write_reserved(drained);
+  EXPECT_TRUE(drained.flush());
+  EXPECT_EQ(contents_of(fileno(file)), before + reserved + ".");
+  EXPECT_EQ(drained.bytes_taken(), before.size() + reserved.size() + 1);
+  std::fclose(file);
 }
 
 }  // namespace

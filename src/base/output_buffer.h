@@ -62,6 +62,16 @@ class OutputBuffer {
   // Appends an unsigned integer in decimal.
   void write_unsigned(std::uint64_t value);
 
+  // Room for `n` more bytes: returns where they go, to be written directly
+  // and then taken with `commit`. For statements of a known largest size,
+  // written with one check instead of one per piece.
+  char* reserve(std::size_t n) {
+    if (cap_ - len_ < n) make_room(n);
+    return buf_.get() + len_;
+  }
+  // Takes the bytes written from `reserve`'s pointer up to `end`.
+  void commit(const char* end) { len_ = static_cast<std::size_t>(end - buf_.get()); }
+
   // Writes pending bytes to the file descriptor; false once any write failed.
   bool flush();
   // errno of the first failed write, 0 if none.

@@ -33,8 +33,7 @@ void draw_node_text(Conversion& c, TextFrame frame) {
   while (!r.at_end && is_indented(r.current_line)) {
     std::string_view line = r.current_line;
     if (line.back() == '\n') line.remove_suffix(1);
-    std::size_t start = line.find_first_not_of(" \t");
-    line.remove_prefix(start == std::string_view::npos ? line.size() : start);
+    while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.remove_prefix(1);
     c.drawing.text_line(line);
     read_next_line(r);
   }

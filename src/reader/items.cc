@@ -42,6 +42,13 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// True for the bytes a text strtof reads can begin with (after white
+// space): a digit, a point, a sign, or the first letter of inf or nan.
+bool may_begin_number(char c) {
+  return is_digit(c) || c == '.' || c == '+' || c == '-' || c == 'i' || c == 'I' || c == 'n' ||
+         c == 'N';
+}
+
 // Reads the common plain decimals ("12", "-0.5", "3.25") without the C
 // library: a mantissa below 2^24 and at most ten fraction digits make both
 // operands of one float division exact, so its result is the correctly
@@ -75,6 +82,20 @@ bool read_plain_decimal(const char* p, const char* end, float& value, const char
   return true;
 }
 
+// Reads what strtof reads from `p` on in the C locale; false when it reads
+// nothing. strtof needs a NUL-terminated text and reads nothing beyond the
+// next white space, so a copy of the item up to there is enough.
+bool read_with_strtof(const char* p, const char* end, float& value, const char*& stop) {
+  const char* item_end = p;
+  while (item_end < end && !is_item_space(*item_end)) ++item_end;
+  std::string item(p, item_end);
+  char* library_stop = nullptr;
+  value = strtof_l(item.c_str(), &library_stop, c_locale());
+  if (library_stop == item.c_str()) return false;
+  stop = p + (library_stop - item.c_str());
+  return true;
+}
+
 // True for a float the language reads as a number: finite, from 0 (or -0)
 // to kLargestNumber. Nan fails both comparisons.
 bool is_magnitude(float v) {
@@ -97,20 +118,14 @@ ItemCursor items_of(std::string_view args) {
 }
 
 bool read_number(ItemCursor& cursor, float& value) {
-  if (cursor.pos >= cursor.end) return false;
+  const char* start = cursor.pos;
+  while (start < cursor.end && is_item_space(*start)) ++start;
+  if (start == cursor.end || !may_begin_number(*start)) return false;
   float v = 0;
   const char* stop = nullptr;
-  if (!read_plain_decimal(cursor.pos, cursor.end, v, stop)) {
-    // strtof needs a NUL-terminated text; it skips the leading white space
-    // and reads nothing beyond the next, so the item up to there is enough.
-    const char* p = cursor.pos;
-    while (p < cursor.end && is_item_space(*p)) ++p;
-    while (p < cursor.end && !is_item_space(*p)) ++p;
-    std::string item(cursor.pos, p);
-    char* library_stop = nullptr;
-    v = strtof_l(item.c_str(), &library_stop, c_locale());
-    if (library_stop == item.c_str()) return false;
-    stop = cursor.pos + (library_stop - item.c_str());
+  if (!read_plain_decimal(start, cursor.end, v, stop) &&
+      !read_with_strtof(start, cursor.end, v, stop)) {
+    return false;
   }
   if (!is_magnitude(v)) return false;
   cursor.pos = stop;
