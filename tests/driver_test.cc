@@ -11,13 +11,6 @@
 namespace diagrix {
 namespace {
 
-// A description whose statements outgrow a tiny file system.
-std::string long_description() {
-  std::string text;
-  for (int i = 0; i < 3000; ++i) text += "Box\n  some node text\n";
-  return text;
-}
-
 class Driver : public ProcessTest {
  protected:
   void SetUp() override {
@@ -170,25 +163,75 @@ TEST_F(Driver, OutputFailures) {
 }
 
 TEST_F(Driver, ClosedStandardErrorNeverGetsTheIntermediateFile) {
-  // The Tag message has nowhere to go; were the intermediate file on
-  // descriptor 2, it would land inside the picture.
+  // The Tag message has nowhere to go; were the intermediate file or the
+  // output on descriptor 2, it would land inside the picture.
   ProcessResult to_stdout = run("printf 'ToTag\\nBox\\n  a\\n' | \"$DIAGRIX\" 2>&-");
   EXPECT_EQ(to_stdout.exit_code, 2);
   EXPECT_EQ(to_stdout.out, kOneBox);
   ProcessResult to_file = run("printf 'ToTag\\nBox\\n  a\\n' | \"$DIAGRIX\" - out.tex 2>&-");
   EXPECT_EQ(to_file.exit_code, 2);
   EXPECT_EQ(file_text(path("out.tex")), kOneBox);
+  write_file(path("big.flow"), "ToTag\n" + spilling_description());
+  ProcessResult spilled =
+      run("\"$DIAGRIX\" big.flow big.tex 2>&-; echo $? > status;"
+          " \"$DIAGRIX\" big.flow 2>/dev/null");
+  EXPECT_EQ(file_text(path("status")), "2\n");
+  EXPECT_EQ(spilled.exit_code, 2);
+  EXPECT_EQ(file_text(path("big.tex")), spilled.out);
+  EXPECT_NE(spilled.out.find("\\end{picture}\n"), std::string::npos);
   ProcessResult closed_out = run("\"$DIAGRIX\" in.flow >&- 2>&-");
   EXPECT_EQ(closed_out.exit_code, 1);
   EXPECT_EQ(tmpdir_listing(), "");
 }
 
 TEST_F(Driver, MissingTmpdirFailsBeforeTheOutputIsOpened) {
-  ProcessResult r = run("TMPDIR=\"$TMPDIR/gone\" \"$DIAGRIX\" in.flow out.tex");
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "diagrix error : can't create intermediate file in " + tmpdir_ +
-                       "/gone: No such file or directory\n");
+  write_file(path("big.flow"), spilling_description());
+  for (const char* output : {"out.tex", "new.tex"}) {
+    SCOPED_TRACE(output);
+    ProcessResult r = run("TMPDIR=\"$TMPDIR/gone\" \"$DIAGRIX\" big.flow " + std::string(output));
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "diagrix error : can't create intermediate file in " + tmpdir_ +
+                         "/gone: No such file or directory\n");
+  }
+  std::remove(path("big.flow").c_str());
   expect_nothing_lost();
+}
+
+// A picture that is kept in memory needs no intermediate file, so neither a
+// missing nor an unwritable $TMPDIR stops it.
+TEST_F(Driver, SmallChartNeedsNoWritableTmpdir) {
+  write_file(path("long.flow"), long_description());
+  const std::string long_picture = run("\"$DIAGRIX\" long.flow").out;
+  ASSERT_NE(long_picture.find("\\end{picture}\n"), std::string::npos);
+  struct Case {
+    std::string script;
+    std::string picture;  // on standard output, or in long.tex when named
+  };
+  std::vector<Case> cases = {
+      {"TMPDIR=\"$TMPDIR/gone\" \"$DIAGRIX\" in.flow", kOneBox},
+      {"TMPDIR=\"$TMPDIR/gone\" \"$DIAGRIX\" long.flow long.tex", long_picture},
+      {"TMPDIR=in.flow \"$DIAGRIX\" long.flow", long_picture},
+      {"chmod 555 \"$TMPDIR\" && $as_user \"$DIAGRIX\" long.flow; s=$?; chmod 755 \"$TMPDIR\";"
+       " exit $s",
+       long_picture},
+  };
+  if (mount_namespaces_work()) {
+    cases.push_back(
+        {"unshare -m sh -c 'mount --bind \"$TMPDIR\" \"$TMPDIR\" &&"
+         " mount -o remount,bind,ro \"$TMPDIR\" || exit 99;"
+         " exec \"$DIAGRIX\" long.flow long.tex'",
+         long_picture});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::remove(path("long.tex").c_str());
+    ProcessResult r = run(kAsUnprivileged + c.script);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    bool to_file = c.script.find("long.tex") != std::string::npos;
+    EXPECT_EQ(to_file ? file_text(path("long.tex")) : r.out, c.picture);
+    EXPECT_EQ(tmpdir_listing(), "");
+  }
 }
 
 TEST_F(Driver, EmptyTmpdirMeansTmp) {
@@ -199,7 +242,7 @@ TEST_F(Driver, EmptyTmpdirMeansTmp) {
 
 TEST_F(Driver, FullTmpdirFailsAndKeepsEveryFile) {
   if (!have_mount_namespaces()) return;
-  write_file(path("big.flow"), long_description());
+  write_file(path("big.flow"), spilling_description());
   std::string before = file_text(path("big.flow"));
   ProcessResult r =
       run("unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs \"$TMPDIR\" || exit 99;"
@@ -219,30 +262,36 @@ TEST_F(Driver, FullTmpdirFailsAndKeepsEveryFile) {
 
 TEST_F(Driver, ReadOnlyTmpdirFails) {
   if (!have_mount_namespaces()) return;
+  write_file(path("big.flow"), spilling_description());
   ProcessResult r =
       run("unshare -m sh -c 'mount --bind \"$TMPDIR\" \"$TMPDIR\" &&"
-          " mount -o remount,bind,ro \"$TMPDIR\" || exit 99; exec \"$DIAGRIX\" in.flow out.tex'");
+          " mount -o remount,bind,ro \"$TMPDIR\" || exit 99; exec \"$DIAGRIX\" big.flow out.tex'");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "diagrix error : can't create intermediate file in " + tmpdir_ +
                        ": Read-only file system\n");
+  std::remove(path("big.flow").c_str());
   expect_nothing_lost();
 }
 
 TEST_F(Driver, BrokenPipeEndsTheRunLikeCatAndKeepsItsMessages) {
-  write_file(path("big.flow"), "ToTag\n" + long_description());
-  // Killed by SIGPIPE (128 + 13, as the shell tells it), its message out
-  // before the picture.
-  ProcessResult r = run("{ \"$DIAGRIX\" big.flow; echo $? > status; } | head -c 10 > /dev/null");
-  EXPECT_EQ(file_text(path("status")), "141\n");
-  EXPECT_EQ(r.err, "diagrix error - Tag stack empty \n");
-  EXPECT_EQ(tmpdir_listing(), "");
-  // With SIGPIPE ignored the write fails instead, and that is reported.
-  ProcessResult ignored =
-      run("trap '' PIPE; { \"$DIAGRIX\" big.flow; echo $? > status; } | head -c 10 > /dev/null");
-  EXPECT_EQ(file_text(path("status")), "1\n");
-  EXPECT_EQ(ignored.err,
-            "diagrix error - Tag stack empty \n"
-            "diagrix error : can't write standard output: Broken pipe\n");
+  // A picture from memory, and one from the intermediate file.
+  for (const std::string& description : {long_description(), spilling_description()}) {
+    SCOPED_TRACE(description.size());
+    write_file(path("big.flow"), "ToTag\n" + description);
+    // Killed by SIGPIPE (128 + 13, as the shell tells it), its message out
+    // before the picture.
+    ProcessResult r = run("{ \"$DIAGRIX\" big.flow; echo $? > status; } | head -c 10 > /dev/null");
+    EXPECT_EQ(file_text(path("status")), "141\n");
+    EXPECT_EQ(r.err, "diagrix error - Tag stack empty \n");
+    EXPECT_EQ(tmpdir_listing(), "");
+    // With SIGPIPE ignored the write fails instead, and that is reported.
+    ProcessResult ignored =
+        run("trap '' PIPE; { \"$DIAGRIX\" big.flow; echo $? > status; } | head -c 10 > /dev/null");
+    EXPECT_EQ(file_text(path("status")), "1\n");
+    EXPECT_EQ(ignored.err,
+              "diagrix error - Tag stack empty \n"
+              "diagrix error : can't write standard output: Broken pipe\n");
+  }
 }
 
 TEST_F(Driver, UnmadeResourcesFailWithOneMessage) {

@@ -2,8 +2,10 @@
 // with LD_PRELOAD. The environment variable DIAGRIX_FAULT picks one:
 //   readback   sendfile and pread fail with EIO (reading the intermediate
 //              file back fails)
-//   signal=N   the first sendfile sends signal N to the process first
-//              (a signal while the picture is being written)
+//   signal=N   the first sendfile, or the first write to a hidden file (the
+//              output's temporary, whose name starts with a dot), sends
+//              signal N to the process first (a signal while the picture is
+//              being written, from the intermediate file or from memory)
 //   devnull    opening /dev/null fails with ENFILE
 //   locale     newlocale fails with ENOMEM
 //   write0     write() to standard output returns 0
@@ -18,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,6 +53,19 @@ void maybe_signal() {
     sent = true;
     kill(getpid(), sig);
   }
+}
+
+// True when `fd` is open on a file whose name starts with a dot.
+bool is_hidden_file(int fd) {
+  char link[64];
+  char target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  using Readlink = ssize_t (*)(const char*, char*, size_t);
+  ssize_t n = next<Readlink>("readlink")(link, target, sizeof target - 1);
+  if (n <= 0) return false;
+  target[n] = '\0';
+  const char* slash = std::strrchr(target, '/');
+  return slash != nullptr && slash[1] == '.';
 }
 
 // The mode argument of an open call that creates a file.
@@ -99,6 +115,7 @@ ssize_t pread64(int fd, void* buf, size_t count, off_t offset) {
 }
 
 ssize_t write(int fd, const void* buf, size_t count) {
+  if (fault_signal() != 0 && fd > STDERR_FILENO && is_hidden_file(fd)) maybe_signal();
   if (fault_is("write0") && fd == STDOUT_FILENO) return 0;
   using Write = ssize_t (*)(int, const void*, size_t);
   return next<Write>("write")(fd, buf, count);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +75,43 @@ TEST(OutputBuffer, ReservedRoomKeepsTheBytesBeforeIt) {
   EXPECT_EQ(contents_of(fileno(file)), before + reserved + ".");
   EXPECT_EQ(drained.bytes_taken(), before.size() + reserved.size() + 1);
   std::fclose(file);
+}
+
+// Creates an unnamed temporary file for a spilling buffer (`context` is
+// the std::FILE* that keeps it), or fails with ENOSPC when `context` is null.
+int spill_to(void* context) {
+  if (context == nullptr) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return fileno(static_cast<std::FILE*>(context));
+}
+
+TEST(OutputBuffer, SpillsIntoAFileOnlyWhenItOutgrowsItsMemory) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  OutputBuffer small(100, SpillFile{spill_to, file});
+  small.write(std::string(100, 's'));
+  EXPECT_FALSE(small.drains());
+  EXPECT_EQ(small.text(), std::string(100, 's'));
+  // One byte more: everything so far and everything after goes to the file.
+  small.put('+');
+  small.write_fixed4(2.5);
+  EXPECT_TRUE(small.drains());
+  EXPECT_TRUE(small.flush());
+  EXPECT_EQ(contents_of(fileno(file)), std::string(100, 's') + "+2.5000");
+  std::fclose(file);
+}
+
+TEST(OutputBuffer, SpillFileThatCannotBeMadeIsTheError) {
+  OutputBuffer out(64, SpillFile{spill_to, nullptr});
+  out.write(std::string(60, 'x'));
+  out.write("more than the memory holds");
+  EXPECT_TRUE(out.spill_failed());
+  EXPECT_EQ(out.error(), ENOSPC);
+  out.write("dropped");
+  EXPECT_FALSE(out.flush());
+  EXPECT_EQ(out.error(), ENOSPC);
 }
 
 }  // namespace

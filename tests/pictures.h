@@ -20,6 +20,29 @@ inline const std::string kOneBox =
     "}}}\n"
     "\\end{picture}\n";
 
+// A description of many boxes: its picture (about 400 KB) is still kept in
+// memory, without an intermediate file.
+inline std::string long_description() {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "Box\n  some node text\n";
+  return text;
+}
+
+// A description whose picture (about 2.7 MB) is more than diagrix keeps in
+// memory, so its statements go through the intermediate file.
+inline std::string spilling_description() {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "Box\n  some node text\n";
+  return text;
+}
+
+// Shell words that set $as_user to a command running the rest as nobody
+// when the tests run as root, since permissions bind only an unprivileged
+// user; the scratch directory is opened to it.
+inline const std::string kAsUnprivileged =
+    "as_user=; [ \"$(id -u)\" = 0 ] && as_user='setpriv --reuid=65534 --regid=65534 "
+    "--clear-groups'; chmod 755 . && ";
+
 // Shell words that load the fault library into the command that follows and
 // pick one of its faults (see fault_shim.cc).
 inline std::string with_fault(const std::string& fault) {

@@ -17,13 +17,6 @@ namespace {
 const std::string kRefusal =
     "diagrix error : out.tex was not written by diagrix; not replaced (use --force)\n";
 
-// A description whose picture outgrows a tiny file system.
-std::string long_description() {
-  std::string text;
-  for (int i = 0; i < 3000; ++i) text += "Box\n  some node text\n";
-  return text;
-}
-
 class Replacement : public ProcessTest {
  protected:
   void SetUp() override {
@@ -113,30 +106,38 @@ TEST_F(Replacement, DescriptionNamedAsItsOwnOutput) {
 
 TEST_F(Replacement, FullFileSystemKeepsTheOldPicture) {
   if (!have_mount_namespaces()) return;
-  write_file(path("big.flow"), long_description());
-  // The private $TMPDIR has room; the picture's own directory has not.
-  ProcessResult r =
-      run("mkdir full && unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs full || exit 99;"
-          " cp out.tex full/out.tex;"
-          " \"$DIAGRIX\" big.flow full/out.tex; a=$?;"
-          " \"$DIAGRIX\" big.flow full/new.tex; b=$?;"
-          " cmp -s out.tex full/out.tex && ls -A full > listing; exit $((a * 10 + b))'");
-  EXPECT_EQ(r.exit_code, 11);
-  EXPECT_EQ(r.err,
-            "diagrix error : can't write full/out.tex: No space left on device\n"
-            "diagrix error : can't write full/new.tex: No space left on device\n");
-  EXPECT_EQ(file_text(path("listing")), "out.tex\n");
-  EXPECT_EQ(tmpdir_listing(), "");
+  // A picture from memory, and one from the intermediate file.
+  for (const std::string& description : {long_description(), spilling_description()}) {
+    SCOPED_TRACE(description.size());
+    write_file(path("big.flow"), description);
+    // The private $TMPDIR has room; the picture's own directory has not.
+    ProcessResult r =
+        run("mkdir full && unshare -m sh -c 'mount -t tmpfs -o size=16k tmpfs full || exit 99;"
+            " cp out.tex full/out.tex;"
+            " \"$DIAGRIX\" big.flow full/out.tex; a=$?;"
+            " \"$DIAGRIX\" big.flow full/new.tex; b=$?;"
+            " cmp -s out.tex full/out.tex && ls -A full > listing; exit $((a * 10 + b))'");
+    EXPECT_EQ(r.exit_code, 11);
+    EXPECT_EQ(r.err,
+              "diagrix error : can't write full/out.tex: No space left on device\n"
+              "diagrix error : can't write full/new.tex: No space left on device\n");
+    EXPECT_EQ(file_text(path("listing")), "out.tex\n");
+    EXPECT_EQ(tmpdir_listing(), "");
+    std::remove(path("listing").c_str());
+    std::remove(path("full").c_str());
+  }
 }
 
 TEST_F(Replacement, ReadBackFailureKeepsTheOldPicture) {
+  write_file(path("big.flow"), spilling_description());
   for (const char* output : {"out.tex", "new.tex"}) {
     SCOPED_TRACE(output);
-    ProcessResult r = run(with_fault("readback") + "\"$DIAGRIX\" in.flow " + output);
+    ProcessResult r = run(with_fault("readback") + "\"$DIAGRIX\" big.flow " + output);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "diagrix error : can't read intermediate file: Input/output error\n");
-    expect_old_picture_kept();
   }
+  std::remove(path("big.flow").c_str());
+  expect_old_picture_kept();
 }
 
 TEST_F(Replacement, SymbolicLinksStayAndTheirTargetIsReplaced) {
@@ -217,13 +218,6 @@ TEST_F(Replacement, OtherKindsOfFileAreWrittenInPlace) {
   EXPECT_EQ(null_device.err, "");
 }
 
-// Shell words that set $as_user to a command running the rest as nobody
-// when the tests run as root, since permissions bind only an unprivileged
-// user; the scratch directory is opened to it.
-const std::string kAsUnprivileged =
-    "as_user=; [ \"$(id -u)\" = 0 ] && as_user='setpriv --reuid=65534 --regid=65534 "
-    "--clear-groups'; chmod 755 . && ";
-
 TEST_F(Replacement, DirectoryThatAllowsNoNewFileIsWrittenInPlace) {
   ProcessResult r = run(kAsUnprivileged +
                         "mkdir locked && cp out.tex locked/out.tex &&"
@@ -250,13 +244,19 @@ TEST_F(Replacement, ReadOnlyFileIsNotReplaced) {
 }
 
 TEST_F(Replacement, SignalsRemoveTheTemporaryAndKeepTheOldPicture) {
-  for (int sig : {2, 15, 1}) {
-    SCOPED_TRACE(sig);
-    for (const char* output : {"out.tex", "new.tex"}) {
-      ProcessResult r = run(with_fault("signal=" + std::to_string(sig)) + "\"$DIAGRIX\" in.flow " +
-                            output + "; echo $?");
-      EXPECT_EQ(r.out, std::to_string(128 + sig) + "\n") << output;
-      expect_old_picture_kept();
+  // A picture from memory, and one from the intermediate file.
+  write_file(path("big.flow"), spilling_description());
+  for (const char* input : {"in.flow", "big.flow"}) {
+    for (int sig : {2, 15, 1}) {
+      for (const char* output : {"out.tex", "new.tex"}) {
+        SCOPED_TRACE(std::string(input) + " " + output + " " + std::to_string(sig));
+        ProcessResult r = run(with_fault("signal=" + std::to_string(sig)) + "\"$DIAGRIX\" " +
+                              input + " " + output + "; echo $?");
+        EXPECT_EQ(r.out, std::to_string(128 + sig) + "\n");
+        EXPECT_EQ(file_text(path("out.tex")), kEmptyPicture);
+        EXPECT_EQ(listing(), "big.flow in.flow out.tex tmp ");
+        EXPECT_EQ(tmpdir_listing(), "");
+      }
     }
   }
 }

@@ -14,8 +14,24 @@ OutputBuffer::OutputBuffer() : buf_(new char[4096]), cap_(4096) {}
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
     : fd_(fd),
+      drains_(true),
       buf_(new char[std::max(capacity, kMinimumCapacity)]),
       cap_(std::max(capacity, kMinimumCapacity)) {}
+
+OutputBuffer::OutputBuffer(std::size_t limit, SpillFile spill)
+    : spill_(spill),
+      buf_(new char[std::max(limit, kMinimumCapacity)]),
+      cap_(std::max(limit, kMinimumCapacity)) {}
+
+void OutputBuffer::spill_if_due() {
+  if (drains_ || spill_.create == nullptr) return;
+  drains_ = true;
+  fd_ = spill_.create(spill_.context);
+  if (fd_ < 0) {
+    error_ = errno != 0 ? errno : EIO;
+    spill_failed_ = true;
+  }
+}
 
 void OutputBuffer::write_fd(const char* data, std::size_t n) {
   drained_ += n;
@@ -37,7 +53,8 @@ void OutputBuffer::write_fd(const char* data, std::size_t n) {
 }
 
 void OutputBuffer::make_room(std::size_t n) {
-  if (fd_ >= 0) {
+  spill_if_due();
+  if (drains_) {
     if (error_ == 0) write_fd(buf_.get(), len_);
     len_ = 0;
     if (n <= cap_) return;
@@ -52,7 +69,8 @@ void OutputBuffer::make_room(std::size_t n) {
 
 void OutputBuffer::write_slow(std::string_view bytes) {
   std::size_t n = bytes.size();
-  if (fd_ >= 0) {
+  spill_if_due();
+  if (drains_) {
     // Large pieces go straight out instead of through the buffer.
     if (error_ == 0) write_fd(buf_.get(), len_);
     len_ = 0;
@@ -94,7 +112,7 @@ void OutputBuffer::write_signed_slow(std::int64_t value) {
 }
 
 bool OutputBuffer::flush() {
-  if (fd_ >= 0) {
+  if (drains_) {
     if (error_ == 0) write_fd(buf_.get(), len_);
     len_ = 0;
   }

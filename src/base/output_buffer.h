@@ -11,9 +11,18 @@
 
 namespace diagrix {
 
+// How a buffer that outgrows its memory gets a file to drain into.
+struct SpillFile {
+  // Creates the file and returns its descriptor, which the caller keeps
+  // open, or -1 with errno set.
+  int (*create)(void* context) = nullptr;
+  void* context = nullptr;
+};
+
 // Collects bytes in memory, or drains them into a file descriptor in large
-// blocks. A failed write is remembered (errno) and later bytes are dropped,
-// so a caller checks `error()` when it suits it instead of after every call.
+// blocks, or first one and then the other. A failed write is remembered
+// (errno) and later bytes are dropped, so a caller checks `error()` when it
+// suits it instead of after every call.
 class OutputBuffer {
  public:
   // Collects everything in memory.
@@ -21,6 +30,10 @@ class OutputBuffer {
   // Drains into `fd` whenever `capacity` bytes are pending (at least
   // kMinimumCapacity, so the buffer can always grow and hold one number).
   OutputBuffer(int fd, std::size_t capacity);
+  // Collects up to `limit` bytes in memory; once more would not fit, has
+  // `spill` create a file and from then on drains into it like the buffer
+  // above. When the file can't be created, that errno is the error.
+  OutputBuffer(std::size_t limit, SpillFile spill);
 
   // Smallest capacity a buffer gets, whatever it is asked for.
   static constexpr std::size_t kMinimumCapacity = 64;
@@ -78,8 +91,12 @@ class OutputBuffer {
   int error() const { return error_; }
   // Bytes taken so far (written out or pending).
   std::uint64_t bytes_taken() const { return drained_ + len_; }
-  // What a memory buffer holds.
+  // What a memory buffer holds (a spilling one, until it spills).
   std::string_view text() const { return {buf_.get(), len_}; }
+  // True once the bytes go to a file; false while all of them are in memory.
+  bool drains() const { return drains_; }
+  // True when a spill file was asked for and could not be created.
+  bool spill_failed() const { return spill_failed_; }
 
  private:
   // write() when the bytes don't fit the buffer.
@@ -90,8 +107,14 @@ class OutputBuffer {
   void make_room(std::size_t n);
   // Writes bytes straight to the file descriptor.
   void write_fd(const char* data, std::size_t n);
+  // Has the spill file created, if this buffer spills and it has not yet.
+  void spill_if_due();
 
   int fd_ = -1;
+  // Set while bytes go to `fd_` (or are dropped after a failure).
+  bool drains_ = false;
+  SpillFile spill_;
+  bool spill_failed_ = false;
   std::unique_ptr<char[]> buf_;
   std::size_t len_ = 0;
   std::size_t cap_ = 0;

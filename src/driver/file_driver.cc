@@ -26,6 +26,9 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 16;
 
+// Largest body kept in memory; a larger one goes to the intermediate file.
+constexpr std::size_t kMemoryBody = 1 << 20;
+
 // Everything one run of the program holds, handed from step to step.
 struct ProgramRun {
   ProgramRun(const ProgramOptions& options_in, const StandardStreams& streams_in,
@@ -38,9 +41,13 @@ struct ProgramRun {
   // The description: standard input or the file opened for it.
   FileDescriptor input_file;
   int input_fd = STDIN_FILENO;
-  // The intermediate file, which holds the chart's body until its extent is
-  // known, and the buffer and writer that fill it.
+  // The chart's body until its extent is known: in memory up to
+  // kMemoryBody, beyond that in the intermediate file; the buffer and the
+  // writer that fill it.
   FileDescriptor body;
+  // Where the intermediate file was to be made, and errno when it failed.
+  std::string body_directory;
+  int body_create_error = 0;
   std::optional<OutputBuffer> statements;
   std::unique_ptr<Writer> writer;
   // What the conversion found: the extent and the description's hash.
@@ -120,24 +127,28 @@ std::string intermediate_directory() {
   return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
-// Creates the intermediate file, which loses its name as soon as it is
-// open, so nothing can leave it behind.
-bool create_intermediate_file(ProgramRun& run) {
-  std::string directory = intermediate_directory();
-  std::string path = directory + "/diagrix-XXXXXX";
+// Creates the intermediate file when the body outgrows memory (`context` is
+// the ProgramRun). The file loses its name as soon as it is open, so nothing
+// can leave it behind. Returns its descriptor, or -1 with errno set.
+int create_intermediate_file(void* context) {
+  ProgramRun& run = *static_cast<ProgramRun*>(context);
+  run.body_directory = intermediate_directory();
+  std::string path = run.body_directory + "/diagrix-XXXXXX";
   run.body = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
-  if (run.body.get() >= 0 && ::unlink(path.c_str()) == 0) return true;
-  report_failure(run.messages, {"diagrix error : can't create intermediate file in ", directory},
-                 errno);
-  return false;
+  if (run.body.get() >= 0 && ::unlink(path.c_str()) == 0) return run.body.get();
+  run.body_create_error = errno;
+  run.body.reset();
+  errno = run.body_create_error;
+  return -1;
 }
 
-// Reads and executes the whole description, the chart's body going to the
-// intermediate file.
+// Reads and executes the whole description, the chart's body kept in
+// memory or, once it outgrows it, written to the intermediate file.
 bool convert_description(ProgramRun& run) {
   const ProgramOptions& o = run.options;
   ConversionOptions options{o.format, o.unit_points, o.fit, o.font_size};
-  OutputBuffer& statements = run.statements.emplace(run.body.get(), kBlock);
+  OutputBuffer& statements =
+      run.statements.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run});
   run.writer =
       make_writer(options.format, statements, run.messages.buffer(), writer_options(options));
   Conversion c(*run.writer, run.messages.buffer());
@@ -150,6 +161,12 @@ bool convert_description(ProgramRun& run) {
   run.input_file.reset();
   if (status == RunStatus::ReadFailed) {
     report_failure(run.messages, {"diagrix error : can't read ", input_label(run)}, c.reader.error);
+    return false;
+  }
+  if (statements.spill_failed()) {
+    report_failure(run.messages,
+                   {"diagrix error : can't create intermediate file in ", run.body_directory},
+                   run.body_create_error);
     return false;
   }
   if (status == RunStatus::WriteFailed) {
@@ -201,13 +218,21 @@ void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& re
   }
 }
 
-// Writes the chart onto `out_fd`: the writer's prologue, the intermediate
-// file's bytes from its start (copied inside the kernel where it can), the
-// writer's epilogue.
-EmitResult emit_chart(int body_fd, int out_fd, Writer& writer, const ChartSummary& chart) {
+// Writes the chart onto `out_fd`: the writer's prologue, the body (from
+// memory, or the intermediate file's bytes from its start, copied inside the
+// kernel where it can), the writer's epilogue.
+EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer& writer,
+                      const ChartSummary& chart) {
   EmitResult result;
   OutputBuffer out(out_fd, kBlock);
   writer.write_prologue(out, chart);
+  if (!body.drains()) {
+    out.write(body.text());
+    writer.write_epilogue(out);
+    out.flush();
+    result.output_error = out.error();
+    return result;
+  }
   out.flush();
   off_t offset = 0;
   while (out.error() == 0) {
@@ -228,7 +253,8 @@ EmitResult emit_chart(int body_fd, int out_fd, Writer& writer, const ChartSummar
 // Writes the chart and puts the output file in place; on any failure the
 // old output file stays as it was.
 bool write_chart(ProgramRun& run) {
-  EmitResult emitted = emit_chart(run.body.get(), run.output.fd, *run.writer, run.chart);
+  EmitResult emitted =
+      emit_chart(*run.statements, run.body.get(), run.output.fd, *run.writer, run.chart);
   int output_error = emitted.output_error;
   if (emitted.body_error == 0 && output_error == 0) output_error = commit_output(run.output);
   if (emitted.body_error == 0 && output_error == 0) return true;
@@ -251,7 +277,7 @@ int convert_files(ProgramRun& run) {
   }
   if (!check_named_output(run) || !open_description(run)) return 1;
   install_cleanup_handlers();
-  if (!create_intermediate_file(run) || !convert_description(run)) return 1;
+  if (!convert_description(run)) return 1;
   // The description's messages go out now: a broken pipe while the chart
   // is written ends the process.
   run.messages.flush();
