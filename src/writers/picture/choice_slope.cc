@@ -12,6 +12,23 @@ constexpr std::int64_t kLargestComponent = 6;
 // A ratio this close to a drawable slope is drawn exactly.
 constexpr double kExactWithin = 1e-6;
 
+// q / p for every pair, as the division rounds it, row by row.
+struct SlopeRatios {
+  double of[kLargestComponent + 1][kLargestComponent + 1] = {};
+};
+
+constexpr SlopeRatios make_slope_ratios() {
+  SlopeRatios ratios;
+  for (std::int64_t p = 1; p <= kLargestComponent; ++p) {
+    for (std::int64_t q = 0; q <= p; ++q) {
+      ratios.of[p][q] = static_cast<double>(q) / static_cast<double>(p);
+    }
+  }
+  return ratios;
+}
+
+constexpr SlopeRatios kSlopeRatios = make_slope_ratios();
+
 }  // namespace
 
 ChoiceSlope choice_slope(double width, double height) {
@@ -23,7 +40,7 @@ ChoiceSlope choice_slope(double width, double height) {
   double best_difference = std::fabs(1.0 - ratio);
   for (std::int64_t p = 1; p <= kLargestComponent; ++p) {
     for (std::int64_t q = 0; q <= p; ++q) {
-      double difference = std::fabs(static_cast<double>(q) / static_cast<double>(p) - ratio);
+      double difference = std::fabs(kSlopeRatios.of[p][q] - ratio);
       if (difference < best_difference ||
           (difference == best_difference && p + q < best_p + best_q)) {
         best_p = p;
