@@ -254,5 +254,22 @@ TEST(Golden, BundledExamplesMatchTheirPictures) {
   EXPECT_GE(checked, 1);
 }
 
+TEST(Golden, BundledExamplesMatchTheirSvg) {
+  std::filesystem::path dir = std::filesystem::path(DIAGRIX_SOURCE_DIR) / "examples";
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".flow") continue;
+    SCOPED_TRACE(entry.path().string());
+    std::filesystem::path expected = entry.path();
+    expected.replace_extension(".svg");
+    ASSERT_TRUE(std::filesystem::exists(expected));
+    ConversionText out = convert_text(read_file(entry.path()), {.format = OutputFormat::Svg});
+    EXPECT_EQ(out.picture, read_file(expected));
+    EXPECT_EQ(out.messages, "");
+    ++checked;
+  }
+  EXPECT_GE(checked, 1);
+}
+
 }  // namespace
 }  // namespace diagrix
