@@ -1,6 +1,4 @@
 // The decision node's slope and warnings.
-#include "layout/choice.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +8,7 @@
 #include <random>
 
 #include "conversion_fixture.h"
+#include "writers/picture/choice_slope.h"
 
 namespace diagrix {
 namespace {

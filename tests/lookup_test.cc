@@ -3,67 +3,65 @@
 
 #include <string>
 
-#include "base/output_buffer.h"
+#include "layout/commands.h"
 #include "reader/command_table.h"
 #include "reader/input_reader.h"
 
 namespace diagrix {
 namespace {
 
-// Looks up the first line of `text`.
-struct Lookup {
-  CommandId id;
+// What the first line of a text holds: its kind, and for a command its
+// word and argument text.
+struct FirstLine {
+  LineKind kind;
+  std::string_view word;
   std::string args;
-  std::string messages;
 };
 
-Lookup lookup_first(const std::string& text) {
+FirstLine lookup_first(const std::string& text) {
   InputReader reader;
   reader_from_text(reader, text);
   read_next_line(reader);
-  CommandTable table = initial_command_table();
-  OutputBuffer messages;
-  Lookup result;
-  result.id = lookup_command(table, reader, result.args, messages);
-  result.messages = messages.text();
+  FirstLine result;
+  Lookup found = lookup_command(kCommandTable, reader, result.args);
+  result.kind = found.kind;
+  if (found.kind == LineKind::Command) result.word = kCommandRows[found.row].word;
   return result;
 }
 
 TEST(LookupCommand, MatchesByPrefixInTableOrder) {
   struct Case {
     std::string line;
-    CommandId id;
+    std::string_view word;
     std::string args;
   } cases[] = {
-      {"Box\n", kBox, "\n"},
-      {"Box 6 3\n", kBox, " 6 3\n"},
-      {"Box6 3\n", kBox, "6 3\n"},
-      {"Upper 3\n", kUp, "per 3\n"},
-      {"Tags\n", kTag, "s\n"},
-      {"ToTag\n", kToTag, "\n"},
-      {"TxtPos [l]\n", kTxtPos, " [l]\n"},
-      {"Text\n", kText, "\n"},
-      {"Tilt\n", kTilt, "\n"},
-      {"SetTrack none\n", kSetTrack, " none\n"},
-      {"Scale 2 2\n", kScale, " 2 2\n"},
-      {"Skip 1 1 1 1\n", kSkip, " 1 1 1 1\n"},
-      {"Choice a b c d\n", kChoice, " a b c d\n"},
-      {"Right", kRight, ""},
+      {"Box\n", "Box", "\n"},
+      {"Box 6 3\n", "Box", " 6 3\n"},
+      {"Box6 3\n", "Box", "6 3\n"},
+      {"Upper 3\n", "Up", "per 3\n"},
+      {"Tags\n", "Tag", "s\n"},
+      {"ToTag\n", "ToTag", "\n"},
+      {"TxtPos [l]\n", "TxtPos", " [l]\n"},
+      {"Text\n", "Text", "\n"},
+      {"Tilt\n", "Tilt", "\n"},
+      {"SetTrack none\n", "SetTrack", " none\n"},
+      {"Scale 2 2\n", "Scale", " 2 2\n"},
+      {"Skip 1 1 1 1\n", "Skip", " 1 1 1 1\n"},
+      {"Choice a b c d\n", "Choice", " a b c d\n"},
+      {"Right", "Right", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    Lookup got = lookup_first(c.line);
-    EXPECT_EQ(got.id, c.id);
+    FirstLine got = lookup_first(c.line);
+    EXPECT_EQ(got.kind, LineKind::Command);
+    EXPECT_EQ(got.word, c.word);
     EXPECT_EQ(got.args, c.args);
-    EXPECT_EQ(got.messages, "");
   }
 }
 
 TEST(LookupCommand, EndsSilentlyAtEmptyLineOrEndOfInput) {
   for (std::string text : {"", "\n", "\r\n", "\nBox\n"}) {
-    Lookup got = lookup_first(text);
-    EXPECT_EQ(got.id, kNoCommand);
-    EXPECT_EQ(got.messages, "");
+    EXPECT_EQ(lookup_first(text).kind, LineKind::End);
   }
 }
 
@@ -72,9 +70,7 @@ TEST(LookupCommand, ReportsUninterpretableLines) {
                                "% note\n", "Bo",    std::string("\0Box\n", 5)};
   for (const std::string& text : lines) {
     SCOPED_TRACE(text);
-    Lookup got = lookup_first(text);
-    EXPECT_EQ(got.id, kNoCommand);
-    EXPECT_EQ(got.messages, "diagrix error : can't interpret line 1\n");
+    EXPECT_EQ(lookup_first(text).kind, LineKind::Uninterpretable);
   }
 }
 

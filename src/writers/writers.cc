@@ -1,0 +1,18 @@
+#include "writers/writers.h"
+
+#include "writers/picture/picture_writer.h"
+
+namespace diagrix {
+
+std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, OutputBuffer& messages,
+                                    const WriterOptions&) {
+  switch (format) {
+    case OutputFormat::Picture:
+    case OutputFormat::Tikz:
+    case OutputFormat::Svg:
+      break;
+  }
+  return std::make_unique<PictureWriter>(body, messages);
+}
+
+}  // namespace diagrix
