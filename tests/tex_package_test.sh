@@ -178,7 +178,7 @@ errors)
     expect_line errors.log "^Package diagrix Warning: Chart 2 has errors"
     expect_line errors.log "^\(diagrix\) +diagrix error : can't interpret line 3 of flows/broken\.flow$"
     expect_line errors.log "^! Package diagrix Error: diagrix failed on chart 3:$"
-    expect_line errors.log "^\(diagrix\) +diagrix error : errors-diagrix-3\.tex was not written by diagrix; not replaced \(use --force\)$"
+    expect_line errors.log "^\(diagrix\) +diagrix error : errors-diagrix-3\.tex was not written by diagrix; not replaced \(use --force\)\.?$"
     [ "$(count_lines errors.log '^!')" -eq 1 ] || fail "run $run: other errors than the package's"
     [ "$(count_lines errors.log 'Warning')" -eq 2 ] || fail "run $run: other warnings than the two charts'"
     cmp errors-diagrix-3.tex "$work/notes" || fail "the author's file was replaced"

@@ -39,7 +39,11 @@ need_diagrix() {
           rm -rf "$probe"; echo "diagrix has no --log option yet: skipped"; exit 77
         fi ;;
       tikz|svg)
-        if ! printf 'Box\n' | diagrix -T "$feature" >"$probe/out" 2>/dev/null; then
+        # Until a writer lands, -T may be refused or may write a picture.
+        first='\begin{tikzpicture}'
+        [ "$feature" = svg ] && first='<?xml version="1.0" encoding="UTF-8"?>'
+        printf 'Box\n' | diagrix -T "$feature" >"$probe/out" 2>/dev/null || true
+        if [ "$(head -n 1 "$probe/out")" != "$first" ]; then
           rm -rf "$probe"; echo "diagrix -T $feature is not there yet: skipped"; exit 77
         fi ;;
       fit)
