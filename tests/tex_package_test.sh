@@ -3,8 +3,8 @@
 # directory whose name holds a space.
 #   tex_package_test.sh CASE DIAGRIX PACKAGE_DIR FIXTURES [ENGINE]
 # CASE is one of convert, output-directory, restricted, no-shell-escape,
-# errors, options, tikz, verbatim, quoting; ENGINE is pdflatex (the
-# default), lualatex or xelatex.
+# errors, message-lines, options, tikz, verbatim, quoting; ENGINE is
+# pdflatex (the default), lualatex or xelatex.
 set -eu
 case_name=$1 diagrix=$2 package_dir=$3 fixtures=$4 engine=${5:-pdflatex}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -189,6 +189,43 @@ errors)
     fi
   done
   echo "messages with document and file lines, on each run; the failed chart retried"
+  ;;
+
+message-lines)
+  # Every line number in diagrix's messages becomes a document line: in
+  # "line N:" warnings, in the context line "  N | TEXT", twice in one
+  # message. The messages come from a stand-in that writes them as the
+  # real diagrix words them, with a real picture.
+  rm "$work/bin/diagrix"
+  cat > "$work/bin/diagrix" <<EOF2
+#!/bin/sh
+while [ \$# -gt 0 ]; do
+  case \$1 in --log=*) log=\${1#--log=} ;; -o) shift; out=\$1 ;; esac
+  shift
+done
+printf 'Box\n' | "$diagrix" > "\$out"
+printf '%s\n' "diagrix warning : line 2: 'x' is not a number from 0 to 1000000; Right only turns" \
+  "diagrix error : can't interpret line 4" "  4 | Rigth 2" "  did you mean 'Right'?" \
+  "diagrix warning : line 3: this Box overlaps the Box of line 1" "exit 2" > "\$log"
+exit 2
+EOF2
+  chmod +x "$work/bin/diagrix"
+  printf '%s\n' '\documentclass{article}' '\usepackage{diagrix}' '\begin{document}' 'Text.' '' \
+    '\begin{diagrix}' 'Box' 'Right x' 'Box' 'Rigth 2' '\end{diagrix}' '\end{document}' > lines.tex
+  compile lines.tex -shell-escape
+  expect_compiled lines.log
+  sed -n '/^Package diagrix Warning/,/on input line/p' lines.log > "$work/got"
+  cat > "$work/expected" <<'EOF2'
+Package diagrix Warning: Chart 1 has errors; drawn as far as diagrix could:
+(diagrix)                diagrix warning : line 8 of lines.tex: 'x' is not a number from 0 to 1000000; Right only turns
+(diagrix)                diagrix error : can't interpret line 10 of lines.tex
+(diagrix)                  10 | Rigth 2
+(diagrix)                  did you mean 'Right'?
+(diagrix)                diagrix warning : line 9 of lines.tex: this Box overlaps the Box of line 7 of lines.tex
+(diagrix)                 on input line 11.
+EOF2
+  diff "$work/expected" "$work/got" || fail "the messages differ as shown (< expected, > got)"
+  echo "line numbers of every message form mapped to the document"
   ;;
 
 options)
