@@ -2,7 +2,7 @@
 # The pandoc filter with the real pandoc, the real diagrix and, for HTML, a
 # real browser.
 #   pandoc_filter_test.sh CASE DIAGRIX FILTER FIXTURES
-# CASE is one of latex, pdf, broken, other, html, epub.
+# CASE is one of latex, pdf, broken, arguments, other, html, epub.
 set -eu
 case_name=$1 diagrix=$2 filter=$3 fixtures=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -96,6 +96,31 @@ diagrix block 5: the code block is kept
   expect_line broken.tex '^\\caption\{see \\\$\(touch PWNED\) and \\texttt\{touch\\ PWNED\} \\textbackslash input\\\{/etc/passwd\\\}\}$'
   [ -z "$(find "$work" -name 'PWNED*')" ] || fail "a command in an attribute ran"
   echo "broken charts reported by block number; hostile attributes inert"
+  ;;
+
+arguments)
+  # The attributes reach diagrix as these arguments and nothing else, with
+  # the description on standard input; format=tikz adds TikZ to the
+  # preamble. A stand-in records the arguments and runs the real diagrix.
+  rm "$work/bin/diagrix"
+  cat > "$work/bin/diagrix" <<EOF2
+#!/bin/sh
+echo run >> "$work/arguments"
+for a in "\$@"; do printf '[%s]\n' "\$a"; done >> "$work/arguments"
+exec "$diagrix"
+EOF2
+  chmod +x "$work/bin/diagrix"
+  printf '%s\n' '```{.diagrix format=tikz unit=0.5in fit=true caption="x $(touch PWNED)"}' 'Box' '```' \
+    '' '```{.diagrix fit=false}' 'Box' '```' > arguments.md
+  convert arguments.md latex -s -o arguments.tex
+  expect_messages ""
+  printf '%s\n' run '[-T]' '[tikz]' '[--unit=0.5in]' '[--fit]' run > "$work/expected"
+  diff "$work/expected" "$work/arguments" || fail "the arguments differ as shown (< expected, > got)"
+  expect_line arguments.tex '^\\usepackage\{tikz\}$'
+  expect_line arguments.tex '^\\usepackage\{pict2e\}$'
+  expect_line arguments.tex '^\\setlength\{\\unitlength\}\{0.5in\}%$'
+  [ -z "$(find "$work" -name 'PWNED*')" ] || fail "a command in the caption ran"
+  echo "attributes passed as plain arguments"
   ;;
 
 other)
