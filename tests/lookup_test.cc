@@ -1,7 +1,10 @@
 // Reading description lines and finding their command.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "layout/commands.h"
 #include "reader/command_table.h"
@@ -99,6 +102,43 @@ TEST(ReadNextLine, DropsOnlyTheCarriageReturnBeforeANewline) {
   EXPECT_EQ(reader.current_line, "a\rb\r\n");
   read_next_line(reader);
   EXPECT_EQ(reader.current_line, std::string("\0\r", 2));
+}
+
+// The lines of `text` read from memory and, through a pipe-less temporary
+// file, from a file descriptor: both go through the same splitter.
+std::vector<std::string> lines_of(const std::string& text, bool from_fd) {
+  InputReader reader;
+  int fd = -1;
+  if (from_fd) {
+    char path[] = "/tmp/diagrix-reader-XXXXXX";
+    fd = mkstemp(path);
+    unlink(path);
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd, 0, SEEK_SET);
+    reader_from_fd(reader, fd);
+  } else {
+    reader_from_text(reader, text);
+  }
+  std::vector<std::string> lines;
+  for (read_next_line(reader); !reader.at_end; read_next_line(reader)) {
+    lines.push_back(reader.current_line);
+  }
+  if (fd >= 0) close(fd);
+  return lines;
+}
+
+TEST(ReadNextLine, FoldsACrlfThatStraddlesTheReadBlock) {
+  // The carriage return is the last byte of the first 64 KiB block, the
+  // newline the first byte of the next.
+  std::string first(65535, 'x');
+  std::string text = first + "\r\nBox\r\n";
+  for (bool from_fd : {false, true}) {
+    SCOPED_TRACE(from_fd ? "file descriptor" : "memory");
+    std::vector<std::string> lines = lines_of(text, from_fd);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], first + "\n");
+    EXPECT_EQ(lines[1], "Box\n");
+  }
 }
 
 }  // namespace

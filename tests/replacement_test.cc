@@ -2,7 +2,9 @@
 // a picture file is replaced whole or not at all, whatever fails and
 // whichever signal comes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,21 @@ TEST_F(Replacement, ModesOfOldAndNewFiles) {
   }
 }
 
+TEST_F(Replacement, OwnerAndGroupAreKeptWhereTheSystemAllows) {
+  // Only a privileged process can make a file that belongs to someone else.
+  if (geteuid() != 0) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+      FAIL() << "CI is true but the tests are not root";
+    GTEST_SKIP() << "needs root to give the old file away";
+  }
+  ProcessResult r =
+      run("chown 65534:65534 out.tex && \"$DIAGRIX\" in.flow out.tex && stat -c '%u:%g' out.tex");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "65534:65534\n");
+  EXPECT_EQ(file_text(path("out.tex")), kOneBox);
+}
+
 TEST_F(Replacement, OtherKindsOfFileAreWrittenInPlace) {
   ProcessResult fifo =
       run("mkfifo pipe.tex && { cat pipe.tex > got & } && \"$DIAGRIX\" in.flow pipe.tex; a=$?;"
@@ -200,19 +217,36 @@ TEST_F(Replacement, OtherKindsOfFileAreWrittenInPlace) {
   EXPECT_EQ(null_device.err, "");
 }
 
+// Shell words that set $as_user to a command running the rest as nobody
+// when the tests run as root, since permissions bind only an unprivileged
+// user; the scratch directory is opened to it.
+const std::string kAsUnprivileged =
+    "as_user=; [ \"$(id -u)\" = 0 ] && as_user='setpriv --reuid=65534 --regid=65534 "
+    "--clear-groups'; chmod 755 . && ";
+
 TEST_F(Replacement, DirectoryThatAllowsNoNewFileIsWrittenInPlace) {
-  // Permissions bind only a user without privileges, so root runs diagrix
-  // as nobody.
-  ProcessResult r =
-      run("as_user=; [ \"$(id -u)\" = 0 ] && as_user='setpriv --reuid=65534 --regid=65534 "
-          "--clear-groups'; chmod 755 . && mkdir locked && cp out.tex locked/out.tex &&"
-          " chmod 666 locked/out.tex && chmod 555 locked && before=$(stat -c %i locked/out.tex) &&"
-          " TMPDIR=/tmp $as_user \"$DIAGRIX\" in.flow locked/out.tex && "
-          " test \"$(stat -c %i locked/out.tex)\" = \"$before\" && ls -A locked;"
-          " TMPDIR=/tmp $as_user \"$DIAGRIX\" in.flow locked/new.tex; echo $?; chmod 755 locked");
+  ProcessResult r = run(kAsUnprivileged +
+                        "mkdir locked && cp out.tex locked/out.tex &&"
+                        " chmod 666 locked/out.tex && chmod 555 locked &&"
+                        " before=$(stat -c %i locked/out.tex) &&"
+                        " TMPDIR=/tmp $as_user \"$DIAGRIX\" in.flow locked/out.tex && "
+                        " test \"$(stat -c %i locked/out.tex)\" = \"$before\" && ls -A locked;"
+                        " TMPDIR=/tmp $as_user \"$DIAGRIX\" in.flow locked/new.tex; echo $?;"
+                        " chmod 755 locked");
   EXPECT_EQ(r.out, "out.tex\n1\n");
   EXPECT_EQ(r.err, "Couldn't open output file locked/new.tex: Permission denied\n");
   EXPECT_EQ(file_text(path("locked/out.tex")), kOneBox);
+}
+
+TEST_F(Replacement, ReadOnlyFileIsNotReplaced) {
+  ProcessResult r =
+      run(kAsUnprivileged +
+          "mkdir mine && cp out.tex mine/out.tex && chmod 444 mine/out.tex &&"
+          " { [ -z \"$as_user\" ] || chown -R 65534:65534 mine; } &&"
+          " TMPDIR=/tmp $as_user \"$DIAGRIX\" in.flow mine/out.tex; echo $?; ls -A mine");
+  EXPECT_EQ(r.out, "1\nout.tex\n");
+  EXPECT_EQ(r.err, "Couldn't open output file mine/out.tex: Permission denied\n");
+  EXPECT_EQ(file_text(path("mine/out.tex")), kEmptyPicture);
 }
 
 TEST_F(Replacement, SignalsRemoveTheTemporaryAndKeepTheOldPicture) {

@@ -4,6 +4,7 @@
 // not statements of any one format, so each writer can draw the true shape.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace diagrix {
@@ -31,6 +32,14 @@ struct BoundingBox {
   float min_y = 0;
   float max_x = 0;
   float max_y = 0;
+};
+
+// What a writer's envelope may need to know of the whole chart.
+struct ChartSummary {
+  BoundingBox box;
+  // Hash of the description's bytes: the same description gives the same
+  // value, so names derived from it are stable.
+  std::uint64_t description_hash = 0;
 };
 
 // A straight piece of track from `start`, `length` units toward `direction`.

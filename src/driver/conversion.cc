@@ -13,11 +13,12 @@ ConversionResult convert(std::string_view description, const ConversionOptions& 
       make_writer(options.format, body, messages, writer_options(options));
   Conversion c(*writer, messages);
   reader_from_text(c.reader, description);
+  c.reader.hashing = needs_description_hash(options.format);
   ConversionResult result;
   result.status = run_description(c, body);
   result.description_errors = c.description_errors;
   if (result.status == RunStatus::Complete) {
-    writer->write_prologue(chart, c.layout.box);
+    writer->write_prologue(chart, {c.layout.box, c.reader.hash});
     chart.write(body.text());
     writer->write_epilogue(chart);
   }

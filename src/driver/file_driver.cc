@@ -43,8 +43,8 @@ struct ProgramRun {
   FileDescriptor body;
   std::optional<OutputBuffer> statements;
   std::unique_ptr<Writer> writer;
-  // What the conversion found.
-  BoundingBox box;
+  // What the conversion found: the extent and the description's hash.
+  ChartSummary chart;
   std::uint64_t description_errors = 0;
   OutputTarget output;
 };
@@ -87,10 +87,7 @@ bool check_named_output(ProgramRun& run) {
   if (is_standard_stream(run.options.output)) return true;
   OutputCheck check = check_output(run.options.output, run.options.force);
   if (check.refused) {
-    report_failure(run.messages,
-                   {"diagrix error : ", run.options.output,
-                    " was not written by diagrix; not replaced (use --force)"},
-                   0);
+    report_refusal(run.messages, run.options.output);
     return false;
   }
   if (check.error == 0) return true;
@@ -145,9 +142,10 @@ bool convert_description(ProgramRun& run) {
       make_writer(options.format, statements, run.messages.buffer(), writer_options(options));
   Conversion c(*run.writer, run.messages.buffer());
   reader_from_fd(c.reader, run.input_fd);
+  c.reader.hashing = needs_description_hash(options.format);
   RunStatus status = run_description(c, statements);
   if (status == RunStatus::Complete && !statements.flush()) status = RunStatus::WriteFailed;
-  run.box = c.layout.box;
+  run.chart = {c.layout.box, c.reader.hash};
   run.description_errors = c.description_errors;
   run.input_file.reset();
   if (status == RunStatus::ReadFailed) {
@@ -206,10 +204,10 @@ void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& re
 // Writes the chart onto `out_fd`: the writer's prologue, the intermediate
 // file's bytes from its start (copied inside the kernel where it can), the
 // writer's epilogue.
-EmitResult emit_chart(int body_fd, int out_fd, Writer& writer, const BoundingBox& box) {
+EmitResult emit_chart(int body_fd, int out_fd, Writer& writer, const ChartSummary& chart) {
   EmitResult result;
   OutputBuffer out(out_fd, kBlock);
-  writer.write_prologue(out, box);
+  writer.write_prologue(out, chart);
   out.flush();
   off_t offset = 0;
   while (out.error() == 0) {
@@ -230,7 +228,7 @@ EmitResult emit_chart(int body_fd, int out_fd, Writer& writer, const BoundingBox
 // Writes the chart and puts the output file in place; on any failure the
 // old output file stays as it was.
 bool write_chart(ProgramRun& run) {
-  EmitResult emitted = emit_chart(run.body.get(), run.output.fd, *run.writer, run.box);
+  EmitResult emitted = emit_chart(run.body.get(), run.output.fd, *run.writer, run.chart);
   int output_error = emitted.output_error;
   if (emitted.body_error == 0 && output_error == 0) output_error = commit_output(run.output);
   if (emitted.body_error == 0 && output_error == 0) return true;

@@ -30,9 +30,7 @@ int read_tail(int fd, off_t size, std::string& tail) {
 // Writes the refusal or failure of the log.
 bool log_failure(Messages& messages, const std::string& name, bool refused, int err) {
   if (refused) {
-    report_failure(
-        messages,
-        {"diagrix error : ", name, " was not written by diagrix; not replaced (use --force)"}, 0);
+    report_refusal(messages, name);
   } else {
     report_failure(messages, {"diagrix error : can't write log file ", name}, err);
   }

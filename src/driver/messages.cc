@@ -29,4 +29,10 @@ int report_failure(Messages& messages, std::initializer_list<std::string_view> w
   return 1;
 }
 
+int report_refusal(Messages& messages, std::string_view name) {
+  return report_failure(
+      messages,
+      {"diagrix error : ", name, " was not written by diagrix; not replaced (use --force)"}, 0);
+}
+
 }  // namespace diagrix

@@ -36,4 +36,8 @@ class Messages {
 // exit status of a failure.
 int report_failure(Messages& messages, std::initializer_list<std::string_view> words, int err);
 
+// Reports that the file `name` holds something diagrix did not write and
+// stays as it is. Returns 1.
+int report_refusal(Messages& messages, std::string_view name);
+
 }  // namespace diagrix

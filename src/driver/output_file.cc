@@ -186,22 +186,26 @@ OutputCheck check_output(const std::string& name, bool force) {
 
 int open_output(OutputTarget& target) {
   if (target.name.empty()) return ENOENT;
-  if (int err = resolve_links(target.name, target.final_path)) return err;
+  // The kernel follows the name first, so /dev/stdout and the like are
+  // seen for what they are.
   struct stat st;
-  bool exists = ::stat(target.final_path.c_str(), &st) == 0;
+  bool exists = ::stat(target.name.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return errno;
   if (exists && S_ISDIR(st.st_mode)) return EISDIR;
   if (exists && !S_ISREG(st.st_mode)) {
     target.file = FileDescriptor(::open(target.name.c_str(), O_WRONLY | O_CLOEXEC));
     if (target.file.get() < 0) return errno;
     target.fd = target.file.get();
-    target.final_path.clear();
     return 0;
+  }
+  if (int err = resolve_links(target.name, target.final_path)) return err;
+  // A file its owner made read-only is not replaced behind their back.
+  if (exists && ::faccessat(AT_FDCWD, target.final_path.c_str(), W_OK, AT_EACCESS) != 0) {
+    return errno;
   }
   int err = create_temporary(target);
   if (err != 0) return directory_refuses_new_file(err) ? open_in_place(target) : err;
   if (exists) {
-    // Keep the old file's owner (where the system allows it) and mode.
     // Only a privileged process may give a file away, so this may fail and
     // leave the new file to the user who wrote it.
     if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&

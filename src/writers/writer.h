@@ -12,7 +12,7 @@ namespace diagrix {
 class Writer : public Drawing {
  public:
   // Everything that comes before the body; it may depend on the extent.
-  virtual void write_prologue(OutputBuffer& out, const BoundingBox& box) = 0;
+  virtual void write_prologue(OutputBuffer& out, const ChartSummary& chart) = 0;
   // Everything that comes after the body.
   virtual void write_epilogue(OutputBuffer& out) = 0;
 };

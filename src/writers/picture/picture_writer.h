@@ -19,7 +19,7 @@ class PictureWriter : public Writer {
   void text_line(std::string_view text) override;
   void text_end() override;
   void label(Point at, LabelAnchor anchor, std::string_view word) override;
-  void write_prologue(OutputBuffer& out, const BoundingBox& box) override;
+  void write_prologue(OutputBuffer& out, const ChartSummary& chart) override;
   void write_epilogue(OutputBuffer& out) override;
 
  private:
