@@ -294,15 +294,19 @@ tikz)
 verbatim)
   # The body reaches the .flow file byte for byte: TeX's special
   # characters, UTF-8, a tab (a blank in XeTeX, which cannot write one), a
-  # comment line and an empty line.
+  # comment line and an empty line; an empty body; a last line that ends
+  # at \end{diagrix}, the rest of its line typeset.
   compile verbatim.tex -no-shell-escape
   expect_compiled verbatim.log
-  expected=verbatim.expected
-  if [ "$engine" = xelatex ]; then
-    tr '\t' ' ' < verbatim.expected > "$work/expected"
-    expected="$work/expected"
-  fi
-  cmp verbatim-diagrix-1.flow "$expected" || { od -c verbatim-diagrix-1.flow; fail "the body was not written as it is"; }
+  for n in 1 2 3; do
+    expected=verbatim-$n.expected
+    if [ "$engine" = xelatex ]; then
+      tr '\t' ' ' < "$expected" > "$work/expected"
+      expected="$work/expected"
+    fi
+    cmp verbatim-diagrix-$n.flow "$expected" || { od -c verbatim-diagrix-$n.flow; fail "body $n was not written as it is"; }
+  done
+  expect_text verbatim.pdf "Empty:" after
   echo "$engine wrote the body as it is"
   ;;
 
