@@ -256,6 +256,10 @@ TEST(Golden, BundledExamplesMatchTheirSvg) {
     ConversionText out = convert_text(read_file(entry.path()), {.format = OutputFormat::Svg});
     EXPECT_EQ(out.picture, read_file(expected));
     EXPECT_EQ(out.messages, "");
+    // The README's gallery shows the same file.
+    std::filesystem::path shown =
+        std::filesystem::path(DIAGRIX_SOURCE_DIR) / "docs" / "gallery" / expected.filename();
+    EXPECT_EQ(read_file(shown), out.picture);
     ++checked;
   }
   EXPECT_GE(checked, 1);
