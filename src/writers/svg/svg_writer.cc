@@ -208,49 +208,53 @@ void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& styl
   alignment_ = stack_alignment_of(style.stack_align);
   prefix_ = style.prefix;
   suffix_ = style.suffix;
-  line_count_ = 0;
+  sources_.clear();
+  source_ends_.clear();
+  extents_.clear();
 }
 
 void SvgWriter::text_line(std::string_view text) {
-  source_.assign(prefix_);
-  source_.append(text);
-  source_.append(suffix_);
-  if (line_count_ == lines_.size()) lines_.emplace_back();
-  show_markup(source_, lines_[line_count_]);
-  ++line_count_;
+  std::size_t start = sources_.size();
+  sources_.append(prefix_);
+  sources_.append(text);
+  sources_.append(suffix_);
+  source_ends_.push_back(sources_.size());
+  show_markup(std::string_view(sources_).substr(start), shown_);
+  extents_.push_back(estimate_extent(shown_));
 }
 
 void SvgWriter::text_end() {
-  extents_.clear();
+  // Only a line with shown text has a width.
   bool any_shown = false;
-  for (std::size_t i = 0; i < line_count_; ++i) {
-    extents_.push_back(estimate_extent(lines_[i]));
-    any_shown = any_shown || !lines_[i].text.empty();
-  }
-  line_count_ = 0;
+  for (const LineExtent& e : extents_) any_shown = any_shown || e.width > 0;
   if (!any_shown) return;
   place_lines(box_, placement_, alignment_, extents_, unit_pt_, block_);
   body_.write("<g");
   body_.write(kTextInk);
   write_anchor(body_, anchor_of(alignment_));
   body_.write(">\n");
+  std::string_view sources = sources_;
+  std::size_t start = 0;
   for (std::size_t i = 0; i < extents_.size(); ++i) {
-    if (lines_[i].text.empty()) continue;
+    std::string_view source = sources.substr(start, source_ends_[i] - start);
+    start = source_ends_[i];
+    if (extents_[i].width == 0) continue;
+    show_markup(source, shown_);
     body_.write("<text x=\"");
     body_.write_fixed4(block_.x);
     body_.write("\" y=\"");
     body_.write_fixed4(0.0 - block_.baselines[i]);
     body_.write("\">");
-    write_shown_text(body_, lines_[i]);
+    write_shown_text(body_, shown_);
     body_.write("</text>\n");
   }
   body_.write("</g>\n");
 }
 
 void SvgWriter::label(Point at, LabelAnchor anchor, std::string_view word) {
-  show_markup(word, label_text_);
-  if (label_text_.text.empty()) return;
-  double baseline = label_baseline(at, anchor, estimate_extent(label_text_), unit_pt_);
+  show_markup(word, shown_);
+  if (shown_.text.empty()) return;
+  double baseline = label_baseline(at, anchor, estimate_extent(shown_), unit_pt_);
   body_.write("<text");
   body_.write(kTextInk);
   write_anchor(body_, label_text_anchor(anchor));
@@ -259,7 +263,7 @@ void SvgWriter::label(Point at, LabelAnchor anchor, std::string_view word) {
   body_.write("\" y=\"");
   body_.write_fixed4(0.0 - baseline);
   body_.write("\">");
-  write_shown_text(body_, label_text_);
+  write_shown_text(body_, shown_);
   body_.write("</text>\n");
 }
 

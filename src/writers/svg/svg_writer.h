@@ -47,20 +47,21 @@ class SvgWriter : public Writer {
   // The rest of each direction's arrow head path after its tip, relative.
   std::string head_paths_[4];
 
-  // The open text box: its rectangle, placement and the shown text of its
-  // lines so far (the first line_count_ of lines_; the rest keep storage).
+  // The open text box: its rectangle and placement, and its lines so far:
+  // their source (prefix, text, suffix) one after another, where each ends,
+  // and their estimated extents. The shown text is made again when the
+  // lines are written, so a node of many lines costs little beyond its bytes.
   Rect box_;
   BoxPlacement placement_;
   Horizontal alignment_ = Horizontal::Centre;
   std::string_view prefix_;
   std::string_view suffix_;
-  std::vector<ShownText> lines_;
-  std::size_t line_count_ = 0;
+  std::string sources_;
+  std::vector<std::size_t> source_ends_;
   std::vector<LineExtent> extents_;
   TextBlock block_;
-  // Prefix, text and suffix of the line being read.
-  std::string source_;
-  ShownText label_text_;
+  // The line or label being shown.
+  ShownText shown_;
 };
 
 }  // namespace diagrix

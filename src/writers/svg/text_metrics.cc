@@ -1,6 +1,8 @@
 #include "writers/svg/text_metrics.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace diagrix {
 
@@ -31,18 +33,16 @@ struct CharVertical {
   short depth;
 };
 
-// Heights and depths by character class.
-CharVertical vertical_of(unsigned char c) {
+// Heights and depths by character class, for the ASCII characters.
+constexpr CharVertical classify(unsigned char c) {
   constexpr std::string_view x_height = "acemnorsuvwxz:;+=<>-";
   constexpr std::string_view descender = "gpqy";
   constexpr std::string_view brackets = "()[]{}/|";
-  if (c >= 0x80) return {694, 0};
+  const char ch = static_cast<char>(c);
   if (c == ' ') return {0, 0};
-  if (x_height.find(static_cast<char>(c)) != std::string_view::npos) {
-    return {431, c == ';' ? short{194} : short{0}};
-  }
-  if (descender.find(static_cast<char>(c)) != std::string_view::npos) return {431, 194};
-  if (brackets.find(static_cast<char>(c)) != std::string_view::npos) return {750, 250};
+  if (x_height.find(ch) != std::string_view::npos) return {431, c == ';' ? short{194} : short{0}};
+  if (descender.find(ch) != std::string_view::npos) return {431, 194};
+  if (brackets.find(ch) != std::string_view::npos) return {750, 250};
   if (c >= '0' && c <= '9') return {644, 0};
   if (c >= 'A' && c <= 'Z') return {683, c == 'Q' ? short{194} : short{0}};
   switch (c) {
@@ -61,6 +61,19 @@ CharVertical vertical_of(unsigned char c) {
     default:
       return {694, 0};
   }
+}
+
+// classify() of every ASCII character, looked up once per character.
+constexpr std::array<CharVertical, 128> kAsciiVerticals = [] {
+  std::array<CharVertical, 128> table{};
+  for (unsigned c = 0; c < 128; ++c) table[c] = classify(static_cast<unsigned char>(c));
+  return table;
+}();
+
+// Height and depth of a byte that starts a character; anything beyond
+// ASCII is taken as tall as an "l", without depth.
+CharVertical vertical_of(unsigned char c) {
+  return c < 0x80 ? kAsciiVerticals[c] : CharVertical{694, 0};
 }
 
 }  // namespace
