@@ -3,10 +3,36 @@
 
 #include <vector>
 
+#include "writers/svg/markup.h"
 #include "writers/svg/text_layout.h"
 
 namespace diagrix {
 namespace {
+
+TEST(TextExtent, EstimatesFromComputerModernMetrics) {
+  struct Case {
+    const char* source;
+    double width, height, depth;  // points at 10pt
+  } cases[] = {
+      {"ab", 10.56, 6.94, 0},
+      {"xy", 10.56, 4.31, 1.94},              // x-height letters, one descender
+      {"A B", 17.91, 6.83, 0},                // a space between
+      {"\\textbf{ab}", 11.616, 6.94, 0},      // bold is a tenth wider
+      {"\xC3\xA9\xE2\x86\x92", 10, 6.94, 0},  // two characters beyond ASCII
+      {"(x)", 13.06, 7.5, 2.5},
+      {"", 0, 0, 0},
+      {"   ", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    ShownText shown;
+    show_markup(c.source, shown);
+    LineExtent e = estimate_extent(shown);
+    EXPECT_NEAR(e.width, c.width, 1e-9);
+    EXPECT_DOUBLE_EQ(e.height, c.height);
+    EXPECT_DOUBLE_EQ(e.depth, c.depth);
+  }
+}
 
 TEST(TextPlacement, ReadsBoxPositionLettersInAnyCombination) {
   struct Case {
