@@ -20,8 +20,10 @@ void start_message(Conversion& c) {
 void action_join(Conversion& c, std::string_view args) {
   LayoutState& s = c.layout;
   ItemCursor cursor = items_of(args);
-  std::string_view name;
-  read_word(cursor, name);  // stays empty without one, and no Tag gives that
+  // Without a word the name is empty, which no Tag gives; it points at a
+  // literal so that the message can copy it.
+  std::string_view name = "";
+  read_word(cursor, name);
   auto found = s.named_tags.find(name);
   if (found == s.named_tags.end()) {
     start_message(c);
