@@ -1,9 +1,10 @@
 // Writes random descriptions whose every fault in LaTeX is the converter's:
-// all sixteen commands (loops and merges by Join), sizes, lengths, gaps and factors from -3 to 10 with
-// decimals, words where numbers belong, and node text of plain words with
-// blank, bracket-led and star-led lines, but no LaTeX special character of
-// its own and no option word LaTeX would reject. The same seed always gives
-// the same description, so a failure can be reproduced.
+// all sixteen commands (loops and merges by Join among them), sizes,
+// lengths, gaps and factors from -3 to 10 with decimals, words where
+// numbers belong, and node text of plain words with blank, bracket-led and
+// star-led lines, but no LaTeX special character of its own and no option
+// word LaTeX would reject. The same seed always gives the same description,
+// so a failure can be reproduced.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
