@@ -104,11 +104,20 @@ TEST_F(Driver, DescriptionNamedAsItsOwnOutputBecomesThePicture) {
 }
 
 TEST_F(Driver, EmptyDescriptionsGiveTheThreeLineEnvelope) {
-  for (const char* script : {"\"$DIAGRIX\" < /dev/null", "printf '\\nBox\\n' | \"$DIAGRIX\""}) {
-    ProcessResult r = run(script);
+  struct Case {
+    const char* script;
+    const char* err;
+  } cases[] = {
+      {"\"$DIAGRIX\" < /dev/null", ""},
+      {"printf '\\nBox\\n' | \"$DIAGRIX\"",
+       "diagrix warning : the description ends at the empty line 1; the 1 line after it is not "
+       "drawn\n"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = run(c.script);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, kEmptyPicture);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
   }
 }
 
@@ -119,7 +128,8 @@ TEST_F(Driver, DescriptionMessagesStillWriteThePicture) {
   EXPECT_EQ(r.err,
             "diagrix error - Tag stack empty \n"
             "Diagrix warning - illegal Choice aspect ratio\n"
-            "diagrix error : can't interpret line 5\n");
+            "diagrix error : can't interpret line 5\n"
+            "  5 | ?\n");
   EXPECT_NE(r.out.find("\\end{picture}\n"), std::string::npos);
 }
 
