@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout/commands.h"
@@ -114,7 +115,7 @@ TEST(ReadNextLine, DropsOnlyTheCarriageReturnBeforeANewline) {
 // A reader over `text` from memory or, through an unlinked temporary file,
 // from a file descriptor: both go through the same splitter.
 struct ReaderOver {
-  ReaderOver(const std::string& text, bool from_fd) {
+  ReaderOver(std::string description, bool from_fd) : text(std::move(description)) {
     if (!from_fd) {
       reader_from_text(reader, text);
       return;
@@ -129,6 +130,7 @@ struct ReaderOver {
   ~ReaderOver() {
     if (fd >= 0) close(fd);
   }
+  std::string text;
   InputReader reader;
   int fd = -1;
 };
