@@ -184,6 +184,7 @@ int run_program(int argc, char** argv) {
       make_writer(OutputFormat::Picture, statements, messages, WriterOptions{});
   Conversion c(*writer, messages);
   reader_from_fd(c.reader, input_fd);
+  c.reader.hashing = needs_description_hash(OutputFormat::Picture);
   RunStatus status = run_description(c, statements);
   if (status == RunStatus::Complete && !statements.flush()) status = RunStatus::WriteFailed;
   if (status == RunStatus::ReadFailed) {
