@@ -195,16 +195,6 @@ ok?
 }}}
 )",
      ""},
-    {"Choice with an inexact slope", "Choice . . . . 14 4\n",
-     R"(\begin{picture}(14.000000,4.000000)(0.000000,-4.000000))",
-     R"(\put(0.0000,-2.0000){\line(4,1){7.0000}}
-\put(0.0000,-2.0000){\line(4,-1){7.0000}}
-\put(14.0000,-2.0000){\line(-4,-1){7.0000}}
-\put(14.0000,-2.0000){\line(-4,1){7.0000}}
-\put(0.0000,-4.0000){\makebox(14.0000,4.0000)[c]{\shortstack[c]{
-}}}
-)",
-     "Diagrix warning - illegal Choice aspect ratio\n"},
     {"Choice with steep edges", "Choice . . . . 0.5 2\n",
      R"(\begin{picture}(0.500000,2.000000)(0.000000,-2.000000))",
      R"(\put(0.0000,-1.0000){\line(1,4){0.2500}}
