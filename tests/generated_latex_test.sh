@@ -33,8 +33,11 @@ show() {
 i=1
 while [ "$i" -le "$count" ]; do
   "$generate" "$i" >"$work/d$i.flow"
-  if ! "$diagrix" "$work/d$i.flow" "$work/p$i.tex" 2>"$work/d$i.err"; then
-    echo "description $i: diagrix failed"; cat "$work/d$i.err"; failed=1
+  # Status 2 (a ToTag on an empty stack, say) still writes the picture.
+  status=0
+  "$diagrix" "$work/d$i.flow" "$work/p$i.tex" 2>"$work/d$i.err" || status=$?
+  if [ "$status" -ne 0 ] && [ "$status" -ne 2 ]; then
+    echo "description $i: diagrix failed with status $status"; cat "$work/d$i.err"; failed=1
   fi
   i=$((i + 1))
 done
