@@ -25,7 +25,8 @@ struct GoldenCase {
 const GoldenCase kCases[] = {
     {"empty description", "", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "", ""},
     {"first line empty", "\nBox\n", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "",
-     ""},
+     "diagrix warning : the description ends at the empty line 1; the 1 line after it is not "
+     "drawn\n"},
     {"two boxes", "Box\n  a\nBox\n  b\n",
      R"(\begin{picture}(4.000000,5.000000)(0.000000,-5.000000))",
      R"(\put(0.0000,-2.0000){\framebox(4.0000,2.0000)[c]{\shortstack[c]{
@@ -239,6 +240,27 @@ TEST(Golden, BundledExamplesMatchTheirPictures) {
     ConversionText out = convert_text(read_file(entry.path()));
     EXPECT_EQ(out.picture, read_file(expected));
     EXPECT_EQ(out.messages, "");
+    ++checked;
+  }
+  EXPECT_GE(checked, 1);
+}
+
+TEST(Golden, BundledExamplesMatchTheirSvg) {
+  std::filesystem::path dir = std::filesystem::path(DIAGRIX_SOURCE_DIR) / "examples";
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".flow") continue;
+    SCOPED_TRACE(entry.path().string());
+    std::filesystem::path expected = entry.path();
+    expected.replace_extension(".svg");
+    ASSERT_TRUE(std::filesystem::exists(expected));
+    ConversionText out = convert_text(read_file(entry.path()), {.format = OutputFormat::Svg});
+    EXPECT_EQ(out.picture, read_file(expected));
+    EXPECT_EQ(out.messages, "");
+    // The README's gallery shows the same file.
+    std::filesystem::path shown =
+        std::filesystem::path(DIAGRIX_SOURCE_DIR) / "docs" / "gallery" / expected.filename();
+    EXPECT_EQ(read_file(shown), out.picture);
     ++checked;
   }
   EXPECT_GE(checked, 1);

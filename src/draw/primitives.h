@@ -82,7 +82,9 @@ class Drawing {
   virtual void slanted_box(const Rect& r) = 0;
   // Opens a text box covering the rectangle, framed or not.
   virtual void text_begin(const Rect& r, TextFrame frame, const TextStyle& style) = 0;
-  // One line of node text, as the author wrote it (without indentation).
+  // One line of node text, as the author wrote it (without indentation). The
+  // text lies in the reader's block, valid only during the call: a writer
+  // that needs it later keeps a copy.
   virtual void text_line(std::string_view text) = 0;
   // Closes the text box opened last.
   virtual void text_end() = 0;

@@ -11,6 +11,7 @@ void action_choice(Conversion& c, std::string_view args) {
   const std::string& labels = c.kept_args.assign(args);
   LayoutState& s = c.layout;
   s.chain_started = true;
+  s.cur_shape = NodeShape::Diamond;
   c.drawing.diamond(current_rect(s));
   draw_node_text(c, TextFrame::Plain);
 

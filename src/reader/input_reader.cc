@@ -12,6 +12,14 @@ namespace {
 
 constexpr std::size_t kReadBlock = 1 << 16;
 
+// The UTF-8 byte order mark, which some editors put before the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// True for the bytes a line may hold and still count as holding nothing.
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // FNV-1a over the bytes of a block, continuing `hash`.
 std::uint64_t hash_bytes(std::uint64_t hash, const char* data, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
@@ -81,14 +89,12 @@ void reader_from_text(InputReader& reader, std::string_view text) {
   reader.block_pos = reader.block_len = 0;
 }
 
-void read_next_line(InputReader& reader) {
-  reader.current_line = {};
-  ++reader.line_number;
-  if (reader.at_end) return;
-  if (reader.block_pos == reader.block_len && !next_block(reader)) {
-    reader.at_end = true;
-    return;
-  }
+namespace {
+
+// Makes the next line of the input current; false at the end of input (or
+// when a read failed before anything of the line was read).
+bool take_next_line(InputReader& reader) {
+  if (reader.block_pos == reader.block_len && !next_block(reader)) return false;
   const char* start = reader.block + reader.block_pos;
   std::size_t avail = reader.block_len - reader.block_pos;
   const void* nl = std::memchr(start, '\n', avail);
@@ -104,7 +110,7 @@ void read_next_line(InputReader& reader) {
       line.pop_back();
     }
     reader.current_line = line;
-    return;
+    return true;
   }
   // Most lines lie inside the block and are used where they are.
   std::size_t n = static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;
@@ -118,11 +124,53 @@ void read_next_line(InputReader& reader) {
       reader.assembled.assign(start, n - 2);
       reader.assembled.push_back('\n');
       reader.current_line = reader.assembled;
-      return;
+      return true;
     }
     --n;
   }
   reader.current_line = std::string_view(start, n);
+  return true;
+}
+
+}  // namespace
+
+void read_next_line(InputReader& reader) {
+  reader.current_line = {};
+  ++reader.line_number;
+  if (reader.at_end) return;
+  if (!take_next_line(reader)) {
+    reader.at_end = true;
+    return;
+  }
+  if (reader.line_number == 1 && reader.current_line.starts_with(kByteOrderMark)) {
+    reader.current_line.remove_prefix(kByteOrderMark.size());
+    // A description of the mark alone is an empty input.
+    if (reader.current_line.empty()) reader.at_end = true;
+  }
+}
+
+std::uint64_t count_lines_left(InputReader& reader) {
+  std::uint64_t count = 0;
+  bool filled = false;
+  if (reader.at_end) return 0;
+  for (;;) {
+    if (reader.block_pos == reader.block_len && !next_block(reader)) break;
+    const char* p = reader.block + reader.block_pos;
+    const char* end = reader.block + reader.block_len;
+    for (; p < end; ++p) {
+      if (*p == '\n') {
+        if (filled) ++count;
+        filled = false;
+      } else if (!filled && !is_blank(*p)) {
+        filled = true;
+      }
+    }
+    reader.block_pos = reader.block_len;
+  }
+  if (filled) ++count;
+  reader.at_end = true;
+  reader.current_line = {};
+  return count;
 }
 
 }  // namespace diagrix
