@@ -51,7 +51,8 @@ int register_all() {
     const char* name;
     diagrix::OutputFormat format;
   };
-  const Format formats[] = {{"picture", diagrix::OutputFormat::Picture}};
+  const Format formats[] = {{"picture", diagrix::OutputFormat::Picture},
+                            {"svg", diagrix::OutputFormat::Svg}};
   for (const Named& w : workloads) {
     for (const Format& f : formats) {
       std::string name = std::string("Convert/") + w.name + "/" + f.name;

@@ -1,5 +1,7 @@
 #include "writers/svg/markup.h"
 
+#include <array>
+
 #include "writers/svg/xml_text.h"
 
 namespace diagrix {
@@ -47,6 +49,37 @@ constexpr std::string_view kSpacingCharacters = " \t,;:\\";
 
 // Characters with a rule of their own; every other byte is shown as it is.
 constexpr std::string_view kSpecial = "\\{}$~- \t\r\n";
+
+// kSpecial as a table over all byte values, for the scan over plain text.
+constexpr std::array<bool, 256> kIsSpecial = [] {
+  std::array<bool, 256> table{};
+  for (char c : kSpecial) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+bool is_special(char c) {
+  return kIsSpecial[static_cast<unsigned char>(c)];
+}
+
+// End of the plain text from `i` on: bytes without a rule of their own, and
+// single spaces between them, which show as themselves in one piece.
+std::size_t plain_text_end(std::string_view source, std::size_t i) {
+  std::size_t end = i;
+  for (;;) {
+    while (end < source.size() && !is_special(source[end])) ++end;
+    if (end + 1 < source.size() && source[end] == ' ' && !is_special(source[end + 1])) {
+      end += 2;
+      continue;
+    }
+    return end;
+  }
+}
+
+// True when `a` and `b` are the same name; the first letters are compared
+// first, as most names differ there.
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && a[0] == b[0] && a == b;
+}
 
 bool is_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -110,7 +143,7 @@ struct Reader {
   // the name) it used.
   std::size_t command(std::string_view name, std::string_view rest) {
     for (const StyleCommand& c : kStyleCommands) {
-      if (c.name != name) continue;
+      if (!same_name(c.name, name)) continue;
       // Its argument is the brace group that follows, after any blanks; a
       // style command without one shows nothing.
       std::size_t k = 0;
@@ -126,7 +159,7 @@ struct Reader {
       return 0;
     }
     for (const SymbolCommand& s : kSymbols) {
-      if (s.name == name) {
+      if (same_name(s.name, name)) {
         show(s.shown);
         return 0;
       }
@@ -197,8 +230,8 @@ void show_markup(std::string_view source, ShownText& shown) {
         break;
       }
       default: {
-        std::size_t end = source.find_first_of(kSpecial, i);
-        if (end == std::string_view::npos) end = source.size();
+        // Shown in one piece, as word by word with one space between.
+        std::size_t end = plain_text_end(source, i);
         r.show(source.substr(i - 1, end - (i - 1)));
         i = end;
       }

@@ -72,27 +72,59 @@ constexpr std::array<CharVertical, 128> kAsciiVerticals = [] {
 
 // Height and depth of a byte that starts a character; anything beyond
 // ASCII is taken as tall as an "l", without depth.
-CharVertical vertical_of(unsigned char c) {
+constexpr CharVertical vertical_of(unsigned char c) {
   return c < 0x80 ? kAsciiVerticals[c] : CharVertical{694, 0};
 }
+
+// What one byte adds to a line's extent: the width of the character it
+// starts, its height and its depth. A byte inside a multi-byte character
+// adds nothing (all zero, which no maximum takes).
+struct ByteMetrics {
+  short width;
+  CharVertical vertical;
+};
+
+constexpr std::array<ByteMetrics, 256> kByteMetrics = [] {
+  std::array<ByteMetrics, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    auto b = static_cast<unsigned char>(c);
+    if ((b & 0xC0) == 0x80) continue;
+    short width = b >= 0x20 && b < 0x7F ? kWidths[b - 0x20] : short{500};
+    table[c] = {width, vertical_of(b)};
+  }
+  return table;
+}();
 
 }  // namespace
 
 LineExtent estimate_extent(const ShownText& shown) {
   LineExtent e;
-  double em_thousandths = 0;
   short height = 0, depth = 0;
-  for (const TextRun& run : shown.runs) {
-    double widening = run.style.bold ? kBoldWidening : 1.0;
-    for (std::size_t i = run.begin; i < run.end; ++i) {
-      unsigned char c = static_cast<unsigned char>(shown.text[i]);
-      if ((c & 0xC0) == 0x80) continue;  // inside a multi-byte character
-      double w = c >= 0x20 && c < 0x7F ? kWidths[c - 0x20] : 500;
-      em_thousandths += w * widening;
-      CharVertical v = vertical_of(c);
-      height = std::max(height, v.height);
-      depth = std::max(depth, v.depth);
+  // Calls add(run, width) for each byte, in order, and takes its height and
+  // depth.
+  auto each_byte = [&](auto add) {
+    for (const TextRun& run : shown.runs) {
+      for (std::size_t i = run.begin; i < run.end; ++i) {
+        const ByteMetrics& m = kByteMetrics[static_cast<unsigned char>(shown.text[i])];
+        add(run, m.width);
+        height = std::max(height, m.vertical.height);
+        depth = std::max(depth, m.vertical.depth);
+      }
     }
+  };
+  bool any_bold = false;
+  for (const TextRun& run : shown.runs) any_bold = any_bold || run.style.bold;
+  double em_thousandths = 0;
+  if (any_bold) {
+    each_byte([&](const TextRun& run, short w) {
+      em_thousandths += w * (run.style.bold ? kBoldWidening : 1.0);
+    });
+  } else {
+    // Without widening every partial sum is a whole number, which a double
+    // holds exactly: the same sum, added up in integers.
+    long whole = 0;
+    each_byte([&](const TextRun&, short w) { whole += w; });
+    em_thousandths = static_cast<double>(whole);
   }
   e.width = em_thousandths * kFontSize / 1000;
   e.height = height / 100.0;

@@ -1,5 +1,7 @@
 #include "writers/svg/xml_text.h"
 
+#include <array>
+
 namespace diagrix {
 
 namespace {
@@ -54,6 +56,18 @@ bool is_refused(std::string_view ch) {
   return false;
 }
 
+// True for the printable ASCII characters that XML text carries as they are.
+constexpr bool is_plain_ascii(unsigned char c) {
+  return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
+}
+
+// is_plain_ascii() for every byte value, for the scan over plain text.
+constexpr std::array<bool, 256> kPlainAscii = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = is_plain_ascii(static_cast<unsigned char>(c));
+  return table;
+}();
+
 }  // namespace
 
 std::size_t utf8_char_length(std::string_view bytes) {
@@ -70,6 +84,10 @@ void write_xml_text(OutputBuffer& out, std::string_view bytes) {
   auto flush_plain = [&] { out.write(bytes.substr(plain_start, i - plain_start)); };
   while (i < bytes.size()) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (kPlainAscii[c]) {
+      ++i;
+      continue;
+    }
     std::string_view replacement;
     std::size_t taken = 1;
     if (c >= 0x80) {
