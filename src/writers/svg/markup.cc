@@ -240,8 +240,11 @@ void show_markup(std::string_view source, ShownText& shown) {
 }
 
 void write_shown_text(OutputBuffer& out, const ShownText& shown) {
-  std::string_view text = shown.text;
-  for (const TextRun& run : shown.runs) {
+  write_shown_runs(out, shown.text, shown.runs);
+}
+
+void write_shown_runs(OutputBuffer& out, std::string_view text, std::span<const TextRun> runs) {
+  for (const TextRun& run : runs) {
     std::string_view piece = text.substr(run.begin, run.end - run.begin);
     bool styled = run.style.bold || run.style.italic;
     if (styled) {

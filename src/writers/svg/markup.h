@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +43,9 @@ void show_markup(std::string_view source, ShownText& shown);
 // Appends the shown text as SVG character data, each bold or italic run in
 // a <tspan>.
 void write_shown_text(OutputBuffer& out, const ShownText& shown);
+
+// Appends the runs `runs` of the shown text `text` (offsets into it) the
+// same way.
+void write_shown_runs(OutputBuffer& out, std::string_view text, std::span<const TextRun> runs);
 
 }  // namespace diagrix

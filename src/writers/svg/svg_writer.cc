@@ -208,19 +208,25 @@ void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& styl
   alignment_ = stack_alignment_of(style.stack_align);
   prefix_ = style.prefix;
   suffix_ = style.suffix;
-  sources_.clear();
-  source_ends_.clear();
+  lines_.text.clear();
+  lines_.runs.clear();
+  line_run_ends_.clear();
   extents_.clear();
 }
 
 void SvgWriter::text_line(std::string_view text) {
-  std::size_t start = sources_.size();
-  sources_.append(prefix_);
-  sources_.append(text);
-  sources_.append(suffix_);
-  source_ends_.push_back(sources_.size());
-  show_markup(std::string_view(sources_).substr(start), shown_);
+  source_.assign(prefix_);
+  source_.append(text);
+  source_.append(suffix_);
+  show_markup(source_, shown_);
   extents_.push_back(estimate_extent(shown_));
+  // Kept for text_end, after the lines shown before.
+  std::size_t base = lines_.text.size();
+  lines_.text.append(shown_.text);
+  for (const TextRun& run : shown_.runs) {
+    lines_.runs.push_back({base + run.begin, base + run.end, run.style});
+  }
+  line_run_ends_.push_back(lines_.runs.size());
 }
 
 void SvgWriter::text_end() {
@@ -233,19 +239,18 @@ void SvgWriter::text_end() {
   body_.write(kTextInk);
   write_anchor(body_, anchor_of(alignment_));
   body_.write(">\n");
-  std::string_view sources = sources_;
-  std::size_t start = 0;
+  std::span<const TextRun> runs = lines_.runs;
+  std::size_t first_run = 0;
   for (std::size_t i = 0; i < extents_.size(); ++i) {
-    std::string_view source = sources.substr(start, source_ends_[i] - start);
-    start = source_ends_[i];
+    std::span<const TextRun> line_runs = runs.subspan(first_run, line_run_ends_[i] - first_run);
+    first_run = line_run_ends_[i];
     if (extents_[i].width == 0) continue;
-    show_markup(source, shown_);
     body_.write("<text x=\"");
     body_.write_fixed4(block_.x);
     body_.write("\" y=\"");
     body_.write_fixed4(0.0 - block_.baselines[i]);
     body_.write("\">");
-    write_shown_text(body_, shown_);
+    write_shown_runs(body_, lines_.text, line_runs);
     body_.write("</text>\n");
   }
   body_.write("</g>\n");

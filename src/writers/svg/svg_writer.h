@@ -48,19 +48,22 @@ class SvgWriter : public Writer {
   std::string head_paths_[4];
 
   // The open text box: its rectangle and placement, and its lines so far:
-  // their source (prefix, text, suffix) one after another, where each ends,
-  // and their estimated extents. The shown text is made again when the
-  // lines are written, so a node of many lines costs little beyond its bytes.
+  // their shown text one after another in `lines_` (the runs of each line
+  // end where `line_run_ends_` says), and their estimated extents. All
+  // lines share one text and one run list, so a node of many lines costs
+  // little beyond its bytes.
   Rect box_;
   BoxPlacement placement_;
   Horizontal alignment_ = Horizontal::Centre;
   std::string_view prefix_;
   std::string_view suffix_;
-  std::string sources_;
-  std::vector<std::size_t> source_ends_;
+  ShownText lines_;
+  std::vector<std::size_t> line_run_ends_;
   std::vector<LineExtent> extents_;
   TextBlock block_;
-  // The line or label being shown.
+  // The source (prefix, text, suffix) of the line being shown, and the line
+  // or label being shown.
+  std::string source_;
   ShownText shown_;
 };
 
