@@ -91,6 +91,12 @@ std::vector<double> hard_values() {
                                 -INFINITY,
                                 NAN,
                                 -NAN};
+  // Sixteenths, which are formatted without rounding, and their neighbours.
+  for (int k = 0; k < 1000; ++k) {
+    values.push_back(k / 16.0);
+    values.push_back(-k / 16.0);
+    values.push_back(std::nextafter(k / 16.0, INFINITY));
+  }
   // A few ulps either side of four-decimal ties.
   for (double tie : {2.00005, 0.00005, 1.23455, 1000.00015, 0.99995, 4.66665, 12345.67895}) {
     double v = tie;
@@ -139,6 +145,8 @@ TEST(FormatFixed, RandomValuesMatchPrintf) {
     // sides of the fast path's limit and of its nine-digit split.
     double any = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 90) - 100);
     check(rng() % 2 != 0 ? any : -any);
+    // Sixteenths up to 1.25e11, past the fast path's limit.
+    check(static_cast<double>(rng() % 2000000000000ull) / 16.0);
     // Doubles made the way the layout makes them.
     float a = coordinate(rng), b = coordinate(rng);
     double f = factors[rng() % 5];

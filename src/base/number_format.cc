@@ -90,9 +90,20 @@ void put_digits_before(char* end, std::uint32_t v) {
 std::size_t format_fixed4(double value, char* out) {
   double a = std::fabs(value);
   if (!(a < kFastLimit)) return format_general(value, 4, out);
-  std::uint64_t n = scaled_ten_thousand(a);
-  std::uint64_t whole = n / 10000;
-  auto frac = static_cast<std::uint32_t>(n - whole * 10000);
+  std::uint64_t whole;
+  std::uint32_t frac;
+  // Multiples of 1/16, most of the layout's values, need no rounding: a * 16
+  // is exact, and so is its conversion when it is a whole number.
+  double sixteenths = a * 16.0;
+  auto k = static_cast<std::uint64_t>(sixteenths);
+  if (static_cast<double>(k) == sixteenths) {
+    whole = k >> 4;
+    frac = static_cast<std::uint32_t>(k & 15) * 625u;
+  } else {
+    std::uint64_t n = scaled_ten_thousand(a);
+    whole = n / 10000;
+    frac = static_cast<std::uint32_t>(n - whole * 10000);
+  }
 
   char* o = out;
   if (std::signbit(value)) *o++ = '-';
