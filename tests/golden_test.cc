@@ -237,21 +237,31 @@ std::string read_file(const std::filesystem::path& path) {
   return text.str();
 }
 
-TEST(Golden, BundledExamplesMatchTheirPictures) {
+// Converts every bundled example into `format` and compares it with the
+// file beside it that has the same name and `extension`.
+void expect_examples_match(OutputFormat format, const char* extension) {
   std::filesystem::path dir = std::filesystem::path(DIAGRIX_SOURCE_DIR) / "examples";
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".flow") continue;
     SCOPED_TRACE(entry.path().string());
     std::filesystem::path expected = entry.path();
-    expected.replace_extension(".tex");
+    expected.replace_extension(extension);
     ASSERT_TRUE(std::filesystem::exists(expected));
-    ConversionText out = convert_text(read_file(entry.path()));
+    ConversionText out = convert_text(read_file(entry.path()), ConversionOptions{.format = format});
     EXPECT_EQ(out.picture, read_file(expected));
     EXPECT_EQ(out.messages, "");
     ++checked;
   }
   EXPECT_GE(checked, 1);
+}
+
+TEST(Golden, BundledExamplesMatchTheirPictures) {
+  expect_examples_match(OutputFormat::Picture, ".tex");
+}
+
+TEST(Golden, BundledExamplesMatchTheirTikz) {
+  expect_examples_match(OutputFormat::Tikz, ".tikz.tex");
 }
 
 }  // namespace

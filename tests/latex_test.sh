@@ -1,9 +1,12 @@
 #!/bin/sh
-# Converts one example and compiles its picture with pdflatex, in plain
-# picture mode or with pict2e. Fails on a non-zero exit and on any log line
-# that reports an error, a warning, an over- or underfull box or a missing
-# character. Exits 77 (skipped) without pdflatex, unless CI is true.
+# Converts one example and compiles it with pdflatex: its picture in plain
+# picture mode or with pict2e, or its TikZ picture with nothing but the tikz
+# package (written by CONVERT_AS, which takes the format and the file).
+# Fails on a non-zero exit and on any log line that reports an error, a
+# warning, an over- or underfull box or a missing character. Exits 77
+# (skipped) without pdflatex, unless CI is true.
 #   latex_test.sh DIAGRIX EXAMPLE.flow plain|pict2e
+#   latex_test.sh DIAGRIX EXAMPLE.flow tikz CONVERT_AS
 set -eu
 diagrix=$1 flow=$2 mode=$3
 
@@ -16,13 +19,19 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$diagrix" "$flow" "$work/picture.tex"
+if [ "$mode" = tikz ]; then
+  "$4" tikz "$flow" > "$work/picture.tex"
+  extent='3s/^\\useasboundingbox ([^)]*) rectangle ++(\([^,]*\),\([^)]*\));$/\1 \2/p'
+else
+  "$diagrix" "$flow" "$work/picture.tex"
+  extent='1s/^\\begin{picture}(\([^,]*\),\([^)]*\)).*/\1 \2/p'
+fi
 
 # Scale the picture to fit the text block, at most 8 mm a unit, and keep
 # every oval's smaller side within the 40pt that plain LaTeX's quarter
 # circles reach.
 read -r w h <<EOF2
-$(sed -n '1s/^\\begin{picture}(\([^,]*\),\([^)]*\)).*/\1 \2/p' "$work/picture.tex")
+$(sed -n "$extent" "$work/picture.tex")
 EOF2
 smallest_oval=$(sed -n 's/.*\\oval(\([^,]*\),\([^)]*\)).*/\1 \2/p' "$work/picture.tex" |
   awk 'BEGIN {m = 0} {s = ($1 < $2 ? $1 : $2); if (s > m) m = s} END {print m}')
@@ -36,6 +45,7 @@ caption=$(basename "$flow" .flow | tr '_' ' ')
 
 package=""
 [ "$mode" = pict2e ] && package='\usepackage{pict2e}'
+[ "$mode" = tikz ] && package='\usepackage{tikz}'
 cat > "$work/doc.tex" <<EOF2
 \documentclass{article}
 $package

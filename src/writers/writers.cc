@@ -1,14 +1,16 @@
 #include "writers/writers.h"
 
 #include "writers/picture/picture_writer.h"
+#include "writers/tikz/tikz_writer.h"
 
 namespace diagrix {
 
 std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, OutputBuffer& messages,
                                     const WriterOptions&) {
   switch (format) {
-    case OutputFormat::Picture:
     case OutputFormat::Tikz:
+      return std::make_unique<TikzWriter>(body);
+    case OutputFormat::Picture:
     case OutputFormat::Svg:
       break;
   }
