@@ -1,6 +1,8 @@
-// libFuzzer target: converts each input in memory with a fresh conversion
-// and checks the picture's envelope and that every statement holds finite
-// numbers, no negative length or size, and a drawable slope.
+// libFuzzer target: converts each input in memory with a fresh conversion,
+// as a picture and as TikZ, and checks both envelopes, that the TikZ chart
+// declares the picture's extent, and that every statement holds finite
+// numbers, no negative length or size, and (in the picture) a drawable
+// slope.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,24 +10,44 @@
 
 #include "driver/conversion.h"
 #include "envelope_check.h"
+#include "tikz_envelope_check.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view description(reinterpret_cast<const char*>(data), size);
-  diagrix::OutputBuffer picture, messages;
-  diagrix::RunStatus status = diagrix::convert(description, picture, messages);
-  if (status != diagrix::RunStatus::Complete) {
+namespace {
+
+// Stops the run with the problem found, if any.
+void check(const std::string& problem, const char* format) {
+  if (problem.empty()) return;
+  std::fprintf(stderr, "%s: %s\n", format, problem.c_str());
+  std::abort();
+}
+
+// Converts `description` into `format` in memory; stops the run unless the
+// conversion completes.
+std::string convert_as(std::string_view description, diagrix::OutputFormat format) {
+  diagrix::OutputBuffer chart, messages;
+  diagrix::ConversionResult result =
+      diagrix::convert(description, diagrix::ConversionOptions{.format = format}, chart, messages);
+  if (result.status != diagrix::RunStatus::Complete) {
     std::fprintf(stderr, "in-memory conversion did not complete\n");
     std::abort();
   }
-  std::string problem = diagrix::envelope_problem(picture.text());
-  // Without a backslash in the input, every statement in the picture is the
-  // converter's own, not text copied from the description.
-  if (problem.empty() && description.find('\\') == std::string_view::npos) {
-    problem = diagrix::statement_problem(picture.text());
-  }
-  if (!problem.empty()) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
-    std::abort();
+  return std::string(chart.text());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view description(reinterpret_cast<const char*>(data), size);
+  std::string picture = convert_as(description, diagrix::OutputFormat::Picture);
+  std::string tikz = convert_as(description, diagrix::OutputFormat::Tikz);
+  check(diagrix::envelope_problem(picture), "picture");
+  check(diagrix::tikz_envelope_problem(tikz), "tikz");
+  check(diagrix::tikz_extent_mismatch(picture, tikz), "tikz");
+  // Without a backslash in the input, every statement is the converter's
+  // own, not text copied from the description.
+  if (description.find('\\') == std::string_view::npos) {
+    check(diagrix::statement_problem(picture), "picture");
+    check(diagrix::tikz_statement_problem(tikz), "tikz");
   }
   return 0;
 }
