@@ -78,7 +78,7 @@ TEST_F(HostileInput, DeepTagStackUnwindsSilently) {
   for (int i = 0; i < 100000; ++i) description += "Tag\n";
   for (int i = 0; i < 100000; ++i) description += "ToTag\n";
   DirectResult r = convert_file(description + "ToTag\n");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.err, "diagrix error - Tag stack empty \n");
 }
 
@@ -86,7 +86,7 @@ TEST_F(HostileInput, EveryToTagOnAnEmptyStackIsReported) {
   std::string description;
   for (int i = 0; i < 100000; ++i) description += "ToTag\n";
   DirectResult r = convert_file(description);
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 2);
   std::string expected;
   for (int i = 0; i < 100000; ++i) expected += "diagrix error - Tag stack empty \n";
   EXPECT_EQ(r.err, expected);

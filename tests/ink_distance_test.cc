@@ -50,13 +50,19 @@ TEST(ChartGeometry, FindsArrowTipsAndDiamondsPictureModeCannotDraw) {
   ASSERT_EQ(g.arrow_tips.size(), 2u);
   EXPECT_EQ(g.arrow_tips[0].y, -3);   // the connector into the diamond
   EXPECT_EQ(g.arrow_tips[1].x, 7.5);  // the marked segment, not the plain one
-  // 7 x 2 has no slope of components up to 6; the picture's edges, drawn
-  // with the clamped slope (6,2) -> (3,1), stand out above and below.
+  // 7 x 2 has no slope of components up to 6: the region holds its
+  // rectangle and the picture's edges with the nearest slope (4,1), which
+  // stay inside it.
   ASSERT_EQ(g.inexact_diamonds.size(), 1u);
   EXPECT_EQ(g.inexact_diamonds[0].left, -1.5);
   EXPECT_EQ(g.inexact_diamonds[0].right, 5.5);
-  EXPECT_GT(g.inexact_diamonds[0].top, -3);
-  EXPECT_LT(g.inexact_diamonds[0].bottom, -5);
+  EXPECT_EQ(g.inexact_diamonds[0].top, -3);
+  EXPECT_EQ(g.inexact_diamonds[0].bottom, -5);
+  // 7 x 2.3 gets (3,1), whose corners stand out above and below.
+  ChartGeometry steeper = chart_geometry("Choice . . . . 7 2.3\n");
+  ASSERT_EQ(steeper.inexact_diamonds.size(), 1u);
+  EXPECT_GT(steeper.inexact_diamonds[0].top, 0.01);
+  EXPECT_LT(steeper.inexact_diamonds[0].bottom, -2.31);
   struct Case {
     double w, h;
     bool drawable;

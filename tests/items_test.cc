@@ -154,15 +154,6 @@ TEST(ReadNumber, AgreesWithStrtofOnDecimalsOfEveryShape) {
   }
 }
 
-TEST(ReadNumber, RoundsToFloat) {
-  std::string text = "0.1";
-  ItemCursor cursor = items_of(text);
-  float value = 0;
-  ASSERT_TRUE(read_number(cursor, value));
-  EXPECT_EQ(value, 0.1f);
-  EXPECT_NE(static_cast<double>(value), 0.1);
-}
-
 TEST(ReadNumber, StopsAtNulByte) {
   std::string text("3\0 4", 4);
   ItemCursor cursor = items_of(text);

@@ -13,6 +13,7 @@ ConversionResult convert(std::string_view description, const ConversionOptions& 
       make_writer(options.format, body, messages, writer_options(options));
   Conversion c(*writer, messages);
   reader_from_text(c.reader, description);
+  c.reader.hashing = needs_description_hash(options.format);
   ConversionResult result;
   result.status = run_description(c, body);
   result.description_errors = c.description_errors;

@@ -44,7 +44,7 @@ bool next_block(InputReader& r) {
     r.block_len = static_cast<std::size_t>(n);
   }
   r.block_pos = 0;
-  r.hash = hash_bytes(r.hash, r.block, r.block_len);
+  if (r.hashing) r.hash = hash_bytes(r.hash, r.block, r.block_len);
   return true;
 }
 

@@ -23,8 +23,10 @@ struct InputReader {
   // errno of a failed read, 0 while reading works.
   int error = 0;
 
-  // FNV-1a hash of every byte read so far; once the input has ended, a
-  // hash of the whole description.
+  // Set when the caller needs `hash`; hashing costs time on every byte.
+  bool hashing = false;
+  // With `hashing` set, FNV-1a hash of every byte read so far; once the input
+  // has ended, a hash of the whole description.
   std::uint64_t hash = 0xcbf29ce484222325ull;
 
   // Source: a file descriptor (fd >= 0) or the text in `memory`; either way

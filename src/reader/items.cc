@@ -3,17 +3,34 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace diagrix {
 
 namespace {
 
+// The C locale, made once, and newlocale's errno when that failed.
+struct NumberLocale {
+  locale_t locale;
+  int error;
+};
+
 // The C locale, so numbers read the same whatever locale an embedding
 // program has set.
+const NumberLocale& number_locale() {
+  static const NumberLocale made = [] {
+    errno = 0;
+    locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return NumberLocale{locale, locale != static_cast<locale_t>(0) ? 0
+                                : errno != 0                       ? errno
+                                                                   : ENOMEM};
+  }();
+  return made;
+}
+
 locale_t c_locale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return locale;
+  return number_locale().locale;
 }
 
 // Powers of ten that a float holds exactly.
@@ -69,6 +86,10 @@ float magnitude(float v) {
 }
 
 }  // namespace
+
+int number_locale_error() {
+  return number_locale().error;
+}
 
 ItemCursor items_of(std::string_view args) {
   return {args.data(), args.data() + args.size()};

@@ -13,6 +13,10 @@ struct ItemCursor {
   const char* end;
 };
 
+// Makes the C locale that numbers are read in, once; returns newlocale's
+// errno when it could not be made (and then no number may be read), else 0.
+int number_locale_error();
+
 // Makes a cursor over the whole of `args`, whose data is NUL-terminated.
 ItemCursor items_of(std::string_view args);
 

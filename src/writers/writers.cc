@@ -5,6 +5,10 @@
 
 namespace diagrix {
 
+bool needs_description_hash(OutputFormat format) {
+  return format == OutputFormat::Svg;
+}
+
 std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, OutputBuffer& messages,
                                     const WriterOptions&) {
   switch (format) {

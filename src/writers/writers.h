@@ -14,6 +14,10 @@ struct WriterOptions {
   double unit_pt = 0;
 };
 
+// True when the writer of `format` derives names from the description's
+// hash, so the reader must compute it.
+bool needs_description_hash(OutputFormat format);
+
 // A writer of `format` that writes the body to `body` and its messages to
 // `messages`; both must outlive it.
 std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, OutputBuffer& messages,
