@@ -71,6 +71,23 @@ TEST_F(Driver, OverviewExampleFromFileAndFromStandardInput) {
   }
 }
 
+TEST_F(Driver, TikzOfTheOverviewExampleIsItsGolden) {
+  const std::string example = std::string(DIAGRIX_SOURCE_DIR) + "/examples/overview";
+  std::string expected = file_text(example + ".tikz.tex");
+  ASSERT_FALSE(expected.empty());
+  ProcessResult r = run("\"$DIAGRIX\" -T tikz \"" + example + ".flow\"");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+  // A TikZ file diagrix wrote is its own to replace.
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    r = run("\"$DIAGRIX\" --format=tikz \"" + example + ".flow\" chart.tex");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(file_text(path("chart.tex")), expected);
+  }
+}
+
 TEST_F(Driver, OneArgumentWritesStandardOutput) {
   ProcessResult r = run("\"$DIAGRIX\" in.flow");
   EXPECT_EQ(r.exit_code, 0);

@@ -1,12 +1,10 @@
 #!/bin/sh
 # Converts one example and compiles it with pdflatex: its picture in plain
 # picture mode or with pict2e, or its TikZ picture with nothing but the tikz
-# package (written by CONVERT_AS, which takes the format and the file).
-# Fails on a non-zero exit and on any log line that reports an error, a
-# warning, an over- or underfull box or a missing character. Exits 77
-# (skipped) without pdflatex, unless CI is true.
-#   latex_test.sh DIAGRIX EXAMPLE.flow plain|pict2e
-#   latex_test.sh DIAGRIX EXAMPLE.flow tikz CONVERT_AS
+# package. Fails on a non-zero exit and on any log line that reports an
+# error, a warning, an over- or underfull box or a missing character. Exits
+# 77 (skipped) without pdflatex, unless CI is true.
+#   latex_test.sh DIAGRIX EXAMPLE.flow plain|pict2e|tikz
 set -eu
 diagrix=$1 flow=$2 mode=$3
 
@@ -20,7 +18,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ "$mode" = tikz ]; then
-  "$4" tikz "$flow" > "$work/picture.tex"
+  "$diagrix" -T tikz "$flow" "$work/picture.tex"
   extent='3s/^\\useasboundingbox ([^)]*) rectangle ++(\([^,]*\),\([^)]*\));$/\1 \2/p'
 else
   "$diagrix" "$flow" "$work/picture.tex"

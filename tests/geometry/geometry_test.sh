@@ -5,9 +5,9 @@
 # is drawn from that one instead, and the lines must differ: the check's
 # proof that it notices a fault. Exits 77 (skipped) without pdflatex or
 # pdftoppm, unless CI is true.
-#   geometry_test.sh CONVERT_AS COMPARE FORMAT REFERENCE.flow [OTHER.flow]
+#   geometry_test.sh DIAGRIX COMPARE FORMAT REFERENCE.flow [OTHER.flow]
 set -eu
-convert=$1 compare=$2 format=$3 reference=$4 other=${5:-}
+diagrix=$1 compare=$2 format=$3 reference=$4 other=${5:-}
 here=$(dirname "$0")
 resolution=150
 
@@ -22,9 +22,14 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$convert" picture "$reference" > "$work/picture.tex" 2>/dev/null
+# Writes the chart of a description in a format; status 2 (description
+# errors) still writes it.
+convert() {
+  "$diagrix" -T "$1" "$2" "$3" 2>/dev/null || [ $? -eq 2 ]
+}
+convert picture "$reference" "$work/picture.tex"
 sh "$here/render_latex_page.sh" "$work/picture.tex" picture $resolution "$work/picture.pgm"
-"$convert" "$format" "${other:-$reference}" > "$work/candidate.tex" 2>/dev/null
+convert "$format" "${other:-$reference}" "$work/candidate.tex"
 case $format in
   tikz) sh "$here/render_latex_page.sh" "$work/candidate.tex" tikz $resolution "$work/candidate.pgm" ;;
   *) echo "no renderer for $format"; exit 2 ;;
