@@ -126,6 +126,10 @@ TEST_F(Driver, ExitStatusTellsCleanFromErroneousDescriptions) {
       {"Choice . . . . 14 4\\n", 0, "Diagrix warning - illegal Choice aspect ratio\n", ""},
       {"?\\nBox\\n", 2, "diagrix error : can't interpret line 1\n", kEmptyPicture},
       {"ToTag\\nBox\\n  a\\n", 2, "diagrix error - Tag stack empty \n", kOneBox},
+      // A Join that draws nothing; the description goes on.
+      {"Box\\n  a\\nJoin x\\n", 2, "diagrix error : line 3: no Tag named 'x'\n", kOneBox},
+      {"Box\\n  a\\nTag a\\nJoin a\\n", 2,
+       "diagrix error : line 4: Join a: the target is not ahead; turn toward it first\n", kOneBox},
       {"ToTag\\nToTag\\nBox\\n  a\\nBax\\n", 2,
        "diagrix error - Tag stack empty \ndiagrix error - Tag stack empty \n"
        "diagrix error : can't interpret line 5\n",

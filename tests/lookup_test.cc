@@ -52,6 +52,9 @@ TEST(LookupCommand, MatchesByPrefixInTableOrder) {
       {"Skip 1 1 1 1\n", "Skip", " 1 1 1 1\n"},
       {"Choice a b c d\n", "Choice", " a b c d\n"},
       {"Right", "Right", ""},
+      {"Join fetch\n", "Join", " fetch\n"},
+      {"Joining\n", "Join", "ing\n"},
+      {"Tag fetch\n", "Tag", " fetch\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

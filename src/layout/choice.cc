@@ -8,6 +8,7 @@ namespace diagrix {
 void action_choice(Conversion& c, std::string_view args) {
   LayoutState& s = c.layout;
   s.chain_started = true;
+  s.cur_shape = NodeShape::Diamond;
   c.drawing.diamond(current_rect(s));
   draw_node_text(c, TextFrame::Plain);
 

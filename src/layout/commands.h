@@ -10,7 +10,8 @@ namespace diagrix {
 
 // Every command, its frame settings and its action. A line's command is the
 // first row whose word starts it, so the order matters ("Tag" before
-// "ToTag" would not, "Text" after "Tilt" does not).
+// "ToTag" would not, "Text" after "Tilt" does not; no word starts with
+// "Join", nor does "Join" start one).
 inline constexpr CommandRow kCommandRows[] = {
     // word, initial size, takes size, leading words, keeps scale, action
     {"SetTrack", 0, 0, false, 0, false, action_set_track},
@@ -28,6 +29,7 @@ inline constexpr CommandRow kCommandRows[] = {
     {"Text", 4, 2, true, 0, false, action_text},
     {"TxtPos", 0, 0, false, 0, false, action_txt_pos},
     {"Skip", 0, 0, false, 0, false, action_skip},
+    {"Join", 0, 0, false, 0, false, action_join},
 };
 static_assert(std::size(kCommandRows) == kCommandCount, "one row per command word");
 

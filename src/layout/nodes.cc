@@ -43,12 +43,14 @@ void draw_node_text(Conversion& c, TextFrame frame) {
 
 void action_box(Conversion& c, std::string_view) {
   c.layout.chain_started = true;
+  c.layout.cur_shape = NodeShape::Rectangle;
   draw_node_text(c, TextFrame::Framed);
   extend_by_element(c.layout);
 }
 
 void action_text(Conversion& c, std::string_view) {
   c.layout.chain_started = true;
+  c.layout.cur_shape = NodeShape::Rectangle;
   draw_node_text(c, TextFrame::Plain);
   extend_by_element(c.layout);
 }
@@ -56,6 +58,7 @@ void action_text(Conversion& c, std::string_view) {
 void action_oval(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   s.chain_started = true;
+  s.cur_shape = NodeShape::Oval;
   c.drawing.oval(current_rect(s));
   draw_node_text(c, TextFrame::Plain);
   extend_by_element(s);
@@ -64,6 +67,7 @@ void action_oval(Conversion& c, std::string_view) {
 void action_tilt(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   s.chain_started = true;
+  s.cur_shape = NodeShape::Slanted;
   draw_node_text(c, TextFrame::Plain);
   c.drawing.slanted_box(current_rect(s));
   // The slanted sides stand out by a sixth of the height on either side.

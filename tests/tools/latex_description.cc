@@ -1,9 +1,10 @@
 // Writes random descriptions whose every fault in LaTeX is the converter's:
-// all fifteen commands, sizes, lengths, gaps and factors from -3 to 10 with
-// decimals, words where numbers belong, and node text of plain words with
-// blank, bracket-led and star-led lines, but no LaTeX special character of
-// its own and no option word LaTeX would reject. The same seed always gives
-// the same description, so a failure can be reproduced.
+// all sixteen commands (loops and merges by Join among them), sizes,
+// lengths, gaps and factors from -3 to 10 with decimals, words where
+// numbers belong, and node text of plain words with blank, bracket-led and
+// star-led lines, but no LaTeX special character of its own and no option
+// word LaTeX would reject. The same seed always gives the same description,
+// so a failure can be reproduced.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -124,6 +125,7 @@ std::string command(Dice& d) {
   static const char* const moves[] = {"Up", "Down", "Left", "Right"};
   static const char* const tracks[] = {"arrow", "line", "none", "dotted"};
   static const char* const markers[] = {"", "", " *", " *", " line", " *x"};
+  static const char* const names[] = {"a", "b", "loop"};
   switch (d.below(22)) {
     case 0:
     case 1:
@@ -143,7 +145,7 @@ std::string command(Dice& d) {
       return std::string("SetTrack ") + d.pick(tracks) + "\n";
     case 12:
     case 13:
-      return "Tag\n";
+      return d.percent(50) ? std::string("Tag\n") : std::string("Tag ") + d.pick(names) + "\n";
     case 14:
     case 15:
       return "ToTag\n";
@@ -153,6 +155,16 @@ std::string command(Dice& d) {
       return txt_pos(d);
     case 18:
       return "Skip" + numbers(d, d.percent(80) ? 4 : d.below(4)) + "\n";
+    case 19:
+      // Mostly after a turn, so that some targets lie ahead.
+      return (d.percent(70) ? std::string(d.pick(moves)) + "\n" : std::string()) + "Join " +
+             d.pick(names) + "\n";
+    case 20: {
+      // A loop or a merge: tag, move on and draw a node, turn, join.
+      std::string name = d.pick(names);
+      return "Tag " + name + "\n" + d.pick(moves) + " " + std::to_string(1 + d.below(4)) + "\n" +
+             d.pick(nodes) + "\n" + text_lines(d) + d.pick(moves) + "\nJoin " + name + "\n";
+    }
     default:
       return d.pick(nodes) + std::string("\n") + text_lines(d);
   }
