@@ -22,6 +22,8 @@ w=$1 h=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$chart" "$work/chart.tex"
+# The chart's top edge stands at the top margin (no \topskip), even for a
+# chart lower than a line of text.
 cat > "$work/page.tex" <<TEX
 \documentclass{article}
 $package
@@ -34,7 +36,7 @@ $package
 \oddsidemargin=2.5\unitlength \topmargin=2.5\unitlength
 \headheight=0pt \headsep=0pt \footskip=0pt
 \textwidth=\dimexpr $w\unitlength+1pt\relax \textheight=\dimexpr $h\unitlength+1pt\relax
-\parindent=0pt
+\parindent=0pt \topskip=0pt
 \begin{document}
 \input{chart}
 \end{document}
