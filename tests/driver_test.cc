@@ -105,11 +105,20 @@ TEST_F(Driver, TwoArgumentsReplaceThePictureFile) {
 }
 
 TEST_F(Driver, EmptyDescriptionsGiveTheThreeLineEnvelope) {
-  for (const char* script : {"\"$DIAGRIX\" < /dev/null", "printf '\\nBox\\n' | \"$DIAGRIX\""}) {
-    ProcessResult r = run(script);
+  struct Case {
+    const char* script;
+    const char* err;
+  } cases[] = {
+      {"\"$DIAGRIX\" < /dev/null", ""},
+      {"printf '\\nBox\\n' | \"$DIAGRIX\"",
+       "diagrix warning : the description ends at the empty line 1; the 1 line after it is not "
+       "drawn\n"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = run(c.script);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, kEmptyPicture);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
   }
 }
 
@@ -124,7 +133,7 @@ TEST_F(Driver, ExitStatusTellsCleanFromErroneousDescriptions) {
       {"Box\\n  a\\n", 0, "", kOneBox},
       // A warning alone leaves the status 0.
       {"Choice . . . . 14 4\\n", 0, "Diagrix warning - illegal Choice aspect ratio\n", ""},
-      {"?\\nBox\\n", 2, "diagrix error : can't interpret line 1\n", kEmptyPicture},
+      {"?\\nBox\\n", 2, "diagrix error : can't interpret line 1\n  1 | ?\n", kEmptyPicture},
       {"ToTag\\nBox\\n  a\\n", 2, "diagrix error - Tag stack empty \n", kOneBox},
       // A Join that draws nothing; the description goes on.
       {"Box\\n  a\\nJoin x\\n", 2, "diagrix error : line 3: no Tag named 'x'\n", kOneBox},
@@ -132,7 +141,7 @@ TEST_F(Driver, ExitStatusTellsCleanFromErroneousDescriptions) {
        "diagrix error : line 4: Join a: the target is not ahead; turn toward it first\n", kOneBox},
       {"ToTag\\nToTag\\nBox\\n  a\\nBax\\n", 2,
        "diagrix error - Tag stack empty \ndiagrix error - Tag stack empty \n"
-       "diagrix error : can't interpret line 5\n",
+       "diagrix error : can't interpret line 5\n  5 | Bax\n  did you mean 'Box'?\n",
        kOneBox},
   };
   for (const Case& c : cases) {

@@ -25,7 +25,8 @@ struct GoldenCase {
 const GoldenCase kCases[] = {
     {"empty description", "", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "", ""},
     {"first line empty", "\nBox\n", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "",
-     ""},
+     "diagrix warning : the description ends at the empty line 1; the 1 line after it is not "
+     "drawn\n"},
     {"two boxes", "Box\n  a\nBox\n  b\n",
      R"(\begin{picture}(4.000000,5.000000)(0.000000,-5.000000))",
      R"(\put(0.0000,-2.0000){\framebox(4.0000,2.0000)[c]{\shortstack[c]{

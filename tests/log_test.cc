@@ -32,7 +32,7 @@ TEST_F(Log, HoldsStandardErrorThenTheExitStatus) {
       {"--log=run.log --help", 0, ""},
       {"--log=run.log - < in.flow", 0, ""},
       {"--log=run.log bad.flow", 2,
-       "diagrix error - Tag stack empty \ndiagrix error : can't interpret line 2\n"},
+       "diagrix error - Tag stack empty \ndiagrix error : can't interpret line 2\n  2 | ?\n"},
       {"--log=run.log missing.flow", 1,
        "Couldn't open input file missing.flow: No such file or directory\n"},
       {"--log=run.log in.flow notes.txt", 1,

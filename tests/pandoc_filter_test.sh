@@ -79,6 +79,8 @@ broken)
   # command; each message names the block.
   convert broken.md latex -o broken.tex
   expect_messages "diagrix block 2: diagrix error : can't interpret line 3
+diagrix block 2:   3 | Rigth 2
+diagrix block 2:   did you mean 'Right'?
 diagrix block 3: diagrix: unit length '99999cm' is longer than TeX's largest length
 diagrix block 3: Try 'diagrix --help' for more information.
 diagrix block 3: the code block is kept

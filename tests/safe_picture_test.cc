@@ -35,7 +35,9 @@ end
 }}}
 \end{picture}
 )",
-     ""},
+     "diagrix warning : line 3: 'nan' is not a number from 0 to 1000000; Right only turns\n"
+     "diagrix warning : line 4: '-3' is not a number from 0 to 1000000; Left only turns\n"
+     "diagrix warning : line 5: '-2' is not a number from 0 to 1000000; the Oval keeps its size\n"},
     {"an empty text line is an empty group", "Box\n  one line\n  \n",
      R"(\begin{picture}(4.000000,2.000000)(0.000000,-2.000000)
 \put(0.0000,-2.0000){\framebox(4.0000,2.0000)[c]{\shortstack[c]{

@@ -122,4 +122,27 @@ bool read_word(ItemCursor& cursor, std::string_view& word) {
   return true;
 }
 
+NumberItems read_numbers(std::string_view args, int leading_words, int wanted) {
+  NumberItems items;
+  ItemCursor cursor = items_of(args);
+  std::string_view word;
+  for (int i = 0; i < leading_words; ++i) {
+    if (!read_word(cursor, word)) return items;
+  }
+  items.leading_read = true;
+  while (items.count < wanted && items.count < kMostNumbers) {
+    const char* start = cursor.pos;
+    while (start < cursor.end && is_item_space(*start)) ++start;
+    if (!read_number(cursor, items.values[items.count])) {
+      ItemCursor rest{start, cursor.end};
+      if (read_word(rest, word)) items.stopped_at = word;
+      break;
+    }
+    items.texts[items.count] =
+        std::string_view(start, static_cast<std::size_t>(cursor.pos - start));
+    ++items.count;
+  }
+  return items;
+}
+
 }  // namespace diagrix

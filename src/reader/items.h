@@ -41,4 +41,29 @@ bool read_number(ItemCursor& cursor, float& value);
 // Returns false when only white space is left.
 bool read_word(ItemCursor& cursor, std::string_view& word);
 
+// The most numbers one command reads.
+inline constexpr int kMostNumbers = 4;
+
+// The numbers of a command's argument text that follow its leading words,
+// and what stood where reading them stopped.
+struct NumberItems {
+  // False when the text held fewer words than the leading ones; then no
+  // number is read.
+  bool leading_read = false;
+  // How many numbers were read, in order, into `values`.
+  int count = 0;
+  float values[kMostNumbers] = {};
+  // Each number read as the text spells it.
+  std::string_view texts[kMostNumbers];
+  // When fewer numbers than wanted were read: the item that stood where the
+  // next one belonged, up to the next white space; empty when the text
+  // ended first.
+  std::string_view stopped_at;
+};
+
+// Skips `leading_words` words of `args`, then reads up to `wanted` (at most
+// kMostNumbers) numbers one after another, stopping at the first item that
+// is not a number.
+NumberItems read_numbers(std::string_view args, int leading_words, int wanted);
+
 }  // namespace diagrix
