@@ -45,11 +45,8 @@ TEST(InkDistance, LeavesMaskedInkOutAndKeepsGreyInk) {
   EXPECT_EQ(ink_distance(grey, vertical_line_at(10), std::vector<bool>(800), {}).measured, 16);
 }
 
-TEST(ChartGeometry, FindsArrowTipsAndDiamondsPictureModeCannotDraw) {
-  ChartGeometry g = chart_geometry("Box\nChoice . . . . 7 2\nRight 2 *\nRight 1\n");
-  ASSERT_EQ(g.arrow_tips.size(), 2u);
-  EXPECT_EQ(g.arrow_tips[0].y, -3);   // the connector into the diamond
-  EXPECT_EQ(g.arrow_tips[1].x, 7.5);  // the marked segment, not the plain one
+TEST(ChartGeometry, FindsDiamondsPictureModeCannotDraw) {
+  ChartGeometry g = chart_geometry("Box\nChoice . . . . 7 2\nChoice . . . . 6 4\n");
   // 7 x 2 has no slope of components up to 6: the region holds its
   // rectangle and the picture's edges with the nearest slope (4,1), which
   // stay inside it.

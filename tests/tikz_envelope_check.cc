@@ -4,6 +4,7 @@ namespace diagrix {
 
 namespace {
 
+// Consumes `literal` when `s` starts with it.
 bool take(std::string_view& s, std::string_view literal) {
   if (s.substr(0, literal.size()) != literal) return false;
   s.remove_prefix(literal.size());
@@ -24,11 +25,13 @@ bool take_fixed(std::string_view& s, std::size_t decimals, bool& negative) {
   return true;
 }
 
+// Consumes a finite fixed-point number of any sign.
 bool take_coordinate(std::string_view& s, std::size_t decimals) {
   bool negative;
   return take_fixed(s, decimals, negative);
 }
 
+// Consumes a finite fixed-point number that must not be negative.
 bool take_magnitude(std::string_view& s, std::size_t decimals) {
   bool negative;
   return take_fixed(s, decimals, negative) && !negative;

@@ -47,30 +47,12 @@ class GeometryRecorder : public Drawing {
  public:
   explicit GeometryRecorder(ChartGeometry& g) : g_(g) {}
 
-  void segment(const Segment& s) override {
-    if (!s.arrow) return;
-    Point tip = s.start;
-    switch (s.direction) {
-      case Direction::Up:
-        tip.y += s.length;
-        break;
-      case Direction::Down:
-        tip.y -= s.length;
-        break;
-      case Direction::Left:
-        tip.x -= s.length;
-        break;
-      case Direction::Right:
-        tip.x += s.length;
-        break;
-    }
-    g_.arrow_tips.push_back(tip);
-  }
   void diamond(const Rect& r) override {
     if (!picture_can_draw_diamond(r.width, r.height)) {
       g_.inexact_diamonds.push_back(picture_diamond_extent(r));
     }
   }
+  void segment(const Segment&) override {}
   void oval(const Rect&) override {}
   void slanted_box(const Rect&) override {}
   void text_begin(const Rect&, TextFrame, const TextStyle&) override {}

@@ -1,7 +1,6 @@
 // What the geometry comparison needs to know of a chart, taken from the
-// layout itself: the extent, and the places a format may draw differently
-// from the picture by design (arrow heads, and diamonds whose slope picture
-// mode cannot draw).
+// layout itself: the extent, and the diamonds whose slope picture mode
+// cannot draw, where another format rightly draws something else.
 #pragma once
 
 #include <string_view>
@@ -22,8 +21,6 @@ struct UnitBox {
 // The chart's extent and its regions that may be left out of a comparison.
 struct ChartGeometry {
   BoundingBox box;
-  // The tips of the arrow heads.
-  std::vector<Point> arrow_tips;
   // Each diamond picture mode cannot draw through its corners: the region
   // holding the true diamond and the edges the picture draws instead.
   std::vector<UnitBox> inexact_diamonds;

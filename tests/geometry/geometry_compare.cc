@@ -1,10 +1,9 @@
 // Checks that two renders of the same chart draw the same lines: every ink
 // pixel of each image lies within the tolerance of the other's ink, except
-// in the regions masked on request (arrow heads, diamonds picture mode
-// cannot draw exactly). Both images show the chart at the same unit with a
-// margin around its extent, as the render scripts make them.
+// around the diamonds picture mode cannot draw exactly, when asked to. Both images show the chart
+// at the same unit with a margin around its extent, as the render scripts make them.
 //   diagrix_geometry_compare --chart FLOW --resolution DPI [--unit-mm 8]
-//       [--margin 2.5] [--mask arrows] [--mask inexact-diamonds]
+//       [--margin 2.5] [--mask inexact-diamonds]
 //       [--tolerance PX] [--overlay OUT.ppm] REFERENCE CANDIDATE
 // Exit status: 0 when the lines agree, 1 when they do not, 2 on bad use or
 // unreadable files.
@@ -29,7 +28,6 @@ struct CompareOptions {
   double resolution = 0;
   double unit_mm = 8;
   double margin = 2.5;
-  bool mask_arrows = false;
   bool mask_inexact_diamonds = false;
   InkRules rules;
   std::string overlay;
@@ -84,10 +82,11 @@ std::string write_overlay(const std::string& path, const GrayImage& reference,
   return write_ppm(path, reference.width, reference.height, rgb);
 }
 
+// Prints the problem and the usage; returns the exit status of bad use.
 int usage(const char* problem) {
   std::fprintf(stderr,
                "diagrix_geometry_compare: %s\nusage: diagrix_geometry_compare --chart FLOW "
-               "--resolution DPI [--unit-mm MM] [--margin UNITS] [--mask arrows|inexact-diamonds] "
+               "--resolution DPI [--unit-mm MM] [--margin UNITS] [--mask inexact-diamonds] "
                "[--tolerance PX] [--overlay OUT.ppm] REFERENCE CANDIDATE\n",
                problem);
   return 2;
@@ -114,9 +113,7 @@ std::string parse_options(int argc, char** argv, CompareOptions& o) {
       o.overlay = argv[++i];
     } else if (arg == "--mask") {
       std::string what = argv[++i];
-      if (what == "arrows") {
-        o.mask_arrows = true;
-      } else if (what == "inexact-diamonds") {
+      if (what == "inexact-diamonds") {
         o.mask_inexact_diamonds = true;
       } else {
         return "unknown mask " + what;
@@ -142,6 +139,7 @@ void report(const char* what, const InkDistance& d) {
               static_cast<long long>(d.measured));
 }
 
+// The whole comparison; returns the exit status.
 int run(int argc, char** argv) {
   CompareOptions o;
   std::string problem = parse_options(argc, argv, o);
@@ -174,15 +172,6 @@ int run(int argc, char** argv) {
   }
 
   std::vector<bool> masked(reference.pixels.size(), false);
-  // An arrow head reaches about 5pt back from its tip and 2pt to the side.
-  double head = 6.0 / 72.27 * o.resolution;
-  if (o.mask_arrows) {
-    for (const Point& tip : g.arrow_tips) {
-      double half = head / frame.pixels_per_unit;
-      mask_region(masked, reference.width, reference.height, frame,
-                  {tip.x - half, tip.y - half, tip.x + half, tip.y + half}, 0);
-    }
-  }
   if (o.mask_inexact_diamonds) {
     for (const UnitBox& region : g.inexact_diamonds) {
       mask_region(masked, reference.width, reference.height, frame, region, 3);

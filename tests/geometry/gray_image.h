@@ -14,6 +14,7 @@ struct GrayImage {
   int height = 0;
   std::vector<std::uint8_t> pixels;
 
+  // The pixel in column x of row y.
   std::uint8_t at(int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                   static_cast<std::size_t>(x)];

@@ -12,6 +12,7 @@ struct BoxLetters {
   bool right = false;
 };
 
+// The letters set in a "[...]" word; none for a word of another shape.
 BoxLetters letters_of(std::string_view box_pos) {
   BoxLetters letters;
   if (box_pos.size() < 2 || box_pos.front() != '[' || box_pos.back() != ']') return letters;

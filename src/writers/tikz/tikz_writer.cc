@@ -15,6 +15,7 @@ struct Step {
   int degrees;
 };
 
+// The step and the angle of a segment of `length` toward `d`.
 Step step_of(Direction d, double length) {
   switch (d) {
     case Direction::Up:
