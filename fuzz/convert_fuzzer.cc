@@ -1,8 +1,9 @@
 // libFuzzer target: converts each input in memory with a fresh conversion,
-// as a picture and as TikZ, and checks both envelopes, that the TikZ chart
-// declares the picture's extent, and that every statement holds finite
-// numbers, no negative length or size, and (in the picture) a drawable
-// slope.
+// as a picture, as TikZ and as SVG. It checks the picture's and the TikZ
+// chart's envelopes, that the TikZ chart declares the picture's extent, that
+// every statement of both holds finite numbers, no negative length or size,
+// and (in the picture) a drawable slope, and that the SVG chart is
+// well-formed and safe.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "driver/conversion.h"
 #include "envelope_check.h"
+#include "svg_check.h"
 #include "tikz_envelope_check.h"
 
 namespace {
@@ -49,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(diagrix::statement_problem(picture), "picture");
     check(diagrix::tikz_statement_problem(tikz), "tikz");
   }
+  check(diagrix::svg_problem(convert_as(description, diagrix::OutputFormat::Svg)), "svg");
   return 0;
 }

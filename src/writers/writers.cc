@@ -1,6 +1,7 @@
 #include "writers/writers.h"
 
 #include "writers/picture/picture_writer.h"
+#include "writers/svg/svg_writer.h"
 #include "writers/tikz/tikz_writer.h"
 
 namespace diagrix {
@@ -10,12 +11,13 @@ bool needs_description_hash(OutputFormat format) {
 }
 
 std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, OutputBuffer& messages,
-                                    const WriterOptions&) {
+                                    const WriterOptions& options) {
   switch (format) {
     case OutputFormat::Tikz:
       return std::make_unique<TikzWriter>(body);
-    case OutputFormat::Picture:
     case OutputFormat::Svg:
+      return std::make_unique<SvgWriter>(body, options);
+    case OutputFormat::Picture:
       break;
   }
   return std::make_unique<PictureWriter>(body, messages);
