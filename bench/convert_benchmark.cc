@@ -8,6 +8,7 @@
 
 #include "block.h"
 #include "driver/conversion.h"
+#include "writers/picture/picture_writer.h"
 
 namespace {
 
@@ -24,9 +25,10 @@ void BM_Convert(benchmark::State& state) {
   for (auto _ : state) {
     diagrix::OutputBuffer statements(null_fd, 1 << 16);
     diagrix::OutputBuffer messages;
-    diagrix::Conversion c(statements, messages);
+    diagrix::PictureWriter writer(statements, messages);
+    diagrix::Conversion c(writer, messages);
     diagrix::reader_from_text(c.reader, description);
-    diagrix::RunStatus status = diagrix::run_description(c);
+    diagrix::RunStatus status = diagrix::run_description(c, statements);
     statements.flush();
     benchmark::DoNotOptimize(status);
     bytes += statements.bytes_taken();

@@ -1,5 +1,6 @@
 // libFuzzer target: converts each input in memory with a fresh conversion
-// and checks the picture's envelope and that every slope is drawable.
+// and checks the picture's envelope and that every statement holds finite
+// numbers, no negative length or size, and a drawable slope.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   std::string problem = diagrix::envelope_problem(picture.text());
-  // Without a backslash in the input, every \line and \vector in the picture
-  // is the converter's own, not text copied from the description.
+  // Without a backslash in the input, every statement in the picture is the
+  // converter's own, not text copied from the description.
   if (problem.empty() && description.find('\\') == std::string_view::npos) {
-    problem = diagrix::slope_problem(picture.text());
+    problem = diagrix::statement_problem(picture.text());
   }
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());

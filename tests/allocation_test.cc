@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver/conversion.h"
+#include "writers/picture/picture_writer.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -70,9 +71,10 @@ long allocations_converting(const std::string& description) {
   {
     OutputBuffer statements(out, 1 << 16);
     OutputBuffer messages(out, 1 << 12);
-    Conversion c(statements, messages);
+    PictureWriter writer(statements, messages);
+    Conversion c(writer, messages);
     reader_from_fd(c.reader, in);
-    EXPECT_EQ(run_description(c), RunStatus::Complete);
+    EXPECT_EQ(run_description(c, statements), RunStatus::Complete);
     statements.flush();
   }
   long count = g_allocations.load() - before;

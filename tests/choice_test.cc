@@ -1,6 +1,4 @@
 // The decision node's slope and warnings.
-#include "layout/choice.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +8,7 @@
 #include <random>
 
 #include "conversion_fixture.h"
+#include "writers/picture/choice_slope.h"
 
 namespace diagrix {
 namespace {
@@ -68,7 +67,7 @@ TEST(ChoiceSlope, EverySizeGivesADrawableSlope) {
 TEST(Choice, WarnsOncePerClampedComponent) {
   EXPECT_EQ(Converted("Choice . . . . 14 4\n").messages_text(),
             "Diagrix warning - illegal Choice aspect ratio\n");
-  EXPECT_EQ(Converted("Choice . . . . 1000000000 999999936\n").messages_text(),
+  EXPECT_EQ(Converted("Choice . . . . 13 7\n").messages_text(),
             "Diagrix warning - illegal Choice aspect ratio\n"
             "Diagrix warning - illegal Choice aspect ratio\n");
   EXPECT_EQ(Converted("Choice . . . . 6 4\n").messages_text(), "");

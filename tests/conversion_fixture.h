@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "driver/conversion.h"
+#include "writers/picture/picture_writer.h"
 
 namespace diagrix {
 
@@ -12,13 +13,10 @@ namespace diagrix {
 struct Converted {
   explicit Converted(std::string description) : text(std::move(description)) {
     reader_from_text(c.reader, text);
-    status = run_description(c);
+    status = run_description(c, statements);
   }
-  // The statements after the header comment.
-  std::string body() const {
-    std::string_view all = statements.text();
-    return std::string(all.substr(all.find('\n') + 1));
-  }
+  // The statements the picture writer wrote.
+  std::string body() const { return std::string(statements.text()); }
   std::string messages_text() const { return std::string(messages.text()); }
   bool has_line(std::string_view line) const {
     std::string needle(1, '\n');
@@ -31,7 +29,8 @@ struct Converted {
   std::string text;
   OutputBuffer statements;
   OutputBuffer messages;
-  Conversion c{statements, messages};
+  PictureWriter writer{statements, messages};
+  Conversion c{writer, messages};
   RunStatus status = RunStatus::Complete;
 };
 

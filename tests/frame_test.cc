@@ -2,33 +2,34 @@
 #include <gtest/gtest.h>
 
 #include "conversion_fixture.h"
+#include "layout/commands.h"
 
 namespace diagrix {
 namespace {
 
 TEST(CommandFrame, SizeArgumentsStickForTheRestOfTheRun) {
   Converted run("Box 6 3\n  a\nBox\n  b\n");
-  EXPECT_EQ(run.c.table.rows[kBox].default_width, 6.0f);
-  EXPECT_EQ(run.c.table.rows[kBox].default_height, 3.0f);
+  EXPECT_EQ(run.c.layout.node_sizes[command_index("Box")].width, 6.0f);
+  EXPECT_EQ(run.c.layout.node_sizes[command_index("Box")].height, 3.0f);
   EXPECT_TRUE(run.has_line("\\put(0.0000,-3.0000){\\framebox(6.0000,3.0000)[c]{\\shortstack[c]{"));
   EXPECT_TRUE(run.has_line("\\put(0.0000,-7.0000){\\framebox(6.0000,3.0000)[c]{\\shortstack[c]{"));
   // Other node kinds keep their own sizes.
-  EXPECT_EQ(run.c.table.rows[kOval].default_width, 4.0f);
+  EXPECT_EQ(run.c.layout.node_sizes[command_index("Oval")].width, 4.0f);
 }
 
 TEST(CommandFrame, OneNumberChangesNoSize) {
   Converted run("Box 6\nChoice a b c d 7\n");
-  EXPECT_EQ(run.c.table.rows[kBox].default_width, 4.0f);
-  EXPECT_EQ(run.c.table.rows[kBox].default_height, 2.0f);
-  EXPECT_EQ(run.c.table.rows[kChoice].default_width, 4.0f);
+  EXPECT_EQ(run.c.layout.node_sizes[command_index("Box")].width, 4.0f);
+  EXPECT_EQ(run.c.layout.node_sizes[command_index("Box")].height, 2.0f);
+  EXPECT_EQ(run.c.layout.node_sizes[command_index("Choice")].width, 4.0f);
 }
 
 TEST(CommandFrame, ChoiceSizeComesAfterFourWords) {
   Converted with_dots("Choice . . . . 6 3\n");
-  EXPECT_EQ(with_dots.c.table.rows[kChoice].default_width, 6.0f);
-  EXPECT_EQ(with_dots.c.table.rows[kChoice].default_height, 3.0f);
+  EXPECT_EQ(with_dots.c.layout.node_sizes[command_index("Choice")].width, 6.0f);
+  EXPECT_EQ(with_dots.c.layout.node_sizes[command_index("Choice")].height, 3.0f);
   Converted numbers_only("Choice 6 3\n");
-  EXPECT_EQ(numbers_only.c.table.rows[kChoice].default_width, 4.0f);
+  EXPECT_EQ(numbers_only.c.layout.node_sizes[command_index("Choice")].width, 4.0f);
   EXPECT_TRUE(numbers_only.has_line("\\put(2.6000,0.0000){\\makebox(0,0)[lt]{6}}"));
   EXPECT_TRUE(numbers_only.has_line("\\put(0.0000,-1.4000){\\makebox(0,0)[rt]{3}}"));
 }
@@ -43,7 +44,7 @@ TEST(CommandFrame, ScaleActsOnTheNextCommandOnly) {
   // The next box is back to the row's size, which Scale never changed.
   EXPECT_TRUE(
       scaled.has_line("\\put(2.0000,-9.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{"));
-  EXPECT_EQ(scaled.c.table.rows[kBox].default_width, 4.0f);
+  EXPECT_EQ(scaled.c.layout.node_sizes[command_index("Box")].width, 4.0f);
   EXPECT_EQ(scaled.c.layout.scale_x, 1.0f);
 }
 

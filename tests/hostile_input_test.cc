@@ -93,29 +93,47 @@ TEST_F(HostileInput, EveryToTagOnAnEmptyStackIsReported) {
   EXPECT_EQ(envelope_problem(output()), "");
 }
 
+// A number must be a finite magnitude up to a million; anything else is a
+// missing argument, so no picture ever holds nan, inf or a negative size.
 TEST_F(HostileInput, ExtremeNumbersAsSizesLengthsGapsAndFactors) {
   struct Case {
     std::string description;
     std::string opening;
-    std::string statement;  // the start of one statement line; NAN stands for nan or -nan
+    std::string statement;  // the start of one statement line
   } cases[] = {
-      {"Box 1e39 2\n", "(inf,2.000000)(0.000000,-2.000000)",
-       "\\put(0.0000,-2.0000){\\framebox(inf,2.0000)[c]"},
-      {"Box -1e39 2\n", "(0.000000,2.000000)(0.000000,-2.000000)",
-       "\\put(0.0000,-2.0000){\\framebox(-inf,2.0000)[c]"},
+      // Overflow, negative and nan sizes leave the default 4 x 2.
+      {"Box 1e39 2\n", "(4.000000,2.000000)(0.000000,-2.000000)",
+       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]"},
+      {"Box -1e39 2\n", "(4.000000,2.000000)(0.000000,-2.000000)",
+       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]"},
+      {"Box nan 2\n", "(4.000000,2.000000)(0.000000,-2.000000)",
+       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]"},
+      {"Oval -2 3\n", "(4.000000,2.000000)(0.000000,-2.000000)",
+       "\\put(2.0000,-1.0000){\\oval(4.0000,2.0000)}"},
+      // A subnormal and a hex float are numbers; -0 is zero.
       {"Box 1e-45 0x1p-3\n", "(0.000000,0.125000)(0.000000,-0.125000)",
        "\\put(0.0000,-0.1250){\\framebox(0.0000,0.1250)[c]"},
-      {"Box nan 2\n", "(0.000000,2.000000)(0.000000,-2.000000)",
-       "\\put(0.0000,-2.0000){\\framebox(NAN,2.0000)[c]"},
-      {"Box\nDown inf\nBox\n", "(4.000000,inf)(0.000000,-inf)",
-       "\\put(2.0000,-2.0000){\\line(0,-1){inf}}"},
-      {"Skip nan 0x1p1 inf -1e39\nBox\nBox\nLeft 1\n", "(inf,6.000000)(-inf,-6.000000)",
-       "\\put(0.0000,-5.0000){\\line(-1,0){inf}}"},
-      {"Scale 0x1p3 -0x1p-1\nBox\n", "(32.000000,0.000000)(0.000000,0.000000)",
-       "\\put(0.0000,1.0000){\\framebox(32.0000,-1.0000)[c]"},
-      {"Choice . . . . inf nan\n", "(inf,0.000000)(0.000000,0.000000)",
-       "\\put(0.0000,NAN){\\line(1,0){inf}}"},
-      {"Right -1e39\n", "(inf,0.000000)(-inf,0.000000)", "\\put(0.0000,0.0000){\\line(1,0){-inf}}"},
+      {"Box -0 -0.0\n", "(0.000000,0.000000)(0.000000,0.000000)",
+       "\\put(0.0000,0.0000){\\framebox(0.0000,0.0000)[c]"},
+      // A segment without a length only turns the track: the connector to
+      // the next box goes right.
+      {"Box\nRight inf\nBox\n", "(9.000000,2.000000)(0.000000,-2.000000)",
+       "\\put(4.0000,-1.0000){\\vector(1,0){1.0000}}"},
+      {"Box\nLeft -3\nBox\n", "(9.000000,2.000000)(-5.000000,-2.000000)",
+       "\\put(0.0000,-1.0000){\\vector(-1,0){1.0000}}"},
+      // The largest length is drawn; one above it is not a length.
+      {"Box\nRight 1e6\n", "(1000004.000000,2.000000)(0.000000,-2.000000)",
+       "\\put(4.0000,-1.0000){\\line(1,0){1000000.0000}}"},
+      {"Box\nRight 1000001\n", "(4.000000,2.000000)(0.000000,-2.000000)",
+       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]"},
+      // Skip needs all four numbers, so inf as the third changes no gap.
+      {"Skip 3 0x1p1 inf 1\nBox\nBox\nLeft 1\n", "(5.000000,5.000000)(-1.000000,-5.000000)",
+       "\\put(0.0000,-4.0000){\\line(-1,0){1.0000}}"},
+      // Scale keeps the width factor it read before the negative one.
+      {"Scale 0x1p3 -0x1p-1\nBox\n", "(32.000000,2.000000)(0.000000,-2.000000)",
+       "\\put(0.0000,-2.0000){\\framebox(32.0000,2.0000)[c]"},
+      {"Choice . . . . inf nan\n", "(4.000000,4.000000)(0.000000,-4.000000)",
+       "\\put(0.0000,-2.0000){\\line(1,1){2.0000}}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -124,15 +142,9 @@ TEST_F(HostileInput, ExtremeNumbersAsSizesLengthsGapsAndFactors) {
     EXPECT_EQ(r.err, "");
     std::string out = output();
     EXPECT_EQ(envelope_problem(out), "");
+    EXPECT_EQ(statement_problem(out), "");
     EXPECT_EQ(out.substr(0, out.find('\n')), "\\begin{picture}" + c.opening);
-    bool found = false;
-    for (const char* nan : {"nan", "-nan"}) {
-      std::string line = c.statement;
-      std::size_t at = line.find("NAN");
-      if (at != std::string::npos) line.replace(at, 3, nan);
-      found = found || out.find("\n" + line) != std::string::npos;
-    }
-    EXPECT_TRUE(found) << out;
+    EXPECT_NE(out.find("\n" + c.statement), std::string::npos) << out;
   }
 }
 

@@ -25,19 +25,14 @@ struct NumberCase {
 TEST(ReadNumber, TakesLongestPrefixStrtofAccepts) {
   const NumberCase cases[] = {
       {" 2.5 3\n", true, 2.5f, " 3\n"},
-      {"\t-4", true, -4.0f, ""},
+      {"\t4", true, 4.0f, ""},
       {"+7x", true, 7.0f, "x"},
       {"2e", true, 2.0f, "e"},
       {"2e3*", true, 2000.0f, "*"},
       {"0x", true, 0.0f, "x"},
       {"0x1p3 ", true, 8.0f, " "},
       {".5", true, 0.5f, ""},
-      {"1e39", true, INFINITY, ""},
-      {"-1e39", true, -INFINITY, ""},
-      {"1e-50", true, 0.0f, ""},
-      {"1e-45", true, 1e-45f, ""},
-      {"inf", true, INFINITY, ""},
-      {"-Infinity z", true, -INFINITY, " z"},
+      {"5.", true, 5.0f, ""},
       {"word", false, 0, "word"},
       {"", false, 0, ""},
       {"   \n", false, 0, "   \n"},
@@ -56,6 +51,61 @@ TEST(ReadNumber, TakesLongestPrefixStrtofAccepts) {
   }
 }
 
+// A number is a finite magnitude from 0 to a million. Anything else that
+// strtof reads is a word: not read, the cursor left before it and the
+// value untouched (here it stays at its marker 99).
+TEST(ReadNumber, AcceptsOnlyFiniteMagnitudesUpToAMillion) {
+  const NumberCase cases[] = {
+      {" nan 1", false, 99, " nan 1"},
+      {"-nan", false, 99, "-nan"},
+      {"nan(123)", false, 99, "nan(123)"},
+      {" inf", false, 99, " inf"},
+      {"-inf", false, 99, "-inf"},
+      {"Infinity 2", false, 99, "Infinity 2"},
+      {"-infinity", false, 99, "-infinity"},
+      {"1e39", false, 99, "1e39"},  // overflows to infinity
+      {"-1e39", false, 99, "-1e39"},
+      {"3.5e38", false, 99, "3.5e38"},
+      {"\t-4 5", false, 99, "\t-4 5"},  // negative
+      {"-3.25", false, 99, "-3.25"},
+      {"-0x1p-1", false, 99, "-0x1p-1"},
+      {"-1e-45", false, 99, "-1e-45"},  // a negative subnormal is negative
+      {"-0", true, 0, ""},              // -0 counts as zero
+      {"-0.0 x", true, 0, " x"},
+      {"-1e-50", true, 0, ""},  // underflows to -0
+      {"0", true, 0, ""},
+      {"1e6", true, 1e6f, ""},
+      {"1000000", true, 1e6f, ""},
+      {"1000000.03", true, 1e6f, ""},         // strtof's float is exactly a million
+      {"1000000.1", false, 99, "1000000.1"},  // the float just above a million
+      {"1000001", false, 99, "1000001"},
+      {"0x1.000002p19 ", true, 524288.0625f, " "},
+      {"1e-45", true, 1e-45f, ""},  // subnormal
+      {"1e-50", true, 0, ""},       // underflow to zero
+  };
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    ItemCursor cursor = items_of(c.text);
+    float value = 99;
+    EXPECT_EQ(read_number(cursor, value), c.read);
+    EXPECT_EQ(value, c.value);
+    EXPECT_FALSE(std::signbit(value));
+    EXPECT_EQ(std::string(cursor.pos, cursor.end), c.rest);
+  }
+}
+
+TEST(ReadNumber, RejectedNumberIsLeftForTheNextItem) {
+  std::string text = " -2 3";
+  ItemCursor cursor = items_of(text);
+  float value = 7;
+  EXPECT_FALSE(read_number(cursor, value));
+  std::string_view word;
+  ASSERT_TRUE(read_word(cursor, word));
+  EXPECT_EQ(word, "-2");
+  ASSERT_TRUE(read_number(cursor, value));
+  EXPECT_EQ(value, 3.0f);
+}
+
 // Reads `text` with strtof itself, for comparison.
 std::pair<float, std::size_t> strtof_reading(const std::string& text) {
   char* stop = nullptr;
@@ -63,23 +113,17 @@ std::pair<float, std::size_t> strtof_reading(const std::string& text) {
   return {v, static_cast<std::size_t>(stop - text.c_str())};
 }
 
+// The fast path for plain decimals and strtof must read every text alike:
+// the same length, the same bits, and the same verdict on the range.
 TEST(ReadNumber, AgreesWithStrtofOnDecimalsOfEveryShape) {
   std::mt19937 rng(7);
   const char* const pieces[] = {"0", "1", "5", "9", ".", "-", "+", "e", "x", " ", "00", "16777216"};
-  std::vector<std::string> texts = {"16777215",
-                                    "16777216",
-                                    "16777217",
-                                    "0.1",
-                                    "0.30000001",
-                                    "3.4028235e38",
-                                    "-0",
-                                    "-0.0",
-                                    "0.0000000001",
-                                    "12345678901",
-                                    "1.00000000005",
-                                    "00000000000000000001.5",
-                                    "2.",
-                                    "-.5"};
+  std::vector<std::string> texts = {"16777215",     "16777216",      "16777217",
+                                    "0.1",          "0.30000001",    "3.4028235e38",
+                                    "-0",           "-0.0",          "0.0000000001",
+                                    "12345678901",  "1.00000000005", "00000000000000000001.5",
+                                    "2.",           "-.5",           "999999.99",
+                                    "1000000.0625", "1000000.0626",  "-0.00000000001"};
   for (int i = 0; i < 200000; ++i) {
     std::string text;
     int length = 1 + static_cast<int>(rng() % 12);
@@ -95,33 +139,19 @@ TEST(ReadNumber, AgreesWithStrtofOnDecimalsOfEveryShape) {
   }
   for (const std::string& text : texts) {
     auto [expected, length] = strtof_reading(text);
+    bool in_range = expected >= 0 && expected <= 1e6f;
+    if (expected == 0) expected = 0.0f;
     ItemCursor cursor = items_of(text);
     float value = 0;
     bool read = read_number(cursor, value);
-    ASSERT_EQ(read, length > 0) << text;
-    if (!read) continue;
+    ASSERT_EQ(read, length > 0 && in_range) << text;
+    if (!read) {
+      ASSERT_EQ(cursor.pos, text.data()) << text;
+      continue;
+    }
     ASSERT_EQ(static_cast<std::size_t>(cursor.pos - text.data()), length) << text;
     ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected)) << text;
   }
-}
-
-TEST(ReadNumber, NanIsANumber) {
-  std::string text = " nan 1";
-  ItemCursor cursor = items_of(text);
-  float value = 0;
-  ASSERT_TRUE(read_number(cursor, value));
-  EXPECT_TRUE(std::isnan(value));
-  ASSERT_TRUE(read_number(cursor, value));
-  EXPECT_EQ(value, 1.0f);
-}
-
-TEST(ReadNumber, RoundsToFloat) {
-  std::string text = "0.1";
-  ItemCursor cursor = items_of(text);
-  float value = 0;
-  ASSERT_TRUE(read_number(cursor, value));
-  EXPECT_EQ(value, 0.1f);
-  EXPECT_NE(static_cast<double>(value), 0.1);
 }
 
 TEST(ReadNumber, StopsAtNulByte) {

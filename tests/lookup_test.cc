@@ -1,69 +1,70 @@
 // Reading description lines and finding their command.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "base/output_buffer.h"
+#include "layout/commands.h"
 #include "reader/command_table.h"
 #include "reader/input_reader.h"
 
 namespace diagrix {
 namespace {
 
-// Looks up the first line of `text`.
-struct Lookup {
-  CommandId id;
+// What the first line of a text holds: its kind, and for a command its
+// word and argument text.
+struct FirstLine {
+  LineKind kind;
+  std::string_view word;
   std::string args;
-  std::string messages;
 };
 
-Lookup lookup_first(const std::string& text) {
+FirstLine lookup_first(const std::string& text) {
   InputReader reader;
   reader_from_text(reader, text);
   read_next_line(reader);
-  CommandTable table = initial_command_table();
-  OutputBuffer messages;
-  Lookup result;
-  result.id = lookup_command(table, reader, result.args, messages);
-  result.messages = messages.text();
+  FirstLine result;
+  Lookup found = lookup_command(kCommandTable, reader, result.args);
+  result.kind = found.kind;
+  if (found.kind == LineKind::Command) result.word = kCommandRows[found.row].word;
   return result;
 }
 
 TEST(LookupCommand, MatchesByPrefixInTableOrder) {
   struct Case {
     std::string line;
-    CommandId id;
+    std::string_view word;
     std::string args;
   } cases[] = {
-      {"Box\n", kBox, "\n"},
-      {"Box 6 3\n", kBox, " 6 3\n"},
-      {"Box6 3\n", kBox, "6 3\n"},
-      {"Upper 3\n", kUp, "per 3\n"},
-      {"Tags\n", kTag, "s\n"},
-      {"ToTag\n", kToTag, "\n"},
-      {"TxtPos [l]\n", kTxtPos, " [l]\n"},
-      {"Text\n", kText, "\n"},
-      {"Tilt\n", kTilt, "\n"},
-      {"SetTrack none\n", kSetTrack, " none\n"},
-      {"Scale 2 2\n", kScale, " 2 2\n"},
-      {"Skip 1 1 1 1\n", kSkip, " 1 1 1 1\n"},
-      {"Choice a b c d\n", kChoice, " a b c d\n"},
-      {"Right", kRight, ""},
+      {"Box\n", "Box", "\n"},
+      {"Box 6 3\n", "Box", " 6 3\n"},
+      {"Box6 3\n", "Box", "6 3\n"},
+      {"Upper 3\n", "Up", "per 3\n"},
+      {"Tags\n", "Tag", "s\n"},
+      {"ToTag\n", "ToTag", "\n"},
+      {"TxtPos [l]\n", "TxtPos", " [l]\n"},
+      {"Text\n", "Text", "\n"},
+      {"Tilt\n", "Tilt", "\n"},
+      {"SetTrack none\n", "SetTrack", " none\n"},
+      {"Scale 2 2\n", "Scale", " 2 2\n"},
+      {"Skip 1 1 1 1\n", "Skip", " 1 1 1 1\n"},
+      {"Choice a b c d\n", "Choice", " a b c d\n"},
+      {"Right", "Right", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    Lookup got = lookup_first(c.line);
-    EXPECT_EQ(got.id, c.id);
+    FirstLine got = lookup_first(c.line);
+    EXPECT_EQ(got.kind, LineKind::Command);
+    EXPECT_EQ(got.word, c.word);
     EXPECT_EQ(got.args, c.args);
-    EXPECT_EQ(got.messages, "");
   }
 }
 
 TEST(LookupCommand, EndsSilentlyAtEmptyLineOrEndOfInput) {
   for (std::string text : {"", "\n", "\r\n", "\nBox\n"}) {
-    Lookup got = lookup_first(text);
-    EXPECT_EQ(got.id, kNoCommand);
-    EXPECT_EQ(got.messages, "");
+    EXPECT_EQ(lookup_first(text).kind, LineKind::End);
   }
 }
 
@@ -72,9 +73,7 @@ TEST(LookupCommand, ReportsUninterpretableLines) {
                                "% note\n", "Bo",    std::string("\0Box\n", 5)};
   for (const std::string& text : lines) {
     SCOPED_TRACE(text);
-    Lookup got = lookup_first(text);
-    EXPECT_EQ(got.id, kNoCommand);
-    EXPECT_EQ(got.messages, "diagrix error : can't interpret line 1\n");
+    EXPECT_EQ(lookup_first(text).kind, LineKind::Uninterpretable);
   }
 }
 
@@ -103,6 +102,43 @@ TEST(ReadNextLine, DropsOnlyTheCarriageReturnBeforeANewline) {
   EXPECT_EQ(reader.current_line, "a\rb\r\n");
   read_next_line(reader);
   EXPECT_EQ(reader.current_line, std::string("\0\r", 2));
+}
+
+// The lines of `text` read from memory and, through a pipe-less temporary
+// file, from a file descriptor: both go through the same splitter.
+std::vector<std::string> lines_of(const std::string& text, bool from_fd) {
+  InputReader reader;
+  int fd = -1;
+  if (from_fd) {
+    char path[] = "/tmp/diagrix-reader-XXXXXX";
+    fd = mkstemp(path);
+    unlink(path);
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd, 0, SEEK_SET);
+    reader_from_fd(reader, fd);
+  } else {
+    reader_from_text(reader, text);
+  }
+  std::vector<std::string> lines;
+  for (read_next_line(reader); !reader.at_end; read_next_line(reader)) {
+    lines.push_back(reader.current_line);
+  }
+  if (fd >= 0) close(fd);
+  return lines;
+}
+
+TEST(ReadNextLine, FoldsACrlfThatStraddlesTheReadBlock) {
+  // The carriage return is the last byte of the first 64 KiB block, the
+  // newline the first byte of the next.
+  std::string first(65535, 'x');
+  std::string text = first + "\r\nBox\r\n";
+  for (bool from_fd : {false, true}) {
+    SCOPED_TRACE(from_fd ? "file descriptor" : "memory");
+    std::vector<std::string> lines = lines_of(text, from_fd);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], first + "\n");
+    EXPECT_EQ(lines[1], "Box\n");
+  }
 }
 
 }  // namespace

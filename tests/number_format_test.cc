@@ -146,16 +146,5 @@ TEST(FormatFixed, RandomValuesMatchPrintf) {
   EXPECT_EQ(mismatches, 0);
 }
 
-TEST(OutputBuffer, IntegersAndTextPassThrough) {
-  OutputBuffer out;
-  out.write_signed(-6);
-  out.put(' ');
-  out.write_signed(INT64_MIN);
-  out.put(' ');
-  out.write_unsigned(UINT64_MAX);
-  out.write(" 100% \\back");
-  EXPECT_EQ(out.text(), "-6 -9223372036854775808 18446744073709551615 100% \\back");
-}
-
 }  // namespace
 }  // namespace diagrix

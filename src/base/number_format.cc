@@ -23,20 +23,28 @@ std::size_t format_general(double value, int precision, char* out) {
   return static_cast<std::size_t>(result.ptr - out);
 }
 
-// Magnitudes below this scale by 10^4 to less than 2^50, where every double
-// has a fraction and the rounding below is exact.
+// Magnitudes below this are formatted by the fast path below.
 constexpr double kFastLimit = 1e11;
 
-// a * 10^4 as a rounded product p and its exact error e (Dekker's product
-// with a split into halves), so a * 10^4 == p + e exactly. No fma call.
-void times_ten_thousand(double a, double& p, double& e) {
-  constexpr double kSplit = 134217729.0;  // 2^27 + 1
-  constexpr double kScale = 10000.0;      // 14 bits, so each half's product is exact
-  p = a * kScale;
-  double t = a * kSplit;
-  double high = t - (t - a);
-  double low = a - high;
-  e = (high * kScale - p) + low * kScale;
+// |value| * 10^4 rounded half to even to an integer, for |value| < 1e11.
+// Integer arithmetic on the double's mantissa and exponent, so the result is
+// exact whatever floating-point contraction the compiler is allowed.
+std::uint64_t scaled_ten_thousand(double a) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased != 0) mantissa |= std::uint64_t{1} << 52;
+  // a == mantissa * 2^-shift; a < 2^37 makes the shift at least 16.
+  int shift = 1075 - (biased != 0 ? biased : 1);
+  // The product is below 2^67, so beyond 70 bits of shift it rounds to 0.
+  if (shift > 70) return 0;
+  unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * 10000u;
+  auto whole = static_cast<std::uint64_t>(product >> shift);
+  unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
+  unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+  if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+  return whole;
 }
 
 // Two decimal digits for each value 0..99.
@@ -50,17 +58,7 @@ constexpr char kDigitPairs[] =
 std::size_t format_fixed4(double value, char* out) {
   double a = std::fabs(value);
   if (!(a < kFastLimit)) return format_general(value, 4, out);
-  double p, e;
-  times_ten_thousand(a, p, e);
-  // Round p half to even by pushing its fraction out of a 2^52 sum.
-  constexpr double kTwo52 = 4503599627370496.0;
-  double r = (p + kTwo52) - kTwo52;
-  double half = p - r;
-  // p sits exactly on a half: the true product lies on the side of e.
-  if (half == 0.5 && e > 0) r += 1.0;
-  if (half == -0.5 && e < 0) r -= 1.0;
-  // r < 2^50, so the signed conversion (one instruction) is exact.
-  auto n = static_cast<std::uint64_t>(static_cast<std::int64_t>(r));
+  std::uint64_t n = scaled_ten_thousand(a);
   std::uint64_t whole = n / 10000;
   auto frac = static_cast<std::uint32_t>(n - whole * 10000);
 

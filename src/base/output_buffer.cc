@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,7 +13,9 @@ namespace diagrix {
 OutputBuffer::OutputBuffer() : buf_(new char[4096]), cap_(4096) {}
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
-    : fd_(fd), buf_(new char[capacity]), cap_(capacity) {}
+    : fd_(fd),
+      buf_(new char[std::max(capacity, kMinimumCapacity)]),
+      cap_(std::max(capacity, kMinimumCapacity)) {}
 
 void OutputBuffer::write_fd(const char* data, std::size_t n) {
   drained_ += n;

@@ -18,8 +18,12 @@ class OutputBuffer {
  public:
   // Collects everything in memory.
   OutputBuffer();
-  // Drains into `fd` whenever `capacity` bytes are pending.
+  // Drains into `fd` whenever `capacity` bytes are pending (at least
+  // kMinimumCapacity, so the buffer can always grow and hold one number).
   OutputBuffer(int fd, std::size_t capacity);
+
+  // Smallest capacity a buffer gets, whatever it is asked for.
+  static constexpr std::size_t kMinimumCapacity = 64;
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 

@@ -1,51 +1,53 @@
-// The whole conversion of a description into a picture, on streams the
-// caller chooses; nothing here opens a file or ends the process.
+// The whole conversion of a description into a chart, on streams the caller
+// chooses; nothing here opens a file or ends the process.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "layout/command_frame.h"
+#include "writers/writers.h"
 
 namespace diagrix {
 
-// How reading and executing a description ended.
-enum class RunStatus {
-  // The description ended (end of input, empty or uninterpretable line).
-  Complete,
-  // Reading the description failed; the reader holds the errno.
-  ReadFailed,
-  // Writing the statements failed; the statement buffer holds the errno.
-  WriteFailed,
+// What the author asked of one conversion besides the description.
+struct ConversionOptions {
+  OutputFormat format = OutputFormat::Picture;
+  // Size of one picture unit in points; 0 when none was given.
+  double unit_pt = 0;
+  // Grow nodes whose text does not fit.
+  bool fit = false;
+  // The document's font size in points: 10, 11 or 12.
+  int font_size = 10;
 };
 
-// Writes the comment line that opens the statements.
-void write_header_comment(OutputBuffer& out);
+// The writer settings that follow from the conversion's options.
+WriterOptions writer_options(const ConversionOptions& options);
 
-// Reads the first line, writes the header comment, then looks up and executes
-// commands until the description ends or a statement write fails.
-RunStatus run_description(Conversion& c);
+// How one whole conversion ended.
+struct ConversionResult {
+  RunStatus status = RunStatus::Complete;
+  // Errors found in the description (the chart is still written).
+  std::uint64_t description_errors = 0;
+};
 
-// Writes "\begin{picture}(size)(origin)" for the drawing's extent.
-void write_picture_opening(OutputBuffer& out, const BoundingBox& box);
+// Converts a description held in memory; the chart goes to `chart` and the
+// messages to `messages`. A fresh conversion each call.
+ConversionResult convert(std::string_view description, const ConversionOptions& options,
+                         OutputBuffer& chart, OutputBuffer& messages);
 
-// Writes "\end{picture}".
-void write_picture_closing(OutputBuffer& out);
-
-// Writes the whole environment around statements held in memory.
-void emit_picture(std::string_view body, OutputBuffer& out, const BoundingBox& box);
-
-// Converts a description held in memory; the picture goes to `picture` and
-// the messages to `messages`. A fresh conversion each call.
+// Converts a description held in memory into a picture.
 RunStatus convert(std::string_view description, OutputBuffer& picture, OutputBuffer& messages);
 
-// The picture and the messages of one in-memory conversion.
+// The chart and the messages of one in-memory conversion.
 struct ConversionText {
   std::string picture;
   std::string messages;
+  std::uint64_t description_errors = 0;
 };
 
 // Converts a description held in memory into text.
-ConversionText convert_text(std::string_view description);
+ConversionText convert_text(std::string_view description, const ConversionOptions& options = {});
 
 }  // namespace diagrix

@@ -113,10 +113,10 @@ void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& re
 // Writes the environment onto `out_fd`: the opening line, the intermediate
 // file's bytes from its start (copied inside the kernel where it can), the
 // closing line.
-EmitResult emit_picture(int body_fd, int out_fd, const BoundingBox& box) {
+EmitResult emit_picture(int body_fd, int out_fd, Writer& writer, const ChartSummary& chart) {
   EmitResult result;
   OutputBuffer out(out_fd, kBlock);
-  write_picture_opening(out, box);
+  writer.write_prologue(out, chart);
   out.flush();
   off_t offset = 0;
   while (out.error() == 0) {
@@ -128,7 +128,7 @@ EmitResult emit_picture(int body_fd, int out_fd, const BoundingBox& box) {
     break;
   }
   if (result.body_error != 0) return result;
-  write_picture_closing(out);
+  writer.write_epilogue(out);
   out.flush();
   result.output_error = out.error();
   return result;
@@ -180,9 +180,12 @@ int run_program(int argc, char** argv) {
   }
 
   OutputBuffer statements(body.get(), kBlock);
-  Conversion c(statements, messages);
+  std::unique_ptr<Writer> writer =
+      make_writer(OutputFormat::Picture, statements, messages, WriterOptions{});
+  Conversion c(*writer, messages);
   reader_from_fd(c.reader, input_fd);
-  RunStatus status = run_description(c);
+  c.reader.hashing = needs_description_hash(OutputFormat::Picture);
+  RunStatus status = run_description(c, statements);
   if (status == RunStatus::Complete && !statements.flush()) status = RunStatus::WriteFailed;
   if (status == RunStatus::ReadFailed) {
     report(messages, "diagrix error : can't read ", input_label, c.reader.error);
@@ -212,7 +215,7 @@ int run_program(int argc, char** argv) {
     return 1;
   }
 
-  EmitResult emitted = emit_picture(body.get(), output_fd, c.layout.box);
+  EmitResult emitted = emit_picture(body.get(), output_fd, *writer, {c.layout.box, c.reader.hash});
   if (emitted.body_error != 0) {
     report(messages, "diagrix error : can't write intermediate file", "", emitted.body_error);
     return 1;

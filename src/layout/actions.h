@@ -7,9 +7,6 @@
 
 namespace diagrix {
 
-// What a command does once the frame has applied sizes and the connector.
-using CommandAction = void (*)(Conversion& c, std::string_view args);
-
 // Setting commands.
 void action_set_track(Conversion& c, std::string_view args);
 void action_tag(Conversion& c, std::string_view args);
@@ -32,11 +29,15 @@ void action_text(Conversion& c, std::string_view args);
 void action_choice(Conversion& c, std::string_view args);
 
 // Draws the automatic connector from the current element to a new node of
-// `row`, and makes that node the current element.
-void place_connector(Conversion& c, const CommandEntry& row);
+// size `size`, and makes that node the current element.
+void place_connector(Conversion& c, NodeSize size);
 
-// Copies a node's indented text lines into its open text box; leaves the
-// first line that is not node text in the reader.
-void write_node_text(Conversion& c);
+// Draws a node's text box over the current element, filled with its
+// indented text lines; leaves the first line that is not node text in the
+// reader.
+void draw_node_text(Conversion& c, TextFrame frame);
+
+// The current element's rectangle.
+Rect current_rect(const LayoutState& s);
 
 }  // namespace diagrix

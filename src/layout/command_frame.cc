@@ -1,55 +1,77 @@
 #include "layout/command_frame.h"
 
-#include "layout/actions.h"
+#include "layout/commands.h"
 #include "reader/items.h"
 
 namespace diagrix {
 
 namespace {
 
-// Actions in table order.
-constexpr CommandAction kActions[] = {
-    action_set_track, action_up,   action_down,   action_left,    action_right,
-    action_box,       action_oval, action_choice, action_tag,     action_to_tag,
-    action_scale,     action_tilt, action_text,   action_txt_pos, action_skip,
-};
-
 // Size arguments of a node command; they replace the row's size only when
-// every item was read (for Choice, four label words come first).
-void read_size_arguments(CommandEntry& row, CommandId id, std::string_view args) {
+// every item was read (a decision node's label words come first).
+void read_size_arguments(NodeSize& size, const CommandRow& row, std::string_view args) {
   ItemCursor cursor = items_of(args);
-  if (id == kChoice) {
-    std::string_view word;
-    for (int i = 0; i < 4; ++i) {
-      if (!read_word(cursor, word)) return;
-    }
+  std::string_view word;
+  for (int i = 0; i < row.leading_words; ++i) {
+    if (!read_word(cursor, word)) return;
   }
   float width, height;
   if (!read_number(cursor, width) || !read_number(cursor, height)) return;
-  row.default_width = width;
-  row.default_height = height;
+  size.width = width;
+  size.height = height;
+}
+
+// The node sizes a conversion starts with.
+std::array<NodeSize, kCommandCount> initial_node_sizes() {
+  std::array<NodeSize, kCommandCount> sizes;
+  for (std::size_t i = 0; i < kCommandCount; ++i) {
+    sizes[i] = {kCommandRows[i].initial_width, kCommandRows[i].initial_height};
+  }
+  return sizes;
 }
 
 }  // namespace
 
-bool execute_command(Conversion& c, CommandId id, std::string_view args) {
-  CommandEntry& row = c.table.rows[static_cast<std::size_t>(id)];
+Conversion::Conversion(Drawing& drawing_out, OutputBuffer& messages_out)
+    : drawing(drawing_out), messages(messages_out) {
+  layout.node_sizes = initial_node_sizes();
+}
+
+void execute_command(Conversion& c, std::size_t index, std::string_view args) {
+  const CommandRow& row = kCommandRows[index];
   LayoutState& s = c.layout;
-  if (row.takes_size) read_size_arguments(row, id, args);
+  NodeSize& size = s.node_sizes[index];
+  if (row.takes_size) read_size_arguments(size, row, args);
   if (!s.chain_started && s.cur_width == 0 && s.cur_height == 0) {
-    s.cur_width = row.default_width * s.scale_x;
-    s.cur_height = row.default_height * s.scale_y;
+    s.cur_width = size.width * s.scale_x;
+    s.cur_height = size.height * s.scale_y;
   }
-  if (s.chain_started && (row.default_width != 0 || row.default_height != 0)) {
-    place_connector(c, row);
-  }
-  kActions[id](c, args);
-  if (id != kScale) {
+  if (s.chain_started && (size.width != 0 || size.height != 0)) place_connector(c, size);
+  row.action(c, args);
+  if (!row.keeps_scale) {
     s.scale_x = 1;
     s.scale_y = 1;
   }
   if (!row.takes_size) read_next_line(c.reader);
-  return true;
+}
+
+RunStatus run_description(Conversion& c, const OutputBuffer& body) {
+  read_next_line(c.reader);
+  for (;;) {
+    if (body.error() != 0) return RunStatus::WriteFailed;
+    Lookup line = lookup_command(kCommandTable, c.reader, c.args);
+    if (line.kind == LineKind::Uninterpretable) {
+      c.messages.write("diagrix error : can't interpret line ");
+      c.messages.write_unsigned(c.reader.line_number);
+      c.messages.write("\n");
+      ++c.description_errors;
+    }
+    if (line.kind != LineKind::Command) break;
+    execute_command(c, line.row, c.args);
+  }
+  if (c.reader.error != 0) return RunStatus::ReadFailed;
+  if (body.error() != 0) return RunStatus::WriteFailed;
+  return RunStatus::Complete;
 }
 
 }  // namespace diagrix

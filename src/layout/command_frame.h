@@ -1,35 +1,52 @@
 // One conversion's state and the frame every command runs through.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "layout/layout_state.h"
 #include "base/output_buffer.h"
+#include "draw/primitives.h"
+#include "layout/layout_state.h"
 #include "reader/command_table.h"
 #include "reader/input_reader.h"
 
 namespace diagrix {
 
-// Everything one conversion owns: its command table (with its sticky sizes),
-// drawing state and input, and where statements and messages go. Two
+// Everything one conversion owns: its drawing state (with the sticky node
+// sizes) and input, what it draws with and where messages go. Two
 // conversions never share anything.
 struct Conversion {
-  Conversion(OutputBuffer& statements_out, OutputBuffer& messages_out)
-      : statements(statements_out), messages(messages_out) {}
+  Conversion(Drawing& drawing_out, OutputBuffer& messages_out);
 
-  CommandTable table = initial_command_table();
   LayoutState layout;
   InputReader reader;
   // Argument text of the command being executed.
   std::string args;
-  OutputBuffer& statements;
+  Drawing& drawing;
   OutputBuffer& messages;
+  // Errors found in the description so far (lines that cannot be
+  // interpreted, ToTag on an empty stack).
+  std::uint64_t description_errors = 0;
 };
 
-// Runs one command: size arguments, sizing of the first element, the
-// automatic connector, the command's action, and the tail that resets the
-// one-shot scale and moves the input to the next command line.
-bool execute_command(Conversion& c, CommandId id, std::string_view args);
+// How reading and executing a description ended.
+enum class RunStatus {
+  // The description ended (end of input, empty or uninterpretable line).
+  Complete,
+  // Reading the description failed; the reader holds the errno.
+  ReadFailed,
+  // Writing the drawing failed; `body` holds the errno.
+  WriteFailed,
+};
+
+// Runs one command of `row`: size arguments, sizing of the first element,
+// the automatic connector, the command's action, and the tail that resets
+// the one-shot scale and moves the input to the next command line.
+void execute_command(Conversion& c, std::size_t row, std::string_view args);
+
+// Reads the first line, then looks up and executes commands until the
+// description ends or a write to `body` (where the drawing goes) fails.
+RunStatus run_description(Conversion& c, const OutputBuffer& body);
 
 }  // namespace diagrix

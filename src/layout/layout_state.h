@@ -1,21 +1,33 @@
 // The drawing state of one conversion and the extent of what it drew.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "draw/primitives.h"
+
 namespace diagrix {
 
-// Direction of travel of the next automatic connector.
-enum class Direction { Up = 0, Down = 1, Left = 2, Right = 3 };
+// Number of command words of the language; the command table is checked
+// against it when it is compiled.
+constexpr std::size_t kCommandCount = 15;
 
 // How connectors are drawn: arrow heads, plain lines, or not at all.
 enum class LineStyle { Arrow = 0, Line = 1, None = 2 };
 
-// A position in picture units: x to the right, y upwards.
+// A position in picture units as the layout stores it: x to the right, y
+// upwards.
 struct TrackPoint {
   float x = 0;
   float y = 0;
+};
+
+// The size a node command currently gives its nodes.
+struct NodeSize {
+  float width = 0;
+  float height = 0;
 };
 
 // An element saved by Tag, to branch back to with ToTag.
@@ -24,14 +36,6 @@ struct TagRecord {
   float y;
   float width;
   float height;
-};
-
-// Extent of everything drawn; starts at the origin, so it always holds it.
-struct BoundingBox {
-  float min_x = 0;
-  float min_y = 0;
-  float max_x = 0;
-  float max_y = 0;
 };
 
 // Takes a point into the box.
@@ -51,6 +55,8 @@ struct LayoutState {
   float cur_height = 0;
   Direction direction = Direction::Down;
   LineStyle line_style = LineStyle::Arrow;
+  // Node sizes per command row; size arguments replace them for good.
+  std::array<NodeSize, kCommandCount> node_sizes;
   // One-shot factors on the next node's size.
   float scale_x = 1;
   float scale_y = 1;

@@ -23,6 +23,7 @@ void action_to_tag(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   if (s.tags.empty()) {
     c.messages.write("diagrix error - Tag stack empty \n");
+    ++c.description_errors;
     return;
   }
   const TagRecord& top = s.tags.back();

@@ -1,32 +1,11 @@
 // Automatic connectors between nodes and the Up, Down, Left and Right
 // segments that route the track.
 #include "layout/actions.h"
-#include "picture/statements.h"
 #include "reader/items.h"
 
 namespace diagrix {
 
 namespace {
-
-// Unit slope of a direction of travel.
-struct Slope {
-  int dx;
-  int dy;
-};
-
-Slope slope_of(Direction d) {
-  switch (d) {
-    case Direction::Up:
-      return {0, 1};
-    case Direction::Down:
-      return {0, -1};
-    case Direction::Left:
-      return {-1, 0};
-    case Direction::Right:
-      break;
-  }
-  return {1, 0};
-}
 
 // Middle of the current element's side that faces `d`: where a movement in
 // that direction starts.
@@ -68,10 +47,7 @@ void segment(Conversion& c, Direction d, std::string_view args) {
   float len = length * (vertical ? s.segment_factor_y : s.segment_factor_x);
   double x, y;
   start_point(s, d, x, y);
-  Slope slope = slope_of(d);
-  if (s.line_style != LineStyle::None) {
-    put_segment(c.statements, x, y, arrow ? "vector" : "line", slope.dx, slope.dy, len);
-  }
+  if (s.line_style != LineStyle::None) c.drawing.segment({{x, y}, d, len, arrow});
   double end_x = x, end_y = y;
   switch (d) {
     case Direction::Up:
@@ -95,10 +71,10 @@ void segment(Conversion& c, Direction d, std::string_view args) {
 
 }  // namespace
 
-void place_connector(Conversion& c, const CommandEntry& row) {
+void place_connector(Conversion& c, NodeSize size) {
   LayoutState& s = c.layout;
-  float nw = row.default_width * s.scale_x;
-  float nh = row.default_height * s.scale_y;
+  float nw = size.width * s.scale_x;
+  float nh = size.height * s.scale_y;
   // The new node's facing side is centred on the connector's far end.
   double x, y, new_x, new_y, length;
   start_point(s, s.direction, x, y);
@@ -126,9 +102,7 @@ void place_connector(Conversion& c, const CommandEntry& row) {
       break;
   }
   if (s.line_style != LineStyle::None) {
-    Slope slope = slope_of(s.direction);
-    put_segment(c.statements, x, y, s.line_style == LineStyle::Line ? "line" : "vector", slope.dx,
-                slope.dy, length);
+    c.drawing.segment({{x, y}, s.direction, length, s.line_style == LineStyle::Arrow});
   }
   extend_box_point(s.box, x, y);
   s.position = {static_cast<float>(new_x), static_cast<float>(new_y)};

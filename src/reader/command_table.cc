@@ -2,47 +2,21 @@
 
 #include <cstring>
 
-#include "base/output_buffer.h"
-
 namespace diagrix {
 
-CommandTable initial_command_table() {
-  return CommandTable{{{
-      {"SetTrack", 0, 0, false},
-      {"Up", 0, 0, false},
-      {"Down", 0, 0, false},
-      {"Left", 0, 0, false},
-      {"Right", 0, 0, false},
-      {"Box", 4, 2, true},
-      {"Oval", 4, 2, true},
-      {"Choice", 4, 4, true},
-      {"Tag", 0, 0, false},
-      {"ToTag", 0, 0, false},
-      {"Scale", 0, 0, false},
-      {"Tilt", 4, 2, true},
-      {"Text", 4, 2, true},
-      {"TxtPos", 0, 0, false},
-      {"Skip", 0, 0, false},
-  }}};
-}
-
-CommandId lookup_command(const CommandTable& table, const InputReader& reader, std::string& args,
-                         OutputBuffer& messages) {
+Lookup lookup_command(std::span<const CommandRow> rows, const InputReader& reader,
+                      std::string& args) {
   std::string_view line = reader.current_line;
-  for (std::size_t i = 0; i < table.rows.size(); ++i) {
-    std::string_view name = table.rows[i].name;
-    if (line.size() >= name.size() && line[0] == name[0] &&
-        std::memcmp(line.data(), name.data(), name.size()) == 0) {
-      args.assign(line.substr(name.size()));
-      return static_cast<CommandId>(i);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string_view word = rows[i].word;
+    if (line.size() >= word.size() && line[0] == word[0] &&
+        std::memcmp(line.data(), word.data(), word.size()) == 0) {
+      args.assign(line.substr(word.size()));
+      return {LineKind::Command, i};
     }
   }
-  if (!reader.at_end && !(line.size() > 0 && line[0] == '\n')) {
-    messages.write("diagrix error : can't interpret line ");
-    messages.write_unsigned(reader.line_number);
-    messages.write("\n");
-  }
-  return kNoCommand;
+  if (reader.at_end || (line.size() > 0 && line[0] == '\n')) return {LineKind::End, 0};
+  return {LineKind::Uninterpretable, 0};
 }
 
 }  // namespace diagrix

@@ -1,7 +1,9 @@
-// The fixed set of command words of the description language.
+// The command words of the description language and how a line finds its
+// command.
 #pragma once
 
-#include <array>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,55 +11,43 @@
 
 namespace diagrix {
 
-class OutputBuffer;
+// The state of one conversion, which command actions work on. The reader
+// only carries pointers to the actions; the layout defines both.
+struct Conversion;
 
-// Index of a command's row in the table; kNoCommand means the line holds none.
-using CommandId = int;
-constexpr CommandId kNoCommand = -1;
+// What a command does once the frame has applied sizes and the connector.
+using CommandAction = void (*)(Conversion& c, std::string_view args);
 
-// Row indices, in table order.
-enum CommandIndex : CommandId {
-  kSetTrack = 0,
-  kUp = 1,
-  kDown = 2,
-  kLeft = 3,
-  kRight = 4,
-  kBox = 5,
-  kOval = 6,
-  kChoice = 7,
-  kTag = 8,
-  kToTag = 9,
-  kScale = 10,
-  kTilt = 11,
-  kText = 12,
-  kTxtPos = 13,
-  kSkip = 14,
-};
-
-// One command word with the node size it currently gives.
-struct CommandEntry {
-  std::string_view name;
-  // Node size; size arguments replace it for the rest of the conversion.
-  float default_width;
-  float default_height;
+// One command: its word, how the frame treats it, and its action.
+struct CommandRow {
+  std::string_view word;
+  // Node size a conversion starts with (0 x 0 for commands that draw no
+  // node); size arguments replace it for the rest of the conversion.
+  float initial_width;
+  float initial_height;
   // Set for node commands: they take sizes, draw a node and read node text.
   bool takes_size;
+  // Words before the size arguments (the labels of a decision node).
+  int leading_words;
+  // Set for the command that sets the one-shot scale, which must survive it.
+  bool keeps_scale;
+  CommandAction action;
 };
 
-// The 15 command rows of one conversion; each conversion has its own copy,
-// since the default sizes are sticky.
-struct CommandTable {
-  std::array<CommandEntry, 15> rows;
-};
+// What the reader's current line holds.
+enum class LineKind { Command, End, Uninterpretable };
 
-// The table as a conversion starts with it.
-CommandTable initial_command_table();
+// A line's command: its row in the table when `kind` is Command.
+struct Lookup {
+  LineKind kind;
+  std::size_t row;
+};
 
 // Maps the reader's current line to a command: the first row whose word
-// starts the line. Copies the rest of the line into `args`. When no row
-// matches a line that is neither empty nor the end of input, reports it on
-// `messages`.
-CommandId lookup_command(const CommandTable& table, const InputReader& reader, std::string& args,
-                         OutputBuffer& messages);
+// starts the line, with the rest of the line copied into `args`. An empty
+// line and the end of input end the description; any other line that no
+// word starts cannot be interpreted.
+Lookup lookup_command(std::span<const CommandRow> rows, const InputReader& reader,
+                      std::string& args);
 
 }  // namespace diagrix

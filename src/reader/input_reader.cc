@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,45 +12,58 @@ namespace {
 
 constexpr std::size_t kReadBlock = 1 << 16;
 
+// FNV-1a over the bytes of a block, continuing `hash`.
+std::uint64_t hash_bytes(std::uint64_t hash, const char* data, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    hash ^= static_cast<unsigned char>(data[i]);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+// Makes the next block of input current: read from the file descriptor into
+// the buffer, or the next piece of the text in memory. Returns false at the
+// end of input or when a read failed.
+bool next_block(InputReader& r) {
+  if (r.fd < 0) {
+    if (r.memory_pos >= r.memory.size()) return false;
+    r.block = r.memory.data() + r.memory_pos;
+    r.block_len = std::min(kReadBlock, r.memory.size() - r.memory_pos);
+    r.memory_pos += r.block_len;
+  } else {
+    ssize_t n;
+    do {
+      n = ::read(r.fd, r.buffer.get(), kReadBlock);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      r.error = errno;
+      return false;
+    }
+    if (n == 0) return false;
+    r.block = r.buffer.get();
+    r.block_len = static_cast<std::size_t>(n);
+  }
+  r.block_pos = 0;
+  if (r.hashing) r.hash = hash_bytes(r.hash, r.block, r.block_len);
+  return true;
+}
+
 // Appends input up to and including the next newline to `line`; returns
 // false when the input held nothing more (or a read failed).
-bool append_from_fd(InputReader& r, std::string& line) {
+bool append_line(InputReader& r, std::string& line) {
   bool got_any = false;
   for (;;) {
-    if (r.buffer_pos == r.buffer_len) {
-      ssize_t n;
-      do {
-        n = ::read(r.fd, r.buffer.get(), kReadBlock);
-      } while (n < 0 && errno == EINTR);
-      if (n < 0) {
-        r.error = errno;
-        return false;
-      }
-      if (n == 0) return got_any;
-      r.buffer_pos = 0;
-      r.buffer_len = static_cast<std::size_t>(n);
-    }
-    const char* start = r.buffer.get() + r.buffer_pos;
-    std::size_t avail = r.buffer_len - r.buffer_pos;
+    if (r.block_pos == r.block_len && !next_block(r)) return got_any;
+    const char* start = r.block + r.block_pos;
+    std::size_t avail = r.block_len - r.block_pos;
     const void* nl = std::memchr(start, '\n', avail);
-    std::size_t take = nl ? static_cast<const char*>(nl) - start + 1 : avail;
+    std::size_t take =
+        nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1 : avail;
     line.append(start, take);
-    r.buffer_pos += take;
+    r.block_pos += take;
     got_any = true;
     if (nl) return true;
   }
-}
-
-// The same for text in memory.
-bool append_from_memory(InputReader& r, std::string& line) {
-  if (r.memory_pos >= r.memory.size()) return false;
-  const char* start = r.memory.data() + r.memory_pos;
-  std::size_t avail = r.memory.size() - r.memory_pos;
-  const void* nl = std::memchr(start, '\n', avail);
-  std::size_t take = nl ? static_cast<const char*>(nl) - start + 1 : avail;
-  line.append(start, take);
-  r.memory_pos += take;
-  return true;
 }
 
 }  // namespace
@@ -63,6 +77,8 @@ void reader_from_text(InputReader& reader, std::string_view text) {
   reader.fd = -1;
   reader.memory = text;
   reader.memory_pos = 0;
+  reader.block = nullptr;
+  reader.block_pos = reader.block_len = 0;
 }
 
 void read_next_line(InputReader& reader) {
@@ -70,8 +86,7 @@ void read_next_line(InputReader& reader) {
   line.clear();
   ++reader.line_number;
   if (reader.at_end) return;
-  bool got = reader.fd >= 0 ? append_from_fd(reader, line) : append_from_memory(reader, line);
-  if (!got) {
+  if (!append_line(reader, line)) {
     line.clear();
     reader.at_end = true;
     return;

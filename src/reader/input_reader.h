@@ -23,13 +23,22 @@ struct InputReader {
   // errno of a failed read, 0 while reading works.
   int error = 0;
 
-  // Source: a file descriptor (fd >= 0) or the text in `memory`.
+  // Set when the caller needs `hash`; hashing costs time on every byte.
+  bool hashing = false;
+  // With `hashing` set, FNV-1a hash of every byte read so far; once the input
+  // has ended, a hash of the whole description.
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+
+  // Source: a file descriptor (fd >= 0) or the text in `memory`; either way
+  // it is split into lines block by block, by the same code.
   int fd = -1;
   std::string_view memory;
   std::size_t memory_pos = 0;
   std::unique_ptr<char[]> buffer;
-  std::size_t buffer_pos = 0;
-  std::size_t buffer_len = 0;
+  // The block being split: in `buffer` or in `memory`.
+  const char* block = nullptr;
+  std::size_t block_pos = 0;
+  std::size_t block_len = 0;
 };
 
 // Makes a reader over a file descriptor, which the caller keeps open.

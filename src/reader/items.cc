@@ -57,6 +57,17 @@ bool read_plain_decimal(const char* p, const char* end, float& value, const char
   return true;
 }
 
+// True for a float the language reads as a number: finite, from 0 (or -0)
+// to kLargestNumber. Nan fails both comparisons.
+bool is_magnitude(float v) {
+  return v >= 0 && v <= kLargestNumber;
+}
+
+// A magnitude as the language holds it: -0 becomes 0.
+float magnitude(float v) {
+  return v == 0 ? 0.0f : v;
+}
+
 }  // namespace
 
 ItemCursor items_of(std::string_view args) {
@@ -65,16 +76,17 @@ ItemCursor items_of(std::string_view args) {
 
 bool read_number(ItemCursor& cursor, float& value) {
   if (cursor.pos >= cursor.end) return false;
-  const char* plain_stop = nullptr;
-  if (read_plain_decimal(cursor.pos, cursor.end, value, plain_stop)) {
-    cursor.pos = plain_stop;
-    return true;
+  float v = 0;
+  const char* stop = nullptr;
+  if (!read_plain_decimal(cursor.pos, cursor.end, v, stop)) {
+    char* library_stop = nullptr;
+    v = strtof_l(cursor.pos, &library_stop, c_locale());
+    stop = library_stop;
+    if (stop == cursor.pos || stop > cursor.end) return false;
   }
-  char* stop = nullptr;
-  float v = strtof_l(cursor.pos, &stop, c_locale());
-  if (stop == cursor.pos || stop > cursor.end) return false;
+  if (!is_magnitude(v)) return false;
   cursor.pos = stop;
-  value = v;
+  value = magnitude(v);
   return true;
 }
 

@@ -21,9 +21,16 @@ inline bool is_item_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// The largest number the language accepts. Every number is a size, a
+// length, a factor or a gap, so it is a finite magnitude up to this bound.
+inline constexpr float kLargestNumber = 1e6f;
+
 // Reads a number: the longest prefix strtof accepts in the C locale after
-// white space, with strtof's value even on a range error. Returns false and
-// leaves the cursor unchanged when no prefix is accepted.
+// white space, when the float strtof returns lies from 0 to kLargestNumber
+// (an underflow to zero or a subnormal counts, -0 is read as 0). Returns
+// false and leaves both the cursor and `value` unchanged otherwise: nan,
+// infinity, an overflow, a negative value or one beyond the bound is not a
+// number but a word.
 bool read_number(ItemCursor& cursor, float& value);
 
 // Reads a word: white space skipped, then a maximal run of other bytes.

@@ -1,4 +1,4 @@
-// The slope of a decision node's diamond.
+// The slope picture mode draws a decision node's diamond edges with.
 #pragma once
 
 #include <cstdint>

@@ -6,11 +6,9 @@
 #include <string_view>
 
 #include "base/output_buffer.h"
+#include "draw/primitives.h"
 
 namespace diagrix {
-
-// Corner of a label's zero-size box that stands at its position.
-enum class LabelAnchor { LeftTop, RightTop, LeftBottom };
 
 // "\put(x,y){\<kind>(dx,dy){length}}": a connector or track segment; kind is
 // "vector" or "line".

@@ -1,4 +1,4 @@
-#include "picture/statements.h"
+#include "writers/picture/statements.h"
 
 namespace diagrix {
 

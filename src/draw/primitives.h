@@ -1,0 +1,93 @@
+// The drawing interface between the layout and the format writers: the
+// layout computes every point and size and calls these primitives in drawing
+// order; a writer turns them into its own text. The primitives name shapes,
+// not statements of any one format, so each writer can draw the true shape.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace diagrix {
+
+// A direction of travel on the grid.
+enum class Direction { Up = 0, Down = 1, Left = 2, Right = 3 };
+
+// A position in picture units: x to the right, y upwards.
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+// A node's rectangle: its top-left corner and its size.
+struct Rect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// Extent of everything drawn; starts at the origin, so it always holds it.
+struct BoundingBox {
+  float min_x = 0;
+  float min_y = 0;
+  float max_x = 0;
+  float max_y = 0;
+};
+
+// What a writer's envelope may need to know of the whole chart.
+struct ChartSummary {
+  BoundingBox box;
+  // Hash of the description's bytes: the same description gives the same
+  // value, so names derived from it are stable.
+  std::uint64_t description_hash = 0;
+};
+
+// A straight piece of track from `start`, `length` units toward `direction`.
+struct Segment {
+  Point start;
+  Direction direction = Direction::Down;
+  double length = 0;
+  // Ends with an arrow head.
+  bool arrow = false;
+};
+
+// Whether a node's text box has a visible frame.
+enum class TextFrame { Framed, Plain };
+
+// How node text is set: the author's TxtPos words, kept as written. The
+// stack alignment and box position are option words such as "[l]" or "[tr]".
+struct TextStyle {
+  std::string_view stack_align;
+  std::string_view box_pos;
+  std::string_view prefix;
+  std::string_view suffix;
+};
+
+// Corner of a label's text that stands at its point.
+enum class LabelAnchor { LeftTop, RightTop, LeftBottom };
+
+// What the layout draws with. Node text comes as text_begin, one text_line
+// per line, text_end, with the box's own rectangle.
+class Drawing {
+ public:
+  virtual ~Drawing() = default;
+  // A connector or track segment.
+  virtual void segment(const Segment& s) = 0;
+  // An oval filling the rectangle.
+  virtual void oval(const Rect& r) = 0;
+  // A diamond through the middles of the rectangle's sides.
+  virtual void diamond(const Rect& r) = 0;
+  // A box leaning right: its top edge moved right and its bottom edge moved
+  // left by a sixth of its height.
+  virtual void slanted_box(const Rect& r) = 0;
+  // Opens a text box covering the rectangle, framed or not.
+  virtual void text_begin(const Rect& r, TextFrame frame, const TextStyle& style) = 0;
+  // One line of node text, as the author wrote it (without indentation).
+  virtual void text_line(std::string_view text) = 0;
+  // Closes the text box opened last.
+  virtual void text_end() = 0;
+  // A word beside a node, with its anchor corner at `at`.
+  virtual void label(Point at, LabelAnchor anchor, std::string_view word) = 0;
+};
+
+}  // namespace diagrix

@@ -1,0 +1,26 @@
+// Picks the writer of an output format.
+#pragma once
+
+#include <memory>
+
+#include "writers/format.h"
+#include "writers/writer.h"
+
+namespace diagrix {
+
+// Settings a writer may need beyond the drawing itself.
+struct WriterOptions {
+  // Size of one picture unit in points; 0 when the author gave none.
+  double unit_pt = 0;
+};
+
+// True when the writer of `format` derives names from the description's
+// hash, so the reader must compute it.
+bool needs_description_hash(OutputFormat format);
+
+// A writer of `format` that writes the body to `body` and its messages to
+// `messages`; both must outlive it.
+std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, OutputBuffer& messages,
+                                    const WriterOptions& options);
+
+}  // namespace diagrix
