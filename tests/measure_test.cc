@@ -70,6 +70,9 @@ TEST(MeasureTextLine, InlineMathUsesMathFontsAndSpacing) {
       {"subscript", "$x_1$", 10.2014, 4.30554, 1.49998},
       {"binary operator spacing", "$a+b$", 21.79968, 6.94444, 0.83333},
       {"unary minus is ordinary", "$-a$", 13.06369, 5.83333, 0.83333},
+      {"delimiters sized to a fraction", "$\\left[ \\frac{a}{b} \\right]$", 15.07101, 8.50005,
+       3.50006},
+      {"a rule over", "$\\overline{x}$", 5.71527, 6.30544, 0},
   });
 }
 

@@ -101,11 +101,12 @@ class Tfm:
                 self.chars.append(None)
                 continue
             start = -1
+            successor = rem if tag == 2 else -1
             if tag == 1:
                 start = rem
                 if lig_kern[start][0] > 128:
                     start = 256 * lig_kern[start][2] + lig_kern[start][3]
-            self.chars.append((widths[wi], heights[hi], depths[di], italics[ii], start))
+            self.chars.append((widths[wi], heights[hi], depths[di], italics[ii], start, successor))
         self.lig_kern = lig_kern
 
 
@@ -138,14 +139,16 @@ def write_header(path):
         "// Number of FontFileId values.",
         "constexpr int kFontFileCount = %d;" % len(FONTS),
         "",
-        "// One character's dimensions as fix_words (units of the design size / 2^20)",
-        "// and the index of its first lig/kern step, or -1 without a program.",
+        "// One character's dimensions as fix_words (units of the design size / 2^20),",
+        "// the index of its first lig/kern step (-1 without a program) and the next",
+        "// larger variant of a delimiter (-1 for none).",
         "struct CharMetrics {",
         "  std::int32_t width;",
         "  std::int32_t height;",
         "  std::int32_t depth;",
         "  std::int32_t italic;",
         "  std::int16_t lig_kern_start;",
+        "  std::int16_t successor;",
         "  bool exists;",
         "};",
         "",
@@ -194,9 +197,9 @@ def write_tables(path, tfms):
         out.append("constexpr CharMetrics %sChars[128] = {" % n)
         for code, c in enumerate(t.chars):
             if c is None:
-                out.append("    {0, 0, 0, 0, -1, false},  // %d" % code)
+                out.append("    {0, 0, 0, 0, -1, -1, false},  // %d" % code)
             else:
-                out.append("    {%d, %d, %d, %d, %d, true},  // %d" % (c + (code,)))
+                out.append("    {%d, %d, %d, %d, %d, %d, true},  // %d" % (c + (code,)))
         out.append("};")
         if t.lig_kern:
             out.append("constexpr LigKernStep %sLigKern[] = {" % n)
@@ -255,6 +258,20 @@ def math_symbols():
     return table
 
 
+def math_delimiters():
+    """LaTeX's \\DeclareMathDelimiter lines: small and large variants."""
+    text = open(kpsewhich("fontmath.ltx")).read()
+    text = text.replace(r"\expandafter\DeclareMathDelimiter\@backslashchar", r"\DeclareMathDelimiter{\backslash}")
+    pattern = re.compile(r"\\DeclareMathDelimiter\{(\\?[^{}]+|\\[{}])\}\s*\{(\\\w+)\}\s*\{(\w+)\}\{\"([0-9A-F]+)\}\s*\{(\w+)\}\{\"([0-9A-F]+)\}")
+    table = {}
+    for m in pattern.finditer(text):
+        name, _, small_fam, small, large_fam, large = m.groups()
+        if small_fam not in MATH_FAMILIES or large_fam != "largesymbols":
+            continue
+        table[name] = (MATH_FAMILIES[small_fam], int(small, 16), int(large, 16))
+    return table
+
+
 def write_math_symbols(path):
     table = math_symbols()
     chars = {k: v for k, v in table.items() if not k.startswith("\\")}
@@ -282,6 +299,14 @@ def write_math_symbols(path):
         c, f, v = macros[k]
         esc = k.replace("\\", "\\\\")
         out.append('    {"%s", MathClass::%s, MathFamily::%s, %d},' % (esc, c, f, v))
+    out.append("};")
+    out.append("")
+    out.append("// Delimiters, by character or macro name (with its backslash): small")
+    out.append("// variant and cmex variant.")
+    out.append("constexpr MathDelimiter kMathDelimiters[] = {")
+    for k, (f, small, large) in sorted(math_delimiters().items()):
+        esc = k.replace("\\", "\\\\")
+        out.append('    {"%s", MathFamily::%s, %d, %d},' % (esc, f, small, large))
     out += [
         "};",
         "// clang-format on",
@@ -289,6 +314,8 @@ def write_math_symbols(path):
         "}  // namespace",
         "",
         "std::span<const MathSymbol> math_char_symbols() { return kMathChars; }",
+        "",
+        "std::span<const MathDelimiter> math_delimiters() { return kMathDelimiters; }",
         "",
         "std::span<const MathSymbol> math_macro_symbols() { return kMathMacros; }",
         "",

@@ -1,6 +1,7 @@
 #include "layout/command_frame.h"
 
 #include "layout/commands.h"
+#include "layout/node_checks.h"
 #include "reader/items.h"
 
 namespace diagrix {
@@ -41,12 +42,23 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
   const CommandRow& row = kCommandRows[index];
   LayoutState& s = c.layout;
   NodeSize& size = s.node_sizes[index];
+  c.checks.command_line = c.reader.line_number;
   if (row.takes_size) read_size_arguments(size, row, args);
-  if (!s.chain_started && s.cur_width == 0 && s.cur_height == 0) {
-    s.cur_width = size.width * s.scale_x;
-    s.cur_height = size.height * s.scale_y;
+  // --fit needs the node's text before the node is placed.
+  const NodeShape fit = c.checks.settings.fit ? node_shape_of(row.word) : NodeShape::None;
+  if (fit != NodeShape::None) read_node_text_ahead(c);
+  if (s.chain_started && (size.width != 0 || size.height != 0)) {
+    float width = size.width * s.scale_x;
+    float height = size.height * s.scale_y;
+    if (fit != NodeShape::None) fit_node(c, fit, width, height);
+    place_connector(c, width, height);
+  } else {
+    if (!s.chain_started && s.cur_width == 0 && s.cur_height == 0) {
+      s.cur_width = size.width * s.scale_x;
+      s.cur_height = size.height * s.scale_y;
+    }
+    if (fit != NodeShape::None) fit_node(c, fit, s.cur_width, s.cur_height);
   }
-  if (s.chain_started && (size.width != 0 || size.height != 0)) place_connector(c, size);
   row.action(c, args);
   if (!row.keeps_scale) {
     s.scale_x = 1;

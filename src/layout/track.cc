@@ -71,10 +71,8 @@ void segment(Conversion& c, Direction d, std::string_view args) {
 
 }  // namespace
 
-void place_connector(Conversion& c, NodeSize size) {
+void place_connector(Conversion& c, float nw, float nh) {
   LayoutState& s = c.layout;
-  float nw = size.width * s.scale_x;
-  float nh = size.height * s.scale_y;
   // The new node's facing side is centred on the connector's far end.
   double x, y, new_x, new_y, length;
   start_point(s, s.direction, x, y);

@@ -37,14 +37,16 @@ enum class FontFileId : std::uint8_t {
 // Number of FontFileId values.
 constexpr int kFontFileCount = 23;
 
-// One character's dimensions as fix_words (units of the design size / 2^20)
-// and the index of its first lig/kern step, or -1 without a program.
+// One character's dimensions as fix_words (units of the design size / 2^20),
+// the index of its first lig/kern step (-1 without a program) and the next
+// larger variant of a delimiter (-1 for none).
 struct CharMetrics {
   std::int32_t width;
   std::int32_t height;
   std::int32_t depth;
   std::int32_t italic;
   std::int16_t lig_kern_start;
+  std::int16_t successor;
   bool exists;
 };
 

@@ -94,6 +94,11 @@ ScaledChar scaled_char(const Font& font, int code) {
           scale_fix_word(c.italic, s)};
 }
 
+int next_larger(const Font& font, int code) {
+  if (code < 0 || code > 127) return -1;
+  return font_file(font.file).chars[static_cast<std::size_t>(code)].successor;
+}
+
 std::int32_t font_param(const Font& font, FontParam param) {
   const FontFile& f = font_file(font.file);
   const auto n = static_cast<std::size_t>(param);

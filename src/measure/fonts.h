@@ -83,6 +83,9 @@ Font math_font(FontSize size, MathFamily family, MathSize math_size);
 // A character's scaled metrics (zero and not existing outside 0 to 127).
 ScaledChar scaled_char(const Font& font, int code);
 
+// The next larger variant of a character (cmex's delimiter sizes), or -1.
+int next_larger(const Font& font, int code);
+
 // A font parameter in scaled points; the slant stays a fix_word (2^-20 units).
 std::int32_t font_param(const Font& font, FontParam param);
 

@@ -9,9 +9,15 @@
 namespace diagrix {
 namespace {
 
-// LaTeX's \scriptspace and \nulldelimiterspace.
+// LaTeX's \scriptspace, \nulldelimiterspace, \delimiterfactor and
+// \delimitershortfall.
 constexpr std::int64_t kScriptSpace = 32768;
 constexpr std::int64_t kNullDelimiterSpace = 78643;
+constexpr std::int64_t kDelimiterFactor = 901;
+constexpr std::int64_t kDelimiterShortfall = 5 * 65536;
+
+// Where a math list ends: at its "}", after one atom, or at \right.
+enum class ListEnd : std::uint8_t { Group, Single, Right };
 
 // A math alphabet command in force (\mathrm and the like).
 enum class Alphabet : std::uint8_t { None, Roman, Italic, Bold, Calligraphic };
@@ -171,16 +177,16 @@ ScaledChar char_of(const Atom& a) {
   return scaled_char(a.font, a.code);
 }
 
-HBox parse_list(MathState& m, Style style, bool single);
+HBox parse_list(MathState& m, Style style, ListEnd end);
 
 // A sub- or superscript, or any other math argument: a group or one token.
 HBox parse_field(MathState& m, Style style) {
   while (peek_token(m.line.cursor).kind == TokenKind::Space) next_token(m.line.cursor);
   if (peek_token(m.line.cursor).kind == TokenKind::BeginGroup) {
     next_token(m.line.cursor);
-    return parse_list(m, style, false);
+    return parse_list(m, style, ListEnd::Group);
   }
-  return parse_list(m, style, true);
+  return parse_list(m, style, ListEnd::Single);
 }
 
 // The last atom, or a new empty one when it cannot take the script.
@@ -246,8 +252,9 @@ HBox roman_word(const MathState& m, std::string_view word, MathSize size) {
     pending = c;
   }
   if (pending >= 0) {
+    // The last letter keeps its italic correction, as in any math list.
     const ScaledChar p = scaled_char(f, pending);
-    box.width += p.width;
+    box.width += p.width + p.italic;
     box.height = std::max<std::int64_t>(box.height, p.height);
     box.depth = std::max<std::int64_t>(box.depth, p.depth);
   }
@@ -325,10 +332,22 @@ void push_fraction(MathState& m, Style style) {
 
 // \sqrt: the smallest radical sign that covers the radicand, a rule above.
 void push_root(MathState& m, Style style) {
+  // The optional index, set in scriptscript style, stands 5mu in and is
+  // pulled 10mu back over the radical sign.
+  HBox index;
+  bool has_index = false;
   const Token next = peek_token(m.line.cursor);
   if (next.kind == TokenKind::Character && next.ch == '[') {
     const std::size_t close = m.line.cursor.text.find(']', m.line.cursor.pos);
-    if (close != std::string_view::npos) m.line.cursor.pos = close + 1;
+    if (close != std::string_view::npos) {
+      LineState inner{m.line.size,
+                      {m.line.cursor.text.substr(0, close), m.line.cursor.pos + 1},
+                      m.line.nesting};
+      MathState index_math{inner, m.text_style};
+      index = parse_list(index_math, {MathSize::ScriptScript, false}, ListEnd::Group);
+      has_index = true;
+      m.line.cursor.pos = close + 1;
+    }
   }
   const HBox x = parse_field(m, cramped_of(style));
   const std::int64_t theta = rule_thickness(m, style.size);
@@ -340,9 +359,89 @@ void push_root(MathState& m, Style style) {
   }
   const std::int64_t delta = surd.depth - (x.height + x.depth + clr);
   if (delta > 0) clr += (delta + 1) / 2;
+  HBox root{surd.width + x.width, x.height + clr + 2 * static_cast<std::int64_t>(surd.height),
+            std::max<std::int64_t>(x.depth, surd.depth - (x.height + clr))};
+  if (has_index) {
+    const std::int64_t raise = (root.height - root.depth) * 6 / 10;
+    root.width += index.width - 5 * mu(m, style.size);
+    root.height = std::max(root.height, index.height + raise);
+  }
+  push_box(m, MathClass::Ord, root);
+}
+
+// The delimiter a token names after \left or \right; null for "." and
+// anything that is no delimiter.
+const MathDelimiter* delimiter_of(const Token& t) {
+  std::string_view name;
+  char one[1];
+  if (t.kind == TokenKind::Character) {
+    one[0] = t.ch;
+    name = std::string_view(one, 1);
+  } else if (t.kind == TokenKind::ControlWord || t.kind == TokenKind::ControlSymbol) {
+    name = t.name == "{" ? "lbrace" : t.name == "}" ? "rbrace" : t.name;
+  } else {
+    return nullptr;
+  }
+  const bool macro = t.kind != TokenKind::Character;
+  for (const MathDelimiter& d : math_delimiters()) {
+    const std::string_view n = d.name;
+    if (macro ? (n.size() == name.size() + 1 && n[0] == '\\' && n.substr(1) == name) : n == name)
+      return &d;
+  }
+  return nullptr;
+}
+
+// TeX's choice of a delimiter at least `needed` high and deep: the normal
+// character, then cmex's larger variants; centred on the axis.
+HBox sized_delimiter(const MathState& m, const MathDelimiter* d, Style style, std::int64_t needed) {
+  if (d == nullptr) return {kNullDelimiterSpace, 0, 0};
+  ScaledChar best{};
+  std::int64_t best_total = -1;
+  const auto look_at = [&](const Font& f, int code) {
+    for (; code >= 0; code = next_larger(f, code)) {
+      const ScaledChar c = scaled_char(f, code);
+      if (!c.exists) return false;
+      const std::int64_t total = static_cast<std::int64_t>(c.height) + c.depth;
+      if (total > best_total) {
+        best = c;
+        best_total = total;
+        if (total >= needed) return true;
+      }
+    }
+    return false;
+  };
+  if (!look_at(family_font(m, d->small_family, style.size), d->small_code)) {
+    look_at(family_font(m, MathFamily::Extension, style.size), d->large_code);
+  }
+  const std::int64_t axis = symbol_param(m, style.size, FontParam::AxisHeight);
+  const std::int64_t difference = best.height - best.depth;
+  const std::int64_t shift = (difference % 2 != 0 ? difference + 1 : difference) / 2 - axis;
+  return {best.width + best.italic, best.height - shift, best.depth + shift};
+}
+
+// \left ... \right: an inner atom whose delimiters cover what they enclose.
+void push_left_right(MathState& m, Style style) {
+  const MathDelimiter* left = delimiter_of(next_token(m.line.cursor));
+  const HBox inside = parse_list(m, style, ListEnd::Right);
+  const MathDelimiter* right = m.ended ? nullptr : delimiter_of(next_token(m.line.cursor));
+  const std::int64_t axis = symbol_param(m, style.size, FontParam::AxisHeight);
+  const std::int64_t reach = std::max(inside.height - axis, inside.depth + axis);
+  const std::int64_t needed =
+      std::max((reach / 500) * kDelimiterFactor, 2 * reach - kDelimiterShortfall);
+  const HBox l = sized_delimiter(m, left, style, needed);
+  const HBox r = sized_delimiter(m, right, style, needed);
+  push_box(m, MathClass::Inner,
+           {l.width + inside.width + r.width, std::max({l.height, inside.height, r.height}),
+            std::max({l.depth, inside.depth, r.depth})});
+}
+
+// \overline and \underline: a rule 3 rule-widths away, and one more as
+// clearance.
+void push_line_over_or_under(MathState& m, Style style, bool over) {
+  const HBox x = parse_field(m, over ? cramped_of(style) : style);
+  const std::int64_t theta = rule_thickness(m, style.size);
   push_box(m, MathClass::Ord,
-           {surd.width + x.width, x.height + clr + 2 * static_cast<std::int64_t>(surd.height),
-            std::max<std::int64_t>(x.depth, surd.depth - (x.height + clr))});
+           {x.width, over ? x.height + 5 * theta : x.height, over ? x.depth : x.depth + 5 * theta});
 }
 
 // Math accents over a nucleus: the accent raises the height, not the width.
@@ -513,22 +612,14 @@ void control_sequence(MathState& m, const Token& t, Style style) {
     push_box(m, MathClass::Ord, box);
   } else if (text_in_math(m, name)) {
     return;
-  } else if (name == "left" || name == "right") {
-    const Token d = next_token(m.line.cursor);
-    if (d.kind == TokenKind::Character && d.ch == '.') {
-      push_glue(m, kNullDelimiterSpace);
-      return;
-    }
-    const int before = m.count;
-    if (d.kind == TokenKind::Character) {
-      push_character(m, d.ch, style);
-    } else if (d.kind == TokenKind::ControlWord || d.kind == TokenKind::ControlSymbol) {
-      control_sequence(m, d, style);
-    }
-    if (m.count > before) {
-      m.atoms[static_cast<std::size_t>(m.count - 1)].math_class =
-          name == "left" ? MathClass::Open : MathClass::Close;
-    }
+  } else if (name == "left") {
+    push_left_right(m, style);
+  } else if (name == "overline" || name == "underline") {
+    push_line_over_or_under(m, style, name == "overline");
+  } else if (name == "right") {
+    // A \right without its \left: its delimiter at the normal size.
+    push_box(m, MathClass::Close,
+             sized_delimiter(m, delimiter_of(next_token(m.line.cursor)), style, 0));
   }
   // Any other macro: nothing; its braced arguments are math groups.
 }
@@ -710,8 +801,9 @@ HBox finish_list(MathState& m, int start, Style style) {
   return box;
 }
 
-// Reads a math list up to "}" (or one atom when `single`) and sets it.
-HBox parse_list(MathState& m, Style style, bool single) {
+// Reads a math list up to its end and sets it.
+HBox parse_list(MathState& m, Style style, ListEnd end) {
+  const bool single = end == ListEnd::Single;
   const int start = m.count;
   const Alphabet alphabet = m.alphabet;
   while (!m.ended) {
@@ -725,6 +817,7 @@ HBox parse_list(MathState& m, Style style, bool single) {
       if (single) continue;
       break;
     }
+    if (end == ListEnd::Right && t.kind == TokenKind::ControlWord && t.name == "right") break;
     switch (t.kind) {
       case TokenKind::Character:
         if (t.ch == '\'') {
@@ -734,7 +827,7 @@ HBox parse_list(MathState& m, Style style, bool single) {
         }
         break;
       case TokenKind::BeginGroup:
-        push_box(m, MathClass::Ord, parse_list(m, style, false));
+        push_box(m, MathClass::Ord, parse_list(m, style, ListEnd::Group));
         m.alphabet = alphabet;
         break;
       case TokenKind::Superscript:
@@ -770,7 +863,7 @@ HBox measure_inline_math(LineState& line, TextStyle text_style) {
   MathState m{line, text_style};
   HBox box;
   while (!m.ended) {
-    const HBox part = parse_list(m, Style{}, false);
+    const HBox part = parse_list(m, Style{}, ListEnd::Group);
     // A stray "}" closes nothing in math; what follows belongs to the formula.
     box.width += part.width;
     box.height = std::max(box.height, part.height);

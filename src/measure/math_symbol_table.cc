@@ -289,12 +289,47 @@ constexpr MathSymbol kMathMacros[] = {
     {"zeta", MathClass::Ord, MathFamily::Letters, 16},
     {"|", MathClass::Ord, MathFamily::Symbols, 107},
 };
+
+// Delimiters, by character or macro name (with its backslash): small
+// variant and cmex variant.
+constexpr MathDelimiter kMathDelimiters[] = {
+    {"(", MathFamily::Roman, 40, 0},
+    {")", MathFamily::Roman, 41, 1},
+    {"/", MathFamily::Roman, 47, 14},
+    {"<", MathFamily::Symbols, 104, 10},
+    {">", MathFamily::Symbols, 105, 11},
+    {"[", MathFamily::Roman, 91, 2},
+    {"\\Downarrow", MathFamily::Symbols, 43, 127},
+    {"\\Uparrow", MathFamily::Symbols, 42, 126},
+    {"\\Updownarrow", MathFamily::Symbols, 109, 119},
+    {"\\Vert", MathFamily::Symbols, 107, 13},
+    {"\\backslash", MathFamily::Symbols, 110, 15},
+    {"\\downarrow", MathFamily::Symbols, 35, 121},
+    {"\\langle", MathFamily::Symbols, 104, 10},
+    {"\\lbrace", MathFamily::Symbols, 102, 8},
+    {"\\lceil", MathFamily::Symbols, 100, 6},
+    {"\\lfloor", MathFamily::Symbols, 98, 4},
+    {"\\rangle", MathFamily::Symbols, 105, 11},
+    {"\\rbrace", MathFamily::Symbols, 103, 9},
+    {"\\rceil", MathFamily::Symbols, 101, 7},
+    {"\\rfloor", MathFamily::Symbols, 99, 5},
+    {"\\uparrow", MathFamily::Symbols, 34, 120},
+    {"\\updownarrow", MathFamily::Symbols, 108, 63},
+    {"\\vert", MathFamily::Symbols, 106, 12},
+    {"\\|", MathFamily::Symbols, 107, 13},
+    {"]", MathFamily::Roman, 93, 3},
+    {"|", MathFamily::Symbols, 106, 12},
+};
 // clang-format on
 
 }  // namespace
 
 std::span<const MathSymbol> math_char_symbols() {
   return kMathChars;
+}
+
+std::span<const MathDelimiter> math_delimiters() {
+  return kMathDelimiters;
 }
 
 std::span<const MathSymbol> math_macro_symbols() {

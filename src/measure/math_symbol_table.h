@@ -23,10 +23,22 @@ struct MathSymbol {
   std::uint8_t code;
 };
 
+// A delimiter that \left and \right can size: its normal character and
+// the first of its larger variants in cmex.
+struct MathDelimiter {
+  std::string_view name;
+  MathFamily small_family;
+  std::uint8_t small_code;
+  std::uint8_t large_code;
+};
+
 // Characters with a math code of their own (digits, letters, punctuation).
 std::span<const MathSymbol> math_char_symbols();
 
 // Symbol macros such as alpha, le or sum, sorted by name.
 std::span<const MathSymbol> math_macro_symbols();
+
+// Delimiters by character ("(") or macro name with its backslash ("\\langle").
+std::span<const MathDelimiter> math_delimiters();
 
 }  // namespace diagrix
