@@ -108,6 +108,20 @@ class Tfm:
                     start = 256 * lig_kern[start][2] + lig_kern[start][3]
             self.chars.append((widths[wi], heights[hi], depths[di], italics[ii], start, successor))
         self.lig_kern = lig_kern
+        # For each left character, the right characters its program names.
+        self.pairs = []
+        for c in self.chars:
+            mask = 0
+            if c is not None and c[4] >= 0:
+                i = c[4]
+                while True:
+                    skip, nxt, _, _ = lig_kern[i]
+                    if skip <= 128:
+                        mask |= 1 << nxt
+                    if skip >= 128:
+                        break
+                    i += skip + 1
+            self.pairs.append((mask & (2**64 - 1), mask >> 64))
 
 
 def cxx_name(font):
@@ -162,12 +176,20 @@ def write_header(path):
         "  std::uint8_t remainder;",
         "};",
         "",
+        "// The right neighbours (bit n for character n) that a character's lig/kern",
+        "// program names, so that most pairs need no search.",
+        "struct PairMask {",
+        "  std::uint64_t low;",
+        "  std::uint64_t high;",
+        "};",
+        "",
         "// A font file's metrics: characters 0 to 127, lig/kern program, kerns and",
         "// parameters (params[0] is the slant, the others are fix_words).",
         "struct FontFile {",
         "  const char* name;",
         "  std::int32_t design_size;",
         "  std::span<const CharMetrics> chars;",
+        "  std::span<const PairMask> pairs;",
         "  std::span<const LigKernStep> lig_kern;",
         "  std::span<const std::int32_t> kerns;",
         "  std::span<const std::int32_t> params;",
@@ -201,6 +223,10 @@ def write_tables(path, tfms):
             else:
                 out.append("    {%d, %d, %d, %d, %d, %d, true},  // %d" % (c + (code,)))
         out.append("};")
+        out.append("constexpr PairMask %sPairs[128] = {" % n)
+        for lo, hi in t.pairs:
+            out.append("    {0x%xu, 0x%xu}," % (lo, hi))
+        out.append("};")
         if t.lig_kern:
             out.append("constexpr LigKernStep %sLigKern[] = {" % n)
             for i in range(0, len(t.lig_kern), 4):
@@ -221,7 +247,7 @@ def write_tables(path, tfms):
         n = cxx_name(t.name)
         lk = "%sLigKern" % n if t.lig_kern else "{}"
         kn = "%sKerns" % n if t.kerns else "{}"
-        out.append('    {"%s", %d, %sChars, %s, %s, %sParams},' % (t.name, t.design_size, n, lk, kn, n))
+        out.append('    {"%s", %d, %sChars, %sPairs, %s, %s, %sParams},' % (t.name, t.design_size, n, n, lk, kn, n))
     out += [
         "};",
         "// clang-format on",

@@ -60,12 +60,20 @@ struct LigKernStep {
   std::uint8_t remainder;
 };
 
+// The right neighbours (bit n for character n) that a character's lig/kern
+// program names, so that most pairs need no search.
+struct PairMask {
+  std::uint64_t low;
+  std::uint64_t high;
+};
+
 // A font file's metrics: characters 0 to 127, lig/kern program, kerns and
 // parameters (params[0] is the slant, the others are fix_words).
 struct FontFile {
   const char* name;
   std::int32_t design_size;
   std::span<const CharMetrics> chars;
+  std::span<const PairMask> pairs;
   std::span<const LigKernStep> lig_kern;
   std::span<const std::int32_t> kerns;
   std::span<const std::int32_t> params;

@@ -110,9 +110,9 @@ std::int32_t font_param(const Font& font, FontParam param) {
 LigKernResult lig_kern(const Font& font, int left, int right) {
   LigKernResult none{LigKernResult::Kind::Nothing, 0, 0};
   if (left < 0 || left > 127 || right < 0 || right > 127) return none;
+  if (!may_lig_kern(font, left, right)) return none;
   const FontFile& f = font_file(font.file);
   const CharMetrics& c = f.chars[static_cast<std::size_t>(left)];
-  if (!c.exists || c.lig_kern_start < 0) return none;
   for (std::size_t i = static_cast<std::size_t>(c.lig_kern_start); i < f.lig_kern.size();) {
     const LigKernStep& step = f.lig_kern[i];
     if (step.next == right && step.skip <= 128) {

@@ -80,6 +80,20 @@ Font text_font(FontSize size, TextShape shape, TextWeight weight);
 // The font of a math family at one of the three math sizes.
 Font math_font(FontSize size, MathFamily family, MathSize math_size);
 
+// Whether the font has a character.
+inline bool has_char(const Font& font, int code) {
+  return code >= 0 && code <= 127 &&
+         font_file(font.file).chars[static_cast<std::size_t>(code)].exists;
+}
+
+// False when the font's lig/kern program says nothing about the pair: a
+// quick test before lig_kern (both codes 0 to 127).
+inline bool may_lig_kern(const Font& font, int left, int right) {
+  const PairMask& pairs = font_file(font.file).pairs[static_cast<std::size_t>(left)];
+  const std::uint64_t bits = right < 64 ? pairs.low >> right : pairs.high >> (right - 64);
+  return (bits & 1) != 0;
+}
+
 // A character's scaled metrics (zero and not existing outside 0 to 127).
 ScaledChar scaled_char(const Font& font, int code);
 

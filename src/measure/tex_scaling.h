@@ -35,7 +35,9 @@ constexpr std::int32_t scale_fix_word(std::int32_t fix_word, const FixWordScale&
   const std::int32_t b = static_cast<std::int32_t>((word >> 16) & 255);
   const std::int32_t c = static_cast<std::int32_t>((word >> 8) & 255);
   const std::int32_t d = static_cast<std::int32_t>(word & 255);
-  const std::int32_t sw = (((((d * s.z) / 256) + (c * s.z)) / 256) + (b * s.z)) / s.beta;
+  const std::int32_t sum = (((d * s.z) / 256) + (c * s.z)) / 256 + (b * s.z);
+  // Below 128pt beta is 16, and a constant divisor is much faster.
+  const std::int32_t sw = s.beta == 16 ? sum / 16 : sum / s.beta;
   return a == 0 ? sw : sw - s.alpha;
 }
 

@@ -119,12 +119,14 @@ void adjust_space_factor(Horizontal& h, int c) {
 // Appends a typed character, forming ligatures and kerns with the one before
 // it in the same font.
 void append_char(Horizontal& h, const Font& font, int code, int input_char) {
-  if (!scaled_char(font, code).exists) {
+  if (!has_char(font, code)) {
     flush(h);
     return;
   }
   if (h.pending && h.pending_font == font) {
-    const LigKernResult lk = lig_kern(font, h.pending_char, code);
+    const LigKernResult lk = may_lig_kern(font, h.pending_char, code)
+                                 ? lig_kern(font, h.pending_char, code)
+                                 : LigKernResult{LigKernResult::Kind::Nothing, 0, 0};
     if (lk.kind == LigKernResult::Kind::Ligature) {
       h.pending_char = lk.ligature;
     } else {
