@@ -62,10 +62,14 @@ void text_command(long i, std::string& out) {
 }  // namespace
 
 bool workload_named(std::string_view name, Workload& workload) {
-  if (name == "block") workload = Workload::Block;
-  else if (name == "decisions") workload = Workload::Decisions;
-  else if (name == "text") workload = Workload::TextHeavy;
-  else return false;
+  if (name == "block")
+    workload = Workload::Block;
+  else if (name == "decisions")
+    workload = Workload::Decisions;
+  else if (name == "text")
+    workload = Workload::TextHeavy;
+  else
+    return false;
   return true;
 }
 

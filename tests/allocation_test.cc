@@ -57,6 +57,16 @@ std::string description_of(int blocks) {
   return text;
 }
 
+// A description of `blocks` loops, each saving its first box under the one
+// name all loops share and joining it from the box below.
+std::string loops_of(int blocks) {
+  const std::string block =
+      "Box\n  a\nTag top_of_every_loop\nBox\n  b\nUp\nJoin top_of_every_loop\nToTag\nDown\n";
+  std::string text;
+  for (int i = 0; i < blocks; ++i) text += block;
+  return text;
+}
+
 // Heap allocations made while converting `description` the way the
 // executable does: read from a file descriptor, statements to a file.
 long allocations_converting(const std::string& description) {
@@ -88,6 +98,17 @@ TEST(Allocations, DoNotGrowWithTheDescription) {
   long large = allocations_converting(description_of(4000));  // about 100k commands
   RecordProperty("allocations_1k", static_cast<int>(small));
   RecordProperty("allocations_100k", static_cast<int>(large));
+  EXPECT_GT(small, 0);
+  EXPECT_LE(large, small + 8) << "small: " << small << ", large: " << large;
+}
+
+// A name used again replaces its record in place: the named elements grow
+// with the number of names, not with the Tag lines.
+TEST(Allocations, DoNotGrowWithUsesOfOneName) {
+  long small = allocations_converting(loops_of(40));
+  long large = allocations_converting(loops_of(40000));  // 360k lines
+  RecordProperty("allocations_40_loops", static_cast<int>(small));
+  RecordProperty("allocations_40k_loops", static_cast<int>(large));
   EXPECT_GT(small, 0);
   EXPECT_LE(large, small + 8) << "small: " << small << ", large: " << large;
 }

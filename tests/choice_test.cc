@@ -13,64 +13,72 @@
 namespace diagrix {
 namespace {
 
-TEST(ChoiceSlope, ReducesClampsAndReducesAgain) {
+TEST(ChoiceSlope, NearestDrawableSlopeToTheNodeShape) {
   struct Case {
     float w, h;
     std::int64_t a, b;
-    int clamped;
+    bool exact;
   } cases[] = {
-      {4, 4, 1, 1, 0},
-      {6, 4, 3, 2, 0},
-      {9, 6, 3, 2, 0},
-      {4.5f, 3, 4, 3, 0},
-      {14, 4, 3, 1, 1},
-      {8, 1, 6, 1, 1},
-      {1, 8, 1, 6, 1},
-      {0.5f, 2, 0, 1, 0},
-      {0, -5, 0, -1, 0},
-      {-14, 4, -3, 1, 1},
-      {-4.9f, -2, -2, -1, 0},
-      {1000000000.0f, 999999936.0f, 1, 1, 2},
-      {0.5f, 0.5f, 0, 0, 0},
-      {0, 0, 0, 0, 0},
-      {1e30f, 3, 2, 1, 1},
-      {INFINITY, INFINITY, 1, 1, 0},
-      {INFINITY, 8, 1, 1, 2},
-      {-INFINITY, 2, -3, 1, 1},
-      {NAN, 5, 0, 1, 0},
-      {NAN, NAN, 0, 0, 0},
-      {-1e30f, -1e30f, -1, -1, 0},
+      {4, 4, 1, 1, true},      {6, 4, 3, 2, true},       {9, 6, 3, 2, true},
+      {4.5f, 3, 3, 2, true},   {14, 4, 4, 1, false},     {7, 4, 5, 3, false},
+      {10, 0.7f, 1, 0, false}, {1.8f, 7.2f, 1, 4, true},  // the floats are within 1e-6 of 1:4
+      {0, 5, 0, 1, true},      {5, 0, 1, 0, true},       {0, 0, 1, 1, true},
+      {12, 1, 1, 0, false},  // midway between 0 and 1/6: the smaller p + q
+      {1, 12, 0, 1, false},    {2.9f, 10, 1, 4, false},  {13, 7, 2, 1, false},
+      {8, 1, 6, 1, false},     {1e6f, 1e6f, 1, 1, true}, {1e6f, 1e-45f, 1, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     ChoiceSlope slope = choice_slope(c.w, c.h);
     EXPECT_EQ(slope.a, c.a);
     EXPECT_EQ(slope.b, c.b);
-    EXPECT_EQ(slope.clamped, c.clamped);
+    EXPECT_EQ(slope.exact, c.exact);
   }
 }
 
-TEST(ChoiceSlope, EverySizeGivesADrawableSlope) {
+// Every ratio lies within half the widest gap between drawable slopes,
+// 1/12, of the slope it gets, and that slope is one picture mode draws.
+TEST(ChoiceSlope, EverySizeGivesADrawableSlopeNearItsRatio) {
   std::mt19937 rng(3);
-  std::uniform_real_distribution<float> size(-60.0f, 60.0f);
+  std::uniform_real_distribution<float> size(0.0f, 60.0f);
   for (int i = 0; i < 100000; ++i) {
     float w = size(rng), h = size(rng);
-    if (i % 3 == 0) w = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
-    ChoiceSlope slope = choice_slope(w, h);
+    if (i % 3 == 0) w = std::bit_cast<float>(static_cast<std::uint32_t>(rng() % 0x49742401u));
     SCOPED_TRACE(testing::Message() << w << " x " << h);
-    ASSERT_LE(std::abs(slope.a), 6);
-    ASSERT_LE(std::abs(slope.b), 6);
-    ASSERT_LE(std::gcd(slope.a, slope.b), 1);
+    ChoiceSlope slope = choice_slope(w, h);
+    ASSERT_GE(slope.a, 0);
+    ASSERT_GE(slope.b, 0);
+    ASSERT_LE(slope.a, 6);
+    ASSERT_LE(slope.b, 6);
+    ASSERT_EQ(std::gcd(slope.a, slope.b), 1);
+    double shape = h <= w ? double{h} / w : double{w} / h;
+    double drawn = h <= w ? static_cast<double>(slope.b) / static_cast<double>(slope.a)
+                          : static_cast<double>(slope.a) / static_cast<double>(slope.b);
+    ASSERT_LE(std::fabs(drawn - shape), 1.0 / 12 + 1e-12);
+    ASSERT_EQ(slope.exact, std::fabs(drawn - shape) <= 1e-6);
   }
 }
 
-TEST(Choice, WarnsOncePerClampedComponent) {
+TEST(Choice, WarnsOnceForADiamondItCannotDrawExactly) {
   EXPECT_EQ(Converted("Choice . . . . 14 4\n").messages_text(),
             "Diagrix warning - illegal Choice aspect ratio\n");
   EXPECT_EQ(Converted("Choice . . . . 13 7\n").messages_text(),
+            "Diagrix warning - illegal Choice aspect ratio\n");
+  EXPECT_EQ(Converted("Choice . . . . 6 4\nChoice\n").messages_text(), "");
+  EXPECT_EQ(Converted("Choice . . . . 7 4\nChoice\n").messages_text(),
             "Diagrix warning - illegal Choice aspect ratio\n"
             "Diagrix warning - illegal Choice aspect ratio\n");
-  EXPECT_EQ(Converted("Choice . . . . 6 4\n").messages_text(), "");
+}
+
+TEST(Choice, VerticalEdgesTakeHalfTheHeight) {
+  Converted flat("Choice . . . . 0 5\n");
+  EXPECT_EQ(flat.body(),
+            "\\put(0.0000,-2.5000){\\line(0,1){2.5000}}\n"
+            "\\put(0.0000,-2.5000){\\line(0,-1){2.5000}}\n"
+            "\\put(0.0000,-2.5000){\\line(0,-1){2.5000}}\n"
+            "\\put(0.0000,-2.5000){\\line(0,1){2.5000}}\n"
+            "\\put(0.0000,-5.0000){\\makebox(0.0000,5.0000)[c]{\\shortstack[c]{\n}}}\n");
+  EXPECT_EQ(flat.messages_text(), "");
 }
 
 TEST(Choice, LabelsOnlyForWordsGivenWithoutLeadingDot) {

@@ -142,7 +142,9 @@ TEST(Conversion, TwoConversionsShareNothing) {
 
 TEST(Conversion, DescriptionEndsAtFirstUninterpretableLine) {
   Converted run("Box\n  a\nRight 1\n  stray\nBox\n");
-  EXPECT_EQ(run.messages_text(), "diagrix error : can't interpret line 4\n");
+  EXPECT_EQ(run.messages_text(),
+            "diagrix error : can't interpret line 4\n"
+            "  4 |   stray\n");
   EXPECT_EQ(run.body(),
             "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{\na\n}}}\n"
             "\\put(4.0000,-1.0000){\\line(1,0){1.0000}}\n");
@@ -150,14 +152,18 @@ TEST(Conversion, DescriptionEndsAtFirstUninterpretableLine) {
 
 TEST(Conversion, EmptyLineEndsTheDescription) {
   Converted run("Box\n\nBox\n");
-  EXPECT_EQ(run.messages_text(), "");
+  EXPECT_EQ(run.messages_text(),
+            "diagrix warning : the description ends at the empty line 2; the 1 line after it is "
+            "not drawn\n");
   EXPECT_EQ(run.body(),
             "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{\n}}}\n");
 }
 
 TEST(Conversion, LastLineWithoutNewlineIsExecutedOrReported) {
   EXPECT_TRUE(Converted("Box\nRight 2").has_line("\\put(4.0000,-1.0000){\\line(1,0){2.0000}}"));
-  EXPECT_EQ(Converted("Box\nnonsense").messages_text(), "diagrix error : can't interpret line 2\n");
+  EXPECT_EQ(Converted("Box\nnonsense").messages_text(),
+            "diagrix error : can't interpret line 2\n"
+            "  2 | nonsense\n");
   EXPECT_EQ(Converted("Box\n  last").body(),
             "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{\nlast\n}}}\n");
 }
@@ -171,7 +177,9 @@ TEST(Conversion, CrlfReadsLikePlainNewlines) {
 TEST(Conversion, ErrorLineNumberCountsNodeTextAndLongLines) {
   std::string long_text = "  " + std::string(1000, 't') + "\n";
   Converted run("Box\n" + long_text + long_text + "Down 1\n?\n");
-  EXPECT_EQ(run.messages_text(), "diagrix error : can't interpret line 5\n");
+  EXPECT_EQ(run.messages_text(),
+            "diagrix error : can't interpret line 5\n"
+            "  5 | ?\n");
   EXPECT_TRUE(run.has_line(std::string(1000, 't') + "\\\\"));
 }
 

@@ -25,7 +25,8 @@ struct GoldenCase {
 const GoldenCase kCases[] = {
     {"empty description", "", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "", ""},
     {"first line empty", "\nBox\n", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "",
-     ""},
+     "diagrix warning : the description ends at the empty line 1; the 1 line after it is not "
+     "drawn\n"},
     {"two boxes", "Box\n  a\nBox\n  b\n",
      R"(\begin{picture}(4.000000,5.000000)(0.000000,-5.000000))",
      R"(\put(0.0000,-2.0000){\framebox(4.0000,2.0000)[c]{\shortstack[c]{
@@ -156,7 +157,7 @@ End
      ""},
     {"TxtPos without words", "TxtPos\nText\n   \n",
      R"(\begin{picture}(4.000000,2.000000)(0.000000,-2.000000))",
-     "\\put(0.0000,-2.0000){\\makebox(4.0000,2.0000){\\shortstack{\n\n}}}\n", ""},
+     "\\put(0.0000,-2.0000){\\makebox(4.0000,2.0000){\\shortstack{\n{}\n}}}\n", ""},
     {"Choice labels", "Choice yes no . .\n  ok?\n",
      R"(\begin{picture}(4.000000,4.000000)(0.000000,-4.000000))",
      R"(\put(0.0000,-2.0000){\line(1,1){2.0000}}
@@ -184,32 +185,22 @@ ok?
 \put(3.9000,-4.0000){\makebox(0,0)[lb]{d}}
 )",
      ""},
-    {"Choice truncated size", "Choice . . . . 4.5 3\n",
+    {"Choice with a fractional size", "Choice . . . . 4.5 3\n",
      R"(\begin{picture}(4.500000,3.000000)(0.000000,-3.000000))",
-     R"(\put(0.0000,-1.5000){\line(4,3){2.2500}}
-\put(0.0000,-1.5000){\line(4,-3){2.2500}}
-\put(4.5000,-1.5000){\line(-4,-3){2.2500}}
-\put(4.5000,-1.5000){\line(-4,3){2.2500}}
+     R"(\put(0.0000,-1.5000){\line(3,2){2.2500}}
+\put(0.0000,-1.5000){\line(3,-2){2.2500}}
+\put(4.5000,-1.5000){\line(-3,-2){2.2500}}
+\put(4.5000,-1.5000){\line(-3,2){2.2500}}
 \put(0.0000,-3.0000){\makebox(4.5000,3.0000)[c]{\shortstack[c]{
 }}}
 )",
      ""},
-    {"Choice clamped slope", "Choice . . . . 14 4\n",
-     R"(\begin{picture}(14.000000,4.000000)(0.000000,-4.000000))",
-     R"(\put(0.0000,-2.0000){\line(3,1){7.0000}}
-\put(0.0000,-2.0000){\line(3,-1){7.0000}}
-\put(14.0000,-2.0000){\line(-3,-1){7.0000}}
-\put(14.0000,-2.0000){\line(-3,1){7.0000}}
-\put(0.0000,-4.0000){\makebox(14.0000,4.0000)[c]{\shortstack[c]{
-}}}
-)",
-     "Diagrix warning - illegal Choice aspect ratio\n"},
-    {"Choice with vertical edges", "Choice . . . . 0.5 2\n",
+    {"Choice with steep edges", "Choice . . . . 0.5 2\n",
      R"(\begin{picture}(0.500000,2.000000)(0.000000,-2.000000))",
-     R"(\put(0.0000,-1.0000){\line(0,1){0.2500}}
-\put(0.0000,-1.0000){\line(0,-1){0.2500}}
-\put(0.5000,-1.0000){\line(0,-1){0.2500}}
-\put(0.5000,-1.0000){\line(0,1){0.2500}}
+     R"(\put(0.0000,-1.0000){\line(1,4){0.2500}}
+\put(0.0000,-1.0000){\line(1,-4){0.2500}}
+\put(0.5000,-1.0000){\line(-1,-4){0.2500}}
+\put(0.5000,-1.0000){\line(-1,4){0.2500}}
 \put(0.0000,-2.0000){\makebox(0.5000,2.0000)[c]{\shortstack[c]{
 }}}
 )",

@@ -74,12 +74,27 @@ TEST_F(HostileInput, MillionCommandLinesStreamInConstantMemory) {
   expect_memory_within(r, 16);
 }
 
+// Counting what follows an empty line reads on without keeping a line,
+// even one of ten megabytes.
+TEST_F(HostileInput, TextAfterTheEndIsCountedInConstantMemory) {
+  std::string description = "Box\n  t\n\n" + std::string(kTenMegabytes, 'x') + "\n";
+  description.reserve(description.size() + 12 * 1000000);
+  for (int i = 0; i < 1000000; ++i) description += "Right 1 *\n\n";
+  DirectResult r = convert_file(description);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err,
+            "diagrix warning : the description ends at the empty line 3; the 1000001 lines after "
+            "it are not drawn\n");
+  EXPECT_EQ(envelope_problem(output()), "");
+  expect_memory_within(r, 16);
+}
+
 TEST_F(HostileInput, DeepTagStackUnwindsSilently) {
   std::string description;
   for (int i = 0; i < 100000; ++i) description += "Tag\n";
   for (int i = 0; i < 100000; ++i) description += "ToTag\n";
   DirectResult r = convert_file(description + "ToTag\n");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.err, "diagrix error - Tag stack empty \n");
 }
 
@@ -87,7 +102,7 @@ TEST_F(HostileInput, EveryToTagOnAnEmptyStackIsReported) {
   std::string description;
   for (int i = 0; i < 100000; ++i) description += "ToTag\n";
   DirectResult r = convert_file(description);
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 2);
   std::string expected;
   for (int i = 0; i < 100000; ++i) expected += "diagrix error - Tag stack empty \n";
   EXPECT_EQ(r.err, expected);
@@ -101,46 +116,63 @@ TEST_F(HostileInput, ExtremeNumbersAsSizesLengthsGapsAndFactors) {
     std::string description;
     std::string opening;
     std::string statement;  // the start of one statement line
+    std::string err;        // the warning about the number that is not read
   } cases[] = {
       // Overflow, negative and nan sizes leave the default 4 x 2.
       {"Box 1e39 2\n", "(4.000000,2.000000)(0.000000,-2.000000)",
-       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]"},
+       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]",
+       "diagrix warning : line 1: '1e39' is not a number from 0 to 1000000; the Box keeps its "
+       "size\n"},
       {"Box -1e39 2\n", "(4.000000,2.000000)(0.000000,-2.000000)",
-       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]"},
+       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]",
+       "diagrix warning : line 1: '-1e39' is not a number from 0 to 1000000; the Box keeps its "
+       "size\n"},
       {"Box nan 2\n", "(4.000000,2.000000)(0.000000,-2.000000)",
-       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]"},
+       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]",
+       "diagrix warning : line 1: 'nan' is not a number from 0 to 1000000; the Box keeps its "
+       "size\n"},
       {"Oval -2 3\n", "(4.000000,2.000000)(0.000000,-2.000000)",
-       "\\put(2.0000,-1.0000){\\oval(4.0000,2.0000)}"},
+       "\\put(2.0000,-1.0000){\\oval(4.0000,2.0000)}",
+       "diagrix warning : line 1: '-2' is not a number from 0 to 1000000; the Oval keeps its "
+       "size\n"},
       // A subnormal and a hex float are numbers; -0 is zero.
       {"Box 1e-45 0x1p-3\n", "(0.000000,0.125000)(0.000000,-0.125000)",
-       "\\put(0.0000,-0.1250){\\framebox(0.0000,0.1250)[c]"},
+       "\\put(0.0000,-0.1250){\\framebox(0.0000,0.1250)[c]", ""},
       {"Box -0 -0.0\n", "(0.000000,0.000000)(0.000000,0.000000)",
-       "\\put(0.0000,0.0000){\\framebox(0.0000,0.0000)[c]"},
+       "\\put(0.0000,0.0000){\\framebox(0.0000,0.0000)[c]", ""},
       // A segment without a length only turns the track: the connector to
       // the next box goes right.
       {"Box\nRight inf\nBox\n", "(9.000000,2.000000)(0.000000,-2.000000)",
-       "\\put(4.0000,-1.0000){\\vector(1,0){1.0000}}"},
+       "\\put(4.0000,-1.0000){\\vector(1,0){1.0000}}",
+       "diagrix warning : line 2: 'inf' is not a number from 0 to 1000000; Right only turns\n"},
       {"Box\nLeft -3\nBox\n", "(9.000000,2.000000)(-5.000000,-2.000000)",
-       "\\put(0.0000,-1.0000){\\vector(-1,0){1.0000}}"},
+       "\\put(0.0000,-1.0000){\\vector(-1,0){1.0000}}",
+       "diagrix warning : line 2: '-3' is not a number from 0 to 1000000; Left only turns\n"},
       // The largest length is drawn; one above it is not a length.
       {"Box\nRight 1e6\n", "(1000004.000000,2.000000)(0.000000,-2.000000)",
-       "\\put(4.0000,-1.0000){\\line(1,0){1000000.0000}}"},
+       "\\put(4.0000,-1.0000){\\line(1,0){1000000.0000}}", ""},
       {"Box\nRight 1000001\n", "(4.000000,2.000000)(0.000000,-2.000000)",
-       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]"},
+       "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]",
+       "diagrix warning : line 2: '1000001' is not a number from 0 to 1000000; Right only turns\n"},
       // Skip needs all four numbers, so inf as the third changes no gap.
       {"Skip 3 0x1p1 inf 1\nBox\nBox\nLeft 1\n", "(5.000000,5.000000)(-1.000000,-5.000000)",
-       "\\put(0.0000,-4.0000){\\line(-1,0){1.0000}}"},
+       "\\put(0.0000,-4.0000){\\line(-1,0){1.0000}}",
+       "diagrix warning : line 1: 'inf' is not a number from 0 to 1000000; Skip changes nothing\n"},
       // Scale keeps the width factor it read before the negative one.
       {"Scale 0x1p3 -0x1p-1\nBox\n", "(32.000000,2.000000)(0.000000,-2.000000)",
-       "\\put(0.0000,-2.0000){\\framebox(32.0000,2.0000)[c]"},
+       "\\put(0.0000,-2.0000){\\framebox(32.0000,2.0000)[c]",
+       "diagrix warning : line 1: '-0x1p-1' is not a number from 0 to 1000000; Scale changes only "
+       "the width factor\n"},
       {"Choice . . . . inf nan\n", "(4.000000,4.000000)(0.000000,-4.000000)",
-       "\\put(0.0000,-2.0000){\\line(1,1){2.0000}}"},
+       "\\put(0.0000,-2.0000){\\line(1,1){2.0000}}",
+       "diagrix warning : line 1: 'inf' is not a number from 0 to 1000000; the Choice keeps its "
+       "size\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
     DirectResult r = convert_file(c.description);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
     std::string out = output();
     EXPECT_EQ(envelope_problem(out), "");
     EXPECT_EQ(statement_problem(out), "");
@@ -156,7 +188,10 @@ TEST_F(HostileInput, ArbitraryBytesAreKeptByteForByte) {
                             std::string("\0", 1) + "\n  x\n";
   DirectResult r = convert_file(description);
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.err, "");
+  // The NUL byte after "Box" stands where the width belongs.
+  EXPECT_EQ(r.err,
+            "diagrix warning : line 4: '\\x00' is not a number from 0 to 1000000; the Box keeps "
+            "its size\n");
   std::string out = output();
   EXPECT_EQ(envelope_problem(out), "");
   EXPECT_NE(out.find("[t]{\\shortstack\xff\xfe{\n" + text + "\n}}}\n"), std::string::npos);

@@ -186,5 +186,40 @@ TEST(ReadWord, KeepsNulAndHighBytesAndAnyLength) {
   EXPECT_EQ(word, long_word);
 }
 
+TEST(ReadNumbers, ReadsAfterTheLeadingWordsUntilAnItemIsNoNumber) {
+  struct Case {
+    std::string args;
+    int leading;
+    int wanted;
+    bool leading_read;
+    std::vector<std::string> texts;  // the numbers read, as spelt
+    std::string stopped_at;
+  } cases[] = {
+      {" 6 3\n", 0, 2, true, {"6", "3"}, ""},
+      {" 6 3 9\n", 0, 2, true, {"6", "3"}, ""},
+      {" 6\n", 0, 2, true, {"6"}, ""},
+      {"\t1e1  x 2", 0, 2, true, {"1e1"}, "x"},
+      {" 2cm 1cm", 0, 2, true, {"2"}, "cm"},
+      {" -1 2", 0, 1, true, {}, "-1"},
+      {"", 0, 1, true, {}, ""},
+      {" a b c d 4 5", 4, 2, true, {"4", "5"}, ""},
+      {" a b c 4 5", 4, 2, true, {"5"}, ""},
+      {" a b", 4, 2, false, {}, ""},
+      {" 1 2 3 4 5", 0, 4, true, {"1", "2", "3", "4"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string args = c.args;  // NUL-terminated, as the frame's text is
+    NumberItems items = read_numbers(args, c.leading, c.wanted);
+    EXPECT_EQ(items.leading_read, c.leading_read);
+    ASSERT_EQ(items.count, static_cast<int>(c.texts.size()));
+    for (int i = 0; i < items.count; ++i) {
+      EXPECT_EQ(items.texts[i], c.texts[i]);
+      EXPECT_EQ(items.values[i], std::strtof(c.texts[i].c_str(), nullptr));
+    }
+    EXPECT_EQ(items.stopped_at, c.stopped_at);
+  }
+}
+
 }  // namespace
 }  // namespace diagrix

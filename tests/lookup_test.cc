@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout/commands.h"
@@ -52,6 +53,9 @@ TEST(LookupCommand, MatchesByPrefixInTableOrder) {
       {"Skip 1 1 1 1\n", "Skip", " 1 1 1 1\n"},
       {"Choice a b c d\n", "Choice", " a b c d\n"},
       {"Right", "Right", ""},
+      {"Join fetch\n", "Join", " fetch\n"},
+      {"Joining\n", "Join", "ing\n"},
+      {"Tag fetch\n", "Tag", " fetch\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -69,12 +73,19 @@ TEST(LookupCommand, EndsSilentlyAtEmptyLineOrEndOfInput) {
 }
 
 TEST(LookupCommand, ReportsUninterpretableLines) {
-  const std::string lines[] = {" Box\n",   "box\n", "Bo\n",
-                               "% note\n", "Bo",    std::string("\0Box\n", 5)};
+  const std::string lines[] = {" Box\n", "box\n", "Bo\n", "Bo", std::string("\0Box\n", 5)};
   for (const std::string& text : lines) {
     SCOPED_TRACE(text);
     EXPECT_EQ(lookup_first(text).kind, LineKind::Uninterpretable);
   }
+}
+
+TEST(LookupCommand, TakesALineStartingWithPercentAsAComment) {
+  for (std::string text : {"% note\n", "%", "%Box\n", "%\r\n"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(lookup_first(text).kind, LineKind::Comment);
+  }
+  EXPECT_EQ(lookup_first("Box% note\n").args, "% note\n");
 }
 
 TEST(ReadNextLine, CountsPhysicalLinesOfAnyLength) {
@@ -104,26 +115,37 @@ TEST(ReadNextLine, DropsOnlyTheCarriageReturnBeforeANewline) {
   EXPECT_EQ(reader.current_line, std::string("\0\r", 2));
 }
 
-// The lines of `text` read from memory and, through a pipe-less temporary
-// file, from a file descriptor: both go through the same splitter.
-std::vector<std::string> lines_of(const std::string& text, bool from_fd) {
-  InputReader reader;
-  int fd = -1;
-  if (from_fd) {
+// A reader over `text` from memory or, through an unlinked temporary file,
+// from a file descriptor: both go through the same splitter.
+struct ReaderOver {
+  ReaderOver(std::string description, bool from_fd) : text(std::move(description)) {
+    if (!from_fd) {
+      reader_from_text(reader, text);
+      return;
+    }
     char path[] = "/tmp/diagrix-reader-XXXXXX";
     fd = mkstemp(path);
     unlink(path);
     EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     lseek(fd, 0, SEEK_SET);
     reader_from_fd(reader, fd);
-  } else {
-    reader_from_text(reader, text);
   }
+  ~ReaderOver() {
+    if (fd >= 0) close(fd);
+  }
+  std::string text;
+  InputReader reader;
+  int fd = -1;
+};
+
+// Every line of `text` as the reader delivers it.
+std::vector<std::string> lines_of(const std::string& text, bool from_fd) {
+  ReaderOver over(text, from_fd);
+  InputReader& reader = over.reader;
   std::vector<std::string> lines;
   for (read_next_line(reader); !reader.at_end; read_next_line(reader)) {
     lines.push_back(reader.current_line);
   }
-  if (fd >= 0) close(fd);
   return lines;
 }
 
@@ -139,6 +161,39 @@ TEST(ReadNextLine, FoldsACrlfThatStraddlesTheReadBlock) {
     EXPECT_EQ(lines[0], first + "\n");
     EXPECT_EQ(lines[1], "Box\n");
   }
+}
+
+TEST(ReadNextLine, SkipsAByteOrderMarkBeforeTheFirstLineOnly) {
+  const std::string bom = "\xEF\xBB\xBF";
+  for (bool from_fd : {false, true}) {
+    SCOPED_TRACE(from_fd ? "file descriptor" : "memory");
+    EXPECT_EQ(lines_of(bom + "Box\r\n" + bom + "x", from_fd),
+              (std::vector<std::string>{"Box\n", bom + "x"}));
+    EXPECT_EQ(lines_of(bom + "\n", from_fd), std::vector<std::string>{"\n"});
+    EXPECT_EQ(lines_of(bom, from_fd), std::vector<std::string>{});
+    EXPECT_EQ(lines_of("\xEF\xBB", from_fd), std::vector<std::string>{"\xEF\xBB"});
+  }
+}
+
+TEST(CountLinesLeft, CountsLinesWithTextAcrossReadBlocks) {
+  // The long line fills more than one 64 KiB block.
+  std::string text = "\n" + std::string(70000, 'x') + "\n \t\r\n\n% note\n\f\ny";
+  for (bool from_fd : {false, true}) {
+    SCOPED_TRACE(from_fd ? "file descriptor" : "memory");
+    ReaderOver over(text, from_fd);
+    read_next_line(over.reader);
+    EXPECT_EQ(count_lines_left(over.reader), 3u);
+    EXPECT_TRUE(over.reader.at_end);
+    EXPECT_EQ(over.reader.current_line, "");
+    EXPECT_EQ(over.reader.line_number, 1u);
+    EXPECT_EQ(count_lines_left(over.reader), 0u);
+  }
+}
+
+TEST(CountLinesLeft, FindsNothingInBlankLines) {
+  ReaderOver over("Box\n\n  \n\t\r\n", false);
+  read_next_line(over.reader);
+  EXPECT_EQ(count_lines_left(over.reader), 0u);
 }
 
 }  // namespace

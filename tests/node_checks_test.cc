@@ -62,6 +62,8 @@ TEST(TextFit, EachShapeWarnsJustPastItsUsableInside) {
           {"oval fits between its round ends", "Oval 2.17 1.04\n  x\n", ""},
           {"oval's round ends do not count", "Oval 2.16 1.04\n  x\n",
            "the text needs 2.2 x 1.1 units, the Oval is 2.16 x 1.04"},
+          {"a low text in a high oval needs the oval's round ends", "Oval 2.5 1.5\n  x\n",
+           "the text needs 2.7 x 1.5 units, the Oval is 2.5 x 1.5"},
           {"tall oval fits between its round ends", "Oval 1.13 2.17\n  x\n", ""},
           {"tall oval too short", "Oval 1.13 2.15\n  x\n",
            "the text needs 1.2 x 2.2 units, the Oval is 1.13 x 2.15"},
@@ -154,12 +156,12 @@ TEST(OverlapIndex, IntersectionsAboveTheThresholdOnly) {
   };
   for (const PairCase& c : cases) {
     OverlapIndex index;
-    EXPECT_FALSE(add_node(index, c.first, 1, NodeShape::Box).hit.found) << c.what;
-    const OverlapResult r = add_node(index, c.second, 2, NodeShape::Oval);
+    EXPECT_FALSE(add_node(index, c.first, 1, NodeKind::Box).hit.found) << c.what;
+    const OverlapResult r = add_node(index, c.second, 2, NodeKind::Oval);
     EXPECT_EQ(r.hit.found, c.overlap) << c.what;
     if (c.overlap) {
       EXPECT_EQ(r.hit.line, 1u) << c.what;
-      EXPECT_EQ(r.hit.shape, NodeShape::Box) << c.what;
+      EXPECT_EQ(r.hit.kind, NodeKind::Box) << c.what;
     }
   }
 }
@@ -183,7 +185,7 @@ TEST(OverlapIndex, AgreesWithComparingEveryPair) {
         const double ih = std::min(d.top, b.top) - std::max(d.bottom, b.bottom);
         expected = expected || (iw > 1e-4 && ih > 1e-4);
       }
-      EXPECT_EQ(add_node(index, b, static_cast<std::uint64_t>(n) + 1, NodeShape::Box).hit.found,
+      EXPECT_EQ(add_node(index, b, static_cast<std::uint64_t>(n) + 1, NodeKind::Box).hit.found,
                 expected)
           << "round " << round << ", node " << n;
       drawn.push_back(b);
@@ -197,7 +199,7 @@ TEST(OverlapIndex, StopsOnceAfterItsLimit) {
   bool found = false;
   for (std::uint64_t i = 0; i < kOverlapIndexLimit + 10; ++i) {
     const double x = static_cast<double>(i % 1000) * 5, y = static_cast<double>(i / 1000) * 3;
-    const OverlapResult r = add_node(index, {x, y, x + 4, y + 2}, i + 1, NodeShape::Box);
+    const OverlapResult r = add_node(index, {x, y, x + 4, y + 2}, i + 1, NodeKind::Box);
     stops += r.stopped_now ? 1 : 0;
     found = found || r.hit.found;
   }
@@ -205,7 +207,7 @@ TEST(OverlapIndex, StopsOnceAfterItsLimit) {
   EXPECT_FALSE(found);
   EXPECT_EQ(index.count, 0u);
   // Past the limit nothing is checked, not even a node on top of another.
-  EXPECT_FALSE(add_node(index, {0, 0, 4, 2}, 1, NodeShape::Box).hit.found);
+  EXPECT_FALSE(add_node(index, {0, 0, 4, 2}, 1, NodeKind::Box).hit.found);
 }
 
 // The statement that opens a node's text box, found by its frame.
@@ -286,7 +288,7 @@ TEST(Fit, GoldensRenderedAndReviewed) {
             file_text(dir + "/tests/data/fit/shapes.fit.tex"));
   // The README's gallery pair, at 5mm a unit.
   ConversionOptions five_mm;
-  five_mm.unit_pt = 14.226378;
+  five_mm.unit_pt = 5 * (72.27 / 25.4);  // --unit=5mm
   const std::string loan = file_text(dir + "/docs/fit/loan.flow");
   EXPECT_EQ(convert_text(loan, five_mm).messages, file_text(dir + "/docs/fit/fit_before.messages"));
   five_mm.fit = true;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -41,6 +42,9 @@ void set_up_child(const std::string& dir, const std::string& tmpdir, const std::
   dup2(out, 1);
   dup2(err, 2);
   setenv("TMPDIR", tmpdir.c_str(), 1);
+  // Whatever the test runner does with SIGPIPE, diagrix starts with the
+  // default action, as from a shell.
+  signal(SIGPIPE, SIG_DFL);
 }
 
 }  // namespace
@@ -52,6 +56,7 @@ ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
   if (pid == 0) {
     set_up_child(dir, tmpdir, "/dev/null", out_path, err_path);
     setenv("DIAGRIX", DIAGRIX_EXECUTABLE, 1);
+    setenv("FAULT_SHIM", DIAGRIX_FAULT_SHIM, 1);
     execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -59,6 +64,7 @@ ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid) {
     if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.exit_code = 128 + WTERMSIG(status);
   }
   result.out = file_text(out_path);
   result.err = file_text(err_path);
@@ -134,6 +140,19 @@ std::string ProcessTest::tmpdir_listing() const {
   for (const auto& entry : std::filesystem::directory_iterator(tmpdir_, ec)) {
     names += entry.path().filename().string() + " ";
   }
+  return names;
+}
+
+std::string ProcessTest::listing(const std::string& sub) const {
+  std::vector<std::string> sorted;
+  std::error_code ec;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(sub.empty() ? dir_ : path(sub), ec)) {
+    sorted.push_back(entry.path().filename().string());
+  }
+  std::sort(sorted.begin(), sorted.end());
+  std::string names;
+  for (const std::string& name : sorted) names += name + " ";
   return names;
 }
 

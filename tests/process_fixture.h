@@ -11,13 +11,15 @@ namespace diagrix {
 
 // What a finished shell script printed and how it ended.
 struct ProcessResult {
+  // Exit status; 128 + N after signal N, as a shell reports it.
   int exit_code = -1;
   std::string out;
   std::string err;
 };
 
 // Runs `script` with /bin/sh in `dir`; $DIAGRIX names the executable under
-// test, $TMPDIR the private intermediate directory.
+// test, $FAULT_SHIM the library that injects faults into it (see
+// fault_shim.cc), $TMPDIR the private intermediate directory.
 ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
                          const std::string& script);
 
@@ -62,6 +64,9 @@ class ProcessTest : public testing::Test {
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   // Names left in the private $TMPDIR.
   std::string tmpdir_listing() const;
+  // Sorted names in the scratch directory (or in its subdirectory `sub`),
+  // each followed by a space.
+  std::string listing(const std::string& sub = "") const;
   // True when a private mount namespace can be made; otherwise marks the
   // test skipped, or failed when CI demands namespaces.
   bool have_mount_namespaces();

@@ -26,6 +26,11 @@ void OutputBuffer::write_fd(const char* data, std::size_t n) {
       error_ = errno;
       return;
     }
+    // No progress and no errno: retrying would loop for ever.
+    if (w == 0) {
+      error_ = EIO;
+      return;
+    }
     data += w;
     n -= static_cast<std::size_t>(w);
   }

@@ -6,11 +6,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "driver/conversion.h"
+#include "driver/descriptors.h"
+#include "driver/log_file.h"
+#include "driver/messages.h"
+#include "driver/options.h"
+#include "driver/output_file.h"
+#include "reader/items.h"
 
 namespace diagrix {
 
@@ -18,73 +26,157 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 16;
 
-// Owns a file descriptor and closes it when it goes.
-class FileDescriptor {
- public:
-  FileDescriptor() = default;
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  ~FileDescriptor() { reset(); }
+// Everything one run of the program holds, handed from step to step.
+struct ProgramRun {
+  ProgramRun(const ProgramOptions& options_in, const StandardStreams& streams_in,
+             Messages& messages_in)
+      : options(options_in), streams(streams_in), messages(messages_in) {}
 
-  int get() const { return fd_; }
-  // Closes the descriptor; returns close's errno, 0 when it worked.
-  int reset() {
-    int err = 0;
-    if (fd_ >= 0 && ::close(fd_) != 0) err = errno;
-    fd_ = -1;
-    return err;
-  }
-
- private:
-  int fd_ = -1;
+  const ProgramOptions& options;
+  const StandardStreams& streams;
+  Messages& messages;
+  // The description: standard input or the file opened for it.
+  FileDescriptor input_file;
+  int input_fd = STDIN_FILENO;
+  // The intermediate file, which holds the chart's body until its extent is
+  // known, and the buffer and writer that fill it.
+  FileDescriptor body;
+  std::optional<OutputBuffer> statements;
+  std::unique_ptr<Writer> writer;
+  // What the conversion found: the extent and the description's hash.
+  ChartSummary chart;
+  std::uint64_t description_errors = 0;
+  OutputTarget output;
 };
 
-// Which of standard input, output and error were closed at start.
-struct StandardStreams {
-  bool closed[3] = {false, false, false};
-};
+// True for the name "-", which stands for standard input or output.
+bool is_standard_stream(const std::string& name) {
+  return name == "-";
+}
 
-// Puts /dev/null on each closed standard descriptor, so no file opened later
-// (the intermediate file above all) can take its place.
-StandardStreams occupy_standard_descriptors() {
-  StandardStreams streams;
-  for (int fd = 0; fd < 3; ++fd) {
-    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-      streams.closed[fd] = true;
-      ::open("/dev/null", O_RDWR);
-    }
+// How the description is named in messages.
+std::string_view input_label(const ProgramRun& run) {
+  if (is_standard_stream(run.options.input)) return "standard input";
+  return run.options.input;
+}
+
+// How the output is named in messages.
+std::string_view output_label(const ProgramRun& run) {
+  if (is_standard_stream(run.options.output)) return "standard output";
+  return run.options.output;
+}
+
+// Writes --help's or --version's text to standard output; the exit status.
+int print_standard_output(std::string_view text, const StandardStreams& streams,
+                          Messages& messages) {
+  OutputBuffer out(STDOUT_FILENO, 1 << 12);
+  out.write(text);
+  int err = streams.closed[1] ? EBADF : (out.flush() ? 0 : out.error());
+  if (err == 0) return 0;
+  return report_failure(messages, {"diagrix error : can't write standard output"}, err);
+}
+
+// Writes a usage error's two lines; the exit status.
+int report_usage_error(Messages& messages, const std::string& error) {
+  return report_failure(messages,
+                        {"diagrix: ", error, "\nTry 'diagrix --help' for more information."}, 0);
+}
+
+// Refuses a named output that must not be replaced, before anything is read.
+bool check_named_output(ProgramRun& run) {
+  if (is_standard_stream(run.options.output)) return true;
+  OutputCheck check = check_output(run.options.output, run.options.force);
+  if (check.refused) {
+    report_refusal(run.messages, run.options.output);
+    return false;
   }
-  return streams;
+  if (check.error == 0) return true;
+  report_failure(run.messages, {"Couldn't open output file ", run.options.output}, check.error);
+  return false;
 }
 
-// Appends "<prefix><name>: <strerror>\n" and sends all messages out.
-void report(OutputBuffer& messages, std::string_view prefix, std::string_view name, int err) {
-  messages.write(prefix);
-  messages.write(name);
-  messages.write(": ");
-  messages.write(std::strerror(err));
-  messages.write("\n");
-  messages.flush();
+// Opens the description file, or checks that standard input is there.
+bool open_description(ProgramRun& run) {
+  if (is_standard_stream(run.options.input)) {
+    if (!run.streams.closed[0]) return true;
+    report_failure(run.messages, {"diagrix error : can't read standard input"}, EBADF);
+    return false;
+  }
+  run.input_file = FileDescriptor(::open(run.options.input.c_str(), O_RDONLY | O_CLOEXEC));
+  int err = run.input_file.get() < 0 ? errno : 0;
+  struct stat st;
+  if (err == 0 && ::fstat(run.input_file.get(), &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+  if (err == 0) {
+    run.input_fd = run.input_file.get();
+    return true;
+  }
+  report_failure(run.messages, {"Couldn't open input file ", run.options.input}, err);
+  return false;
 }
 
-// Appends a message of the form "<text><name>\n" and sends all messages out.
-void report_open(OutputBuffer& messages, std::string_view text, std::string_view name) {
-  messages.write(text);
-  messages.write(name);
-  messages.write("\n");
-  messages.flush();
+// Directory of the intermediate file: $TMPDIR when set and not empty.
+std::string intermediate_directory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
-// How copying the picture out ended.
+// Creates the intermediate file, which loses its name as soon as it is
+// open, so nothing can leave it behind.
+bool create_intermediate_file(ProgramRun& run) {
+  std::string directory = intermediate_directory();
+  std::string path = directory + "/diagrix-XXXXXX";
+  run.body = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
+  if (run.body.get() >= 0 && ::unlink(path.c_str()) == 0) return true;
+  report_failure(run.messages, {"diagrix error : can't create intermediate file in ", directory},
+                 errno);
+  return false;
+}
+
+// Reads and executes the whole description, the chart's body going to the
+// intermediate file.
+bool convert_description(ProgramRun& run) {
+  const ProgramOptions& o = run.options;
+  ConversionOptions options{o.format, o.unit_points, o.fit, o.font_size};
+  OutputBuffer& statements = run.statements.emplace(run.body.get(), kBlock);
+  run.writer =
+      make_writer(options.format, statements, run.messages.buffer(), writer_options(options));
+  Conversion c(*run.writer, run.messages.buffer());
+  c.checks.settings = node_check_settings(options);
+  reader_from_fd(c.reader, run.input_fd);
+  c.reader.hashing = needs_description_hash(options.format);
+  RunStatus status = run_description(c, statements);
+  if (status == RunStatus::Complete && !statements.flush()) status = RunStatus::WriteFailed;
+  run.chart = {c.layout.box, c.reader.hash};
+  run.description_errors = c.description_errors;
+  run.input_file.reset();
+  if (status == RunStatus::ReadFailed) {
+    report_failure(run.messages, {"diagrix error : can't read ", input_label(run)}, c.reader.error);
+    return false;
+  }
+  if (status == RunStatus::WriteFailed) {
+    report_failure(run.messages, {"diagrix error : can't write intermediate file"},
+                   statements.error());
+    return false;
+  }
+  return true;
+}
+
+// Opens where the chart goes: standard output, or the named file by way of
+// its temporary.
+bool open_chart_output(ProgramRun& run) {
+  if (is_standard_stream(run.options.output)) {
+    if (!run.streams.closed[1]) return true;
+    report_failure(run.messages, {"diagrix error : can't write standard output"}, EBADF);
+    return false;
+  }
+  run.output.name = run.options.output;
+  int err = open_output(run.output);
+  if (err == 0) return true;
+  report_failure(run.messages, {"Couldn't open output file ", run.output.name}, err);
+  return false;
+}
+
+// How copying the chart out ended.
 struct EmitResult {
   // errno of reading the intermediate file back, 0 if it worked.
   int body_error = 0;
@@ -110,10 +202,10 @@ void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& re
   }
 }
 
-// Writes the environment onto `out_fd`: the opening line, the intermediate
+// Writes the chart onto `out_fd`: the writer's prologue, the intermediate
 // file's bytes from its start (copied inside the kernel where it can), the
-// closing line.
-EmitResult emit_picture(int body_fd, int out_fd, Writer& writer, const ChartSummary& chart) {
+// writer's epilogue.
+EmitResult emit_chart(int body_fd, int out_fd, Writer& writer, const ChartSummary& chart) {
   EmitResult result;
   OutputBuffer out(out_fd, kBlock);
   writer.write_prologue(out, chart);
@@ -134,103 +226,72 @@ EmitResult emit_picture(int body_fd, int out_fd, Writer& writer, const ChartSumm
   return result;
 }
 
-// Directory of the intermediate file: $TMPDIR when set and not empty.
-std::string intermediate_directory() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+// Writes the chart and puts the output file in place; on any failure the
+// old output file stays as it was.
+bool write_chart(ProgramRun& run) {
+  EmitResult emitted = emit_chart(run.body.get(), run.output.fd, *run.writer, run.chart);
+  int output_error = emitted.output_error;
+  if (emitted.body_error == 0 && output_error == 0) output_error = commit_output(run.output);
+  if (emitted.body_error == 0 && output_error == 0) return true;
+  abandon_output(run.output);
+  if (emitted.body_error != 0) {
+    report_failure(run.messages, {"diagrix error : can't read intermediate file"},
+                   emitted.body_error);
+  } else {
+    report_failure(run.messages, {"diagrix error : can't write ", output_label(run)}, output_error);
+  }
+  return false;
+}
+
+// Converts the description into the chart file: the whole work of a run.
+// Returns the exit status: 0, 1 on a failure, 2 when the chart was written
+// but the description has errors.
+int convert_files(ProgramRun& run) {
+  if (int err = number_locale_error()) {
+    return report_failure(run.messages, {"diagrix error : can't make the C locale"}, err);
+  }
+  if (!check_named_output(run) || !open_description(run)) return 1;
+  install_cleanup_handlers();
+  if (!create_intermediate_file(run) || !convert_description(run)) return 1;
+  // The description's messages go out now: a broken pipe while the chart
+  // is written ends the process.
+  run.messages.flush();
+  if (!open_chart_output(run) || !write_chart(run)) return 1;
+  return run.description_errors > 0 ? 2 : 0;
 }
 
 }  // namespace
 
 int run_program(int argc, char** argv) {
-  StandardStreams streams = occupy_standard_descriptors();
-  // With standard error closed, messages have nowhere to go.
-  OutputBuffer stderr_buffer(STDERR_FILENO, 1 << 12);
-  OutputBuffer discarded;
-  OutputBuffer& messages = streams.closed[2] ? discarded : stderr_buffer;
-
-  const char* input_name = argc > 1 ? argv[1] : nullptr;
-  const char* output_name = argc > 2 ? argv[2] : nullptr;
-  std::string_view input_label = input_name ? input_name : "standard input";
-  std::string_view output_label = output_name ? output_name : "standard output";
-
-  FileDescriptor input_file;
-  int input_fd = STDIN_FILENO;
-  if (input_name != nullptr) {
-    input_file = FileDescriptor(::open(input_name, O_RDONLY | O_CLOEXEC));
-    struct stat st;
-    if (input_file.get() < 0 || (::fstat(input_file.get(), &st) == 0 && S_ISDIR(st.st_mode))) {
-      report_open(messages, "Couldn't open input file ", input_name);
-      return 1;
+  ProgramOptions options;
+  std::string usage_error;
+  CommandLine command = parse_options(argc, argv, options, usage_error);
+  Messages messages(!options.log.empty());
+  // Closed standard descriptors get /dev/null before anything is opened.
+  StandardStreams streams;
+  if (int err = occupy_standard_descriptors(streams)) {
+    return report_failure(messages, {"diagrix error : can't open /dev/null"}, err);
+  }
+  int status = 1;
+  if (command == CommandLine::UsageError) report_usage_error(messages, usage_error);
+  LogFile log;
+  if (!options.log.empty() && !open_log(log, options.log, options.force, messages)) return 1;
+  switch (command) {
+    case CommandLine::UsageError:
+      break;
+    case CommandLine::Help:
+      status = print_standard_output(usage_text(), streams, messages);
+      break;
+    case CommandLine::Version:
+      status = print_standard_output("diagrix " DIAGRIX_VERSION "\n", streams, messages);
+      break;
+    case CommandLine::Run: {
+      ProgramRun run(options, streams, messages);
+      status = convert_files(run);
+      break;
     }
-    input_fd = input_file.get();
-  } else if (streams.closed[0]) {
-    report(messages, "diagrix error : can't read ", input_label, EBADF);
-    return 1;
   }
-
-  // The intermediate file loses its name as soon as it is open, so nothing
-  // can leave it behind.
-  std::string directory = intermediate_directory();
-  std::string path = directory + "/diagrix-XXXXXX";
-  FileDescriptor body(::mkostemp(path.data(), O_CLOEXEC));
-  if (body.get() < 0 || ::unlink(path.c_str()) != 0) {
-    report(messages, "diagrix error : can't create intermediate file in ", directory, errno);
-    return 1;
-  }
-
-  OutputBuffer statements(body.get(), kBlock);
-  std::unique_ptr<Writer> writer =
-      make_writer(OutputFormat::Picture, statements, messages, WriterOptions{});
-  Conversion c(*writer, messages);
-  reader_from_fd(c.reader, input_fd);
-  c.reader.hashing = needs_description_hash(OutputFormat::Picture);
-  RunStatus status = run_description(c, statements);
-  if (status == RunStatus::Complete && !statements.flush()) status = RunStatus::WriteFailed;
-  if (status == RunStatus::ReadFailed) {
-    report(messages, "diagrix error : can't read ", input_label, c.reader.error);
-    return 1;
-  }
-  if (status == RunStatus::WriteFailed) {
-    report(messages, "diagrix error : can't write intermediate file", "", statements.error());
-    return 1;
-  }
-  input_file.reset();
-  // The description's messages go out now: a broken pipe while the picture
-  // is written ends the process.
-  messages.flush();
-
-  FileDescriptor output_file;
-  int output_fd = STDOUT_FILENO;
-  if (output_name != nullptr) {
-    output_file =
-        FileDescriptor(::open(output_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (output_file.get() < 0) {
-      report_open(messages, "Couldn't open output file ", output_name);
-      return 1;
-    }
-    output_fd = output_file.get();
-  } else if (streams.closed[1]) {
-    report(messages, "diagrix error : can't write ", output_label, EBADF);
-    return 1;
-  }
-
-  EmitResult emitted = emit_picture(body.get(), output_fd, *writer, {c.layout.box, c.reader.hash});
-  if (emitted.body_error != 0) {
-    report(messages, "diagrix error : can't write intermediate file", "", emitted.body_error);
-    return 1;
-  }
-  int output_error = emitted.output_error;
-  if (output_name != nullptr) {
-    int close_error = output_file.reset();
-    if (output_error == 0) output_error = close_error;
-  }
-  if (output_error != 0) {
-    report(messages, "diagrix error : can't write ", output_label, output_error);
-    return 1;
-  }
-  messages.flush();
-  return 0;
+  return finish_log(log, messages, status);
 }
 
 }  // namespace diagrix

@@ -21,6 +21,9 @@ void action_down(Conversion& c, std::string_view args);
 void action_left(Conversion& c, std::string_view args);
 void action_right(Conversion& c, std::string_view args);
 
+// Draws a route from the current element to a named one.
+void action_join(Conversion& c, std::string_view args);
+
 // Nodes.
 void action_box(Conversion& c, std::string_view args);
 void action_oval(Conversion& c, std::string_view args);
@@ -36,6 +39,10 @@ void place_connector(Conversion& c, float width, float height);
 // indented text lines; leaves the first line that is not node text in the
 // reader.
 void draw_node_text(Conversion& c, TextFrame frame);
+
+// Middle of the current element's side that faces `d`: where a movement in
+// that direction starts (the element itself when it is 0 x 0).
+Point facing_side_middle(const LayoutState& s, Direction d);
 
 // The current element's rectangle.
 Rect current_rect(const LayoutState& s);

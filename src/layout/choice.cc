@@ -8,6 +8,7 @@ namespace diagrix {
 void action_choice(Conversion& c, std::string_view args) {
   LayoutState& s = c.layout;
   s.chain_started = true;
+  s.cur_shape = NodeShape::Diamond;
   c.drawing.diamond(current_rect(s));
   draw_node_text(c, TextFrame::Plain);
 
@@ -31,7 +32,7 @@ void action_choice(Conversion& c, std::string_view args) {
     if (word[0] != '.') c.drawing.label(place.at, place.anchor, word);
   }
   extend_box_rect(s.box, x, y - h, w, h);
-  check_node(c, NodeShape::Diamond);
+  check_node(c, NodeKind::Choice);
 }
 
 }  // namespace diagrix

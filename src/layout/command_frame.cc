@@ -1,26 +1,13 @@
 #include "layout/command_frame.h"
 
 #include "layout/commands.h"
+#include "layout/description_messages.h"
 #include "layout/node_checks.h"
 #include "reader/items.h"
 
 namespace diagrix {
 
 namespace {
-
-// Size arguments of a node command; they replace the row's size only when
-// every item was read (a decision node's label words come first).
-void read_size_arguments(NodeSize& size, const CommandRow& row, std::string_view args) {
-  ItemCursor cursor = items_of(args);
-  std::string_view word;
-  for (int i = 0; i < row.leading_words; ++i) {
-    if (!read_word(cursor, word)) return;
-  }
-  float width, height;
-  if (!read_number(cursor, width) || !read_number(cursor, height)) return;
-  size.width = width;
-  size.height = height;
-}
 
 // The node sizes a conversion starts with.
 std::array<NodeSize, kCommandCount> initial_node_sizes() {
@@ -43,21 +30,26 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
   LayoutState& s = c.layout;
   NodeSize& size = s.node_sizes[index];
   c.checks.command_line = c.reader.line_number;
-  if (row.takes_size) read_size_arguments(size, row, args);
+  if (row.numbers.count > 0) {
+    NumberItems numbers = read_numbers(args, row.leading_words, row.numbers.count);
+    // Size arguments replace the row's size only when both were read.
+    if (row.takes_size && numbers.count == 2) size = {numbers.values[0], numbers.values[1]};
+    warn_about_numbers(c, row, numbers);
+  }
   // --fit needs the node's text before the node is placed.
-  const NodeShape fit = c.checks.settings.fit ? node_shape_of(row.word) : NodeShape::None;
-  if (fit != NodeShape::None) read_node_text_ahead(c);
+  const NodeKind fit = c.checks.settings.fit ? node_kind_of(row.word) : NodeKind::None;
+  if (fit != NodeKind::None) read_node_text_ahead(c);
   if (s.chain_started && (size.width != 0 || size.height != 0)) {
     float width = size.width * s.scale_x;
     float height = size.height * s.scale_y;
-    if (fit != NodeShape::None) fit_node(c, fit, width, height);
+    if (fit != NodeKind::None) fit_node(c, fit, width, height);
     place_connector(c, width, height);
   } else {
     if (!s.chain_started && s.cur_width == 0 && s.cur_height == 0) {
       s.cur_width = size.width * s.scale_x;
       s.cur_height = size.height * s.scale_y;
     }
-    if (fit != NodeShape::None) fit_node(c, fit, s.cur_width, s.cur_height);
+    if (fit != NodeKind::None) fit_node(c, fit, s.cur_width, s.cur_height);
   }
   row.action(c, args);
   if (!row.keeps_scale) {
@@ -72,11 +64,19 @@ RunStatus run_description(Conversion& c, const OutputBuffer& body) {
   for (;;) {
     if (body.error() != 0) return RunStatus::WriteFailed;
     Lookup line = lookup_command(kCommandTable, c.reader, c.args);
+    if (line.kind == LineKind::Comment) {
+      read_next_line(c.reader);
+      continue;
+    }
     if (line.kind == LineKind::Uninterpretable) {
-      c.messages.write("diagrix error : can't interpret line ");
-      c.messages.write_unsigned(c.reader.line_number);
-      c.messages.write("\n");
+      report_uninterpretable(c);
       ++c.description_errors;
+    }
+    if (line.kind == LineKind::End && !c.reader.at_end) {
+      // An empty line ends the description; say so when text follows it.
+      std::uint64_t empty_line = c.reader.line_number;
+      std::uint64_t lines_left = count_lines_left(c.reader);
+      if (lines_left > 0 && c.reader.error == 0) warn_text_after_end(c, empty_line, lines_left);
     }
     if (line.kind != LineKind::Command) break;
     execute_command(c, line.row, c.args);

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ namespace diagrix {
 
 // Number of command words of the language; the command table is checked
 // against it when it is compiled.
-constexpr std::size_t kCommandCount = 15;
+constexpr std::size_t kCommandCount = 16;
 
 // How connectors are drawn: arrow heads, plain lines, or not at all.
 enum class LineStyle { Arrow = 0, Line = 1, None = 2 };
@@ -30,12 +32,18 @@ struct NodeSize {
   float height = 0;
 };
 
-// An element saved by Tag, to branch back to with ToTag.
+// The outline of an element, which a Join route ends on: a rectangle (Box,
+// Text, and every 0 x 0 element), an oval, a diamond (Choice) or a box
+// leaning right (Tilt).
+enum class NodeShape { Rectangle, Oval, Diamond, Slanted };
+
+// An element saved by Tag, to branch back to with ToTag or to join.
 struct TagRecord {
   float x;
   float y;
   float width;
   float height;
+  NodeShape shape;
 };
 
 // Takes a point into the box.
@@ -53,6 +61,8 @@ struct LayoutState {
   // Size of the current element (0 x 0 after a segment).
   float cur_width = 0;
   float cur_height = 0;
+  // Outline of the current element, set by the node that drew it.
+  NodeShape cur_shape = NodeShape::Rectangle;
   Direction direction = Direction::Down;
   LineStyle line_style = LineStyle::Arrow;
   // Node sizes per command row; size arguments replace them for good.
@@ -75,6 +85,9 @@ struct LayoutState {
   bool chain_started = false;
   // Saved elements, the top of the stack last.
   std::vector<TagRecord> tags;
+  // Elements saved under a name, for Join: one entry per name, replaced by a
+  // later Tag of the same name. Looked up by the name's bytes as read.
+  std::map<std::string, TagRecord, std::less<>> named_tags;
   BoundingBox box;
 };
 

@@ -47,20 +47,20 @@ UnitSize current_size(const LayoutState& s) {
   return {s.cur_width, s.cur_height};
 }
 
-void check_text(Conversion& c, NodeShape shape) {
+void check_text(Conversion& c, NodeKind kind) {
   const NodeChecks& k = c.checks;
   if (k.settings.unit_pt <= 0 || k.text.stack.rows == 0) return;
   const UnitSize text = padded_text_block(stack_extent(k.text.stack), k.settings.unit_pt);
   const UnitSize node = current_size(c.layout);
-  if (text_fits(shape, text, node)) return;
-  const UnitSize needed = smallest_holding(shape, text, node);
+  if (text_fits(kind, text, node)) return;
+  const UnitSize needed = smallest_holding(kind, text, node);
   write_line_start(c);
   c.messages.write("the text needs ");
   write_needed(c.messages, needed.width);
   c.messages.write(" x ");
   write_needed(c.messages, needed.height);
   c.messages.write(" units, the ");
-  c.messages.write(shape_name(shape));
+  c.messages.write(kind_name(kind));
   c.messages.write(" is ");
   write_size(c.messages, node.width);
   c.messages.write(" x ");
@@ -68,17 +68,17 @@ void check_text(Conversion& c, NodeShape shape) {
   c.messages.write("\n");
 }
 
-void check_overlap(Conversion& c, NodeShape shape) {
+void check_overlap(Conversion& c, NodeKind kind) {
   const LayoutState& s = c.layout;
   const double x = s.position.x, y = s.position.y;
   const NodeBounds bounds{x, y - s.cur_height, x + s.cur_width, y};
-  const OverlapResult r = add_node(c.checks.overlaps, bounds, c.checks.command_line, shape);
+  const OverlapResult r = add_node(c.checks.overlaps, bounds, c.checks.command_line, kind);
   if (r.hit.found) {
     write_line_start(c);
     c.messages.write("this ");
-    c.messages.write(shape_name(shape));
+    c.messages.write(kind_name(kind));
     c.messages.write(" overlaps the ");
-    c.messages.write(shape_name(r.hit.shape));
+    c.messages.write(kind_name(r.hit.kind));
     c.messages.write(" of line ");
     c.messages.write_unsigned(r.hit.line);
     c.messages.write("\n");
@@ -124,20 +124,20 @@ void read_node_text_ahead(Conversion& c) {
   t.held = true;
 }
 
-void fit_node(Conversion& c, NodeShape shape, float& width, float& height) {
+void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {
   const NodeChecks& k = c.checks;
   if (k.text.stack.rows == 0 || k.settings.unit_pt <= 0) return;
   const UnitSize text = padded_text_block(stack_extent(k.text.stack), k.settings.unit_pt);
   const UnitSize node{width, height};
-  if (text_fits(shape, text, node)) return;
-  const UnitSize grown = fitted_size(shape, text, node);
+  if (text_fits(kind, text, node)) return;
+  const UnitSize grown = fitted_size(kind, text, node);
   width = static_cast<float>(grown.width);
   height = static_cast<float>(grown.height);
 }
 
-void check_node(Conversion& c, NodeShape shape) {
-  check_text(c, shape);
-  check_overlap(c, shape);
+void check_node(Conversion& c, NodeKind kind) {
+  check_text(c, kind);
+  check_overlap(c, kind);
 }
 
 }  // namespace diagrix

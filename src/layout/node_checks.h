@@ -59,10 +59,10 @@ void measure_node_line(Conversion& c, std::string_view line);
 void read_node_text_ahead(Conversion& c);
 
 // Grows a node of `width` x `height` to hold its text (read ahead).
-void fit_node(Conversion& c, NodeShape shape, float& width, float& height);
+void fit_node(Conversion& c, NodeKind kind, float& width, float& height);
 
 // Warns about a drawn node whose text does not fit or that overlaps an
 // earlier node; both go to the messages, with the node's line.
-void check_node(Conversion& c, NodeShape shape);
+void check_node(Conversion& c, NodeKind kind);
 
 }  // namespace diagrix

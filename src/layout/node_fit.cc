@@ -13,12 +13,12 @@ constexpr double kSlack = 1e-6;
 
 struct ShapeName {
   std::string_view word;
-  NodeShape shape;
+  NodeKind kind;
 };
 
 constexpr ShapeName kShapeNames[] = {
-    {"Box", NodeShape::Box},   {"Text", NodeShape::Text},      {"Oval", NodeShape::Oval},
-    {"Tilt", NodeShape::Tilt}, {"Choice", NodeShape::Diamond},
+    {"Box", NodeKind::Box},   {"Text", NodeKind::Text},     {"Oval", NodeKind::Oval},
+    {"Tilt", NodeKind::Tilt}, {"Choice", NodeKind::Choice},
 };
 
 // Rounds up to a quarter unit.
@@ -37,16 +37,16 @@ double diamond_ratio(UnitSize node) {
 
 }  // namespace
 
-NodeShape node_shape_of(std::string_view command_word) {
+NodeKind node_kind_of(std::string_view command_word) {
   for (const ShapeName& n : kShapeNames) {
-    if (n.word == command_word) return n.shape;
+    if (n.word == command_word) return n.kind;
   }
-  return NodeShape::None;
+  return NodeKind::None;
 }
 
-std::string_view shape_name(NodeShape shape) {
+std::string_view kind_name(NodeKind kind) {
   for (const ShapeName& n : kShapeNames) {
-    if (n.shape == shape) return n.word;
+    if (n.kind == kind) return n.word;
   }
   return "node";
 }
@@ -56,29 +56,37 @@ UnitSize padded_text_block(const TextExtent& stack, double unit_pt) {
           (stack.height_pt + stack.depth_pt + 2 * kPaddingPt) / unit_pt};
 }
 
-bool text_fits(NodeShape shape, UnitSize text, UnitSize node) {
+bool text_fits(NodeKind kind, UnitSize text, UnitSize node) {
   const double w = text.width, h = text.height, W = node.width, H = node.height;
-  switch (shape) {
-    case NodeShape::Oval:
+  switch (kind) {
+    case NodeKind::Oval:
       if (wide(node)) return h <= H + kSlack && w <= W - H + kSlack;
       return w <= W + kSlack && h <= H - W + kSlack;
-    case NodeShape::Tilt:
+    case NodeKind::Tilt:
       return h <= H + kSlack && w + h / 3 <= W + kSlack;
-    case NodeShape::Diamond:
+    case NodeKind::Choice:
       return W > 0 && H > 0 && w / W + h / H <= 1 + kSlack;
     default:
       return w <= W + kSlack && h <= H + kSlack;
   }
 }
 
-UnitSize smallest_holding(NodeShape shape, UnitSize text, UnitSize node) {
+UnitSize smallest_holding(NodeKind kind, UnitSize text, UnitSize node) {
   const double w = text.width, h = text.height;
-  switch (shape) {
-    case NodeShape::Oval:
-      return wide(node) ? UnitSize{w + h, h} : UnitSize{w, h + w};
-    case NodeShape::Tilt:
+  switch (kind) {
+    case NodeKind::Oval:
+      // The round ends grow with the side across them: at the node's own
+      // height (a tall oval's width), or the text's when that is larger.
+      if (wide(node)) {
+        const double height = std::max(node.height, h);
+        return {w + height, height};
+      } else {
+        const double width = std::max(node.width, w);
+        return {width, h + width};
+      }
+    case NodeKind::Tilt:
       return {w + h / 3, h};
-    case NodeShape::Diamond: {
+    case NodeKind::Choice: {
       // Width W and height W / r hold the block when w / W + h r / W <= 1.
       const double r = diamond_ratio(node);
       const double width = w + h * r;
@@ -89,11 +97,11 @@ UnitSize smallest_holding(NodeShape shape, UnitSize text, UnitSize node) {
   }
 }
 
-UnitSize fitted_size(NodeShape shape, UnitSize text, UnitSize node) {
-  if (text_fits(shape, text, node)) return node;
+UnitSize fitted_size(NodeKind kind, UnitSize text, UnitSize node) {
+  if (text_fits(kind, text, node)) return node;
   const double w = text.width, h = text.height, W = node.width, H = node.height;
-  switch (shape) {
-    case NodeShape::Oval:
+  switch (kind) {
+    case NodeKind::Oval:
       if (wide(node)) {
         const double height = std::max(H, quarter_up(h));
         return {std::max(W, quarter_up(w + height)), height};
@@ -101,11 +109,11 @@ UnitSize fitted_size(NodeShape shape, UnitSize text, UnitSize node) {
         const double width = std::max(W, quarter_up(w));
         return {width, std::max(H, quarter_up(h + width))};
       }
-    case NodeShape::Tilt:
+    case NodeKind::Tilt:
       return {std::max(W, quarter_up(w + h / 3)), std::max(H, quarter_up(h))};
-    case NodeShape::Diamond: {
+    case NodeKind::Choice: {
       const double r = diamond_ratio(node);
-      const double width = quarter_up(smallest_holding(shape, text, node).width);
+      const double width = quarter_up(smallest_holding(kind, text, node).width);
       return {width, width / r};
     }
     default:

@@ -61,30 +61,34 @@ void draw_node_text(Conversion& c, TextFrame frame) {
 
 void action_box(Conversion& c, std::string_view) {
   c.layout.chain_started = true;
+  c.layout.cur_shape = NodeShape::Rectangle;
   draw_node_text(c, TextFrame::Framed);
   extend_by_element(c.layout);
-  check_node(c, NodeShape::Box);
+  check_node(c, NodeKind::Box);
 }
 
 void action_text(Conversion& c, std::string_view) {
   c.layout.chain_started = true;
+  c.layout.cur_shape = NodeShape::Rectangle;
   draw_node_text(c, TextFrame::Plain);
   extend_by_element(c.layout);
-  check_node(c, NodeShape::Text);
+  check_node(c, NodeKind::Text);
 }
 
 void action_oval(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   s.chain_started = true;
+  s.cur_shape = NodeShape::Oval;
   c.drawing.oval(current_rect(s));
   draw_node_text(c, TextFrame::Plain);
   extend_by_element(s);
-  check_node(c, NodeShape::Oval);
+  check_node(c, NodeKind::Oval);
 }
 
 void action_tilt(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   s.chain_started = true;
+  s.cur_shape = NodeShape::Slanted;
   draw_node_text(c, TextFrame::Plain);
   c.drawing.slanted_box(current_rect(s));
   // The slanted sides stand out by a sixth of the height on either side.
@@ -92,7 +96,7 @@ void action_tilt(Conversion& c, std::string_view) {
   double w = s.cur_width, h = s.cur_height;
   double slant = h * (1.0 / 6.0);
   extend_box_rect(s.box, x - slant, y - h, w + 2 * slant, h);
-  check_node(c, NodeShape::Tilt);
+  check_node(c, NodeKind::Tilt);
 }
 
 }  // namespace diagrix

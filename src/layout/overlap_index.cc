@@ -10,7 +10,7 @@ namespace {
 constexpr double kOverlapMin = 1e-4;
 constexpr int kLowestLevel = kLowestOverlapLevel;
 constexpr int kHighestLevel = kLowestOverlapLevel + 63;
-constexpr std::size_t kFirstSlots = 8192;
+constexpr std::size_t kFirstSlots = 16384;
 
 static_assert(kOverlapIndexLimit < (1u << 17), "node numbers fit 17 bits");
 
@@ -20,14 +20,14 @@ std::int32_t next_of(const IndexedNode& n) {
 int level_of(const IndexedNode& n) {
   return static_cast<int>((n.packed >> 17) & 63) + kLowestLevel;
 }
-NodeShape shape_of(const IndexedNode& n) {
-  return static_cast<NodeShape>((n.packed >> 23) & 7);
+NodeKind kind_of(const IndexedNode& n) {
+  return static_cast<NodeKind>((n.packed >> 23) & 7);
 }
 
-std::uint32_t pack(std::int32_t next, int level, NodeShape shape) {
+std::uint32_t pack(std::int32_t next, int level, NodeKind kind) {
   return static_cast<std::uint32_t>(next + 1) |
          static_cast<std::uint32_t>(level - kLowestLevel) << 17 |
-         static_cast<std::uint32_t>(shape) << 23;
+         static_cast<std::uint32_t>(kind) << 23;
 }
 
 const IndexedNode& node_at(const OverlapIndex& index, std::size_t n) {
@@ -95,12 +95,12 @@ void link_node(OverlapIndex& index, std::size_t n) {
   const int level = level_of(node);
   const std::size_t slot =
       find_slot(index, level, cell_of(node.left, level), cell_of(node.bottom, level));
-  node.packed = pack(index.cells[slot], level, shape_of(node));
+  node.packed = pack(index.cells[slot], level, kind_of(node));
   index.cells[slot] = static_cast<std::int32_t>(n);
 }
 
 // Makes room for one more node: a new block when the last is full, and a
-// cell table twice as large once it is half full.
+// cell table four times as large once it is half full.
 void reserve_one(OverlapIndex& index) {
   if (index.count == index.blocks.size() * kOverlapBlockSize) {
     if (index.blocks.empty()) {
@@ -109,7 +109,7 @@ void reserve_one(OverlapIndex& index) {
     index.blocks.push_back(std::make_unique<IndexedNode[]>(kOverlapBlockSize));
   }
   if (index.cells.empty() || 2 * (index.count + 1) > index.cells.size()) {
-    const std::size_t slots = index.cells.empty() ? kFirstSlots : index.cells.size() * 2;
+    const std::size_t slots = index.cells.empty() ? kFirstSlots : index.cells.size() * 4;
     // The old table goes first, so the two are never held together.
     std::vector<std::int32_t>().swap(index.cells);
     index.cells.assign(slots, -1);
@@ -137,7 +137,7 @@ bool scan_cell(const OverlapIndex& index, std::int32_t n, const NodeBounds& b, d
   for (; n >= 0 && --budget >= 0; n = next_of(node_at(index, static_cast<std::size_t>(n)))) {
     const IndexedNode& node = node_at(index, static_cast<std::size_t>(n));
     if (overlaps(node, b, min_overlap)) {
-      hit = {true, node.line, shape_of(node)};
+      hit = {true, node.line, kind_of(node)};
       return true;
     }
   }
@@ -151,7 +151,7 @@ bool scan_levels(const OverlapIndex& index, std::uint64_t levels, const NodeBoun
     const IndexedNode& node = node_at(index, n);
     if ((levels >> (level_of(node) - kLowestLevel) & 1) == 0) continue;
     if (overlaps(node, b, min_overlap)) {
-      hit = {true, node.line, shape_of(node)};
+      hit = {true, node.line, kind_of(node)};
       return true;
     }
   }
@@ -194,7 +194,7 @@ bool finite(const NodeBounds& b) {
 }  // namespace
 
 OverlapResult add_node(OverlapIndex& index, const NodeBounds& bounds, std::uint64_t line,
-                       NodeShape shape) {
+                       NodeKind kind) {
   OverlapResult result;
   ++index.nodes_seen;
   if (index.nodes_seen > kOverlapIndexLimit) {
@@ -219,7 +219,7 @@ OverlapResult add_node(OverlapIndex& index, const NodeBounds& bounds, std::uint6
                        static_cast<float>(bounds.top),
                        static_cast<std::uint32_t>(std::min<std::uint64_t>(
                            line, std::numeric_limits<std::uint32_t>::max())),
-                       pack(-1, level, shape)};
+                       pack(-1, level, kind)};
   link_node(index, n);
   ++index.level_count[static_cast<std::size_t>(level - kLowestLevel)];
   return result;

@@ -26,7 +26,7 @@ constexpr int kOverlapQueryBudget = 4096;
 
 // Nodes per storage block: blocks are never moved, so the index grows
 // without copying and without a peak of two copies.
-constexpr std::size_t kOverlapBlockSize = 16384;
+constexpr std::size_t kOverlapBlockSize = 32768;
 
 // A node's rectangle in picture units: left, bottom, right, top.
 struct NodeBounds {
@@ -46,7 +46,7 @@ struct IndexedNode {
   std::uint32_t line;
   // Bits 0-16: the next older node stored in the same cell, plus one (0 for
   // none); bits 17-22: the level less kLowestOverlapLevel; bits 23-25: the
-  // shape.
+  // node kind.
   std::uint32_t packed;
 };
 
@@ -57,7 +57,8 @@ struct OverlapIndex {
   std::size_t count = 0;
   // Open-addressing table of grid cells: the newest node of each cell, -1
   // for an empty slot. Its size is a power of two, at least twice the
-  // nodes stored.
+  // nodes stored; it grows fourfold, so a conversion allocates a few
+  // blocks whatever its length.
   std::vector<std::int32_t> cells;
   // Nodes per level (L - kLowestOverlapLevel).
   std::array<std::uint32_t, 64> level_count{};
@@ -72,7 +73,7 @@ constexpr int kLowestOverlapLevel = -16;
 struct OverlapHit {
   bool found = false;
   std::uint64_t line = 0;
-  NodeShape shape = NodeShape::None;
+  NodeKind kind = NodeKind::None;
 };
 
 // What adding a node found.
@@ -87,6 +88,6 @@ struct OverlapResult {
 // coordinates so large that those are coarser; touching is fine) and
 // stores it while the index has room.
 OverlapResult add_node(OverlapIndex& index, const NodeBounds& bounds, std::uint64_t line,
-                       NodeShape shape);
+                       NodeKind kind);
 
 }  // namespace diagrix

@@ -14,9 +14,21 @@ void action_set_track(Conversion& c, std::string_view args) {
   if (word == "none") c.layout.line_style = LineStyle::None;
 }
 
-void action_tag(Conversion& c, std::string_view) {
+void action_tag(Conversion& c, std::string_view args) {
   LayoutState& s = c.layout;
-  s.tags.push_back({s.position.x, s.position.y, s.cur_width, s.cur_height});
+  TagRecord element{s.position.x, s.position.y, s.cur_width, s.cur_height, s.cur_shape};
+  s.tags.push_back(element);
+  // A name is looked up before it is stored, so a name used again replaces
+  // its record in place and allocates nothing.
+  ItemCursor cursor = items_of(args);
+  std::string_view name;
+  if (!read_word(cursor, name)) return;
+  auto found = s.named_tags.find(name);
+  if (found != s.named_tags.end()) {
+    found->second = element;
+  } else {
+    s.named_tags.emplace(std::string(name), element);
+  }
 }
 
 void action_to_tag(Conversion& c, std::string_view) {
@@ -30,6 +42,7 @@ void action_to_tag(Conversion& c, std::string_view) {
   s.position = {top.x, top.y};
   s.cur_width = top.width;
   s.cur_height = top.height;
+  s.cur_shape = top.shape;
   s.tags.pop_back();
 }
 

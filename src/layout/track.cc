@@ -5,32 +5,23 @@
 
 namespace diagrix {
 
-namespace {
-
-// Middle of the current element's side that faces `d`: where a movement in
-// that direction starts.
-void start_point(const LayoutState& s, Direction d, double& x, double& y) {
+Point facing_side_middle(const LayoutState& s, Direction d) {
   double px = s.position.x, py = s.position.y;
   double w = s.cur_width, h = s.cur_height;
   switch (d) {
     case Direction::Up:
-      x = px + w / 2;
-      y = py;
-      return;
+      return {px + w / 2, py};
     case Direction::Down:
-      x = px + w / 2;
-      y = py - h;
-      return;
+      return {px + w / 2, py - h};
     case Direction::Left:
-      x = px;
-      y = py - h / 2;
-      return;
+      return {px, py - h / 2};
     case Direction::Right:
       break;
   }
-  x = px + w;
-  y = py - h / 2;
+  return {px + w, py - h / 2};
 }
+
+namespace {
 
 // A segment command: turns the track to `d` and, given a length, draws a
 // segment that way and moves to its end.
@@ -45,8 +36,8 @@ void segment(Conversion& c, Direction d, std::string_view args) {
   s.chain_started = true;
   bool vertical = d == Direction::Up || d == Direction::Down;
   float len = length * (vertical ? s.segment_factor_y : s.segment_factor_x);
-  double x, y;
-  start_point(s, d, x, y);
+  Point start = facing_side_middle(s, d);
+  double x = start.x, y = start.y;
   if (s.line_style != LineStyle::None) c.drawing.segment({{x, y}, d, len, arrow});
   double end_x = x, end_y = y;
   switch (d) {
@@ -66,6 +57,7 @@ void segment(Conversion& c, Direction d, std::string_view args) {
   s.position = {static_cast<float>(end_x), static_cast<float>(end_y)};
   s.cur_width = 0;
   s.cur_height = 0;
+  s.cur_shape = NodeShape::Rectangle;
   extend_box_point(s.box, end_x, end_y);
 }
 
@@ -74,8 +66,8 @@ void segment(Conversion& c, Direction d, std::string_view args) {
 void place_connector(Conversion& c, float nw, float nh) {
   LayoutState& s = c.layout;
   // The new node's facing side is centred on the connector's far end.
-  double x, y, new_x, new_y, length;
-  start_point(s, s.direction, x, y);
+  Point start = facing_side_middle(s, s.direction);
+  double x = start.x, y = start.y, new_x, new_y, length;
   switch (s.direction) {
     case Direction::Up:
       length = s.gap_vertical;

@@ -18,6 +18,20 @@ struct Conversion;
 // What a command does once the frame has applied sizes and the connector.
 using CommandAction = void (*)(Conversion& c, std::string_view args);
 
+// The numbers a command reads, and what it does instead when a word stands
+// where one of them belongs.
+struct NumberArguments {
+  // How many numbers the command reads after its leading words.
+  int count = 0;
+  // How the numbers are named when they act only all together ("a width
+  // and a height"); empty when each number read acts on its own.
+  std::string_view all_named;
+  // What the command does when a word stands where its first number
+  // belongs, and where a later one belongs.
+  std::string_view instead_of_first;
+  std::string_view instead_of_later;
+};
+
 // One command: its word, how the frame treats it, and its action.
 struct CommandRow {
   std::string_view word;
@@ -32,10 +46,12 @@ struct CommandRow {
   // Set for the command that sets the one-shot scale, which must survive it.
   bool keeps_scale;
   CommandAction action;
+  // The numbers it reads, for the warnings about them.
+  NumberArguments numbers;
 };
 
 // What the reader's current line holds.
-enum class LineKind { Command, End, Uninterpretable };
+enum class LineKind { Command, Comment, End, Uninterpretable };
 
 // A line's command: its row in the table when `kind` is Command.
 struct Lookup {
@@ -44,10 +60,16 @@ struct Lookup {
 };
 
 // Maps the reader's current line to a command: the first row whose word
-// starts the line, with the rest of the line copied into `args`. An empty
-// line and the end of input end the description; any other line that no
-// word starts cannot be interpreted.
+// starts the line, with the rest of the line copied into `args`. A line
+// that starts with `%` is a comment. An empty line and the end of input end
+// the description; any other line that no word starts cannot be
+// interpreted.
 Lookup lookup_command(std::span<const CommandRow> rows, const InputReader& reader,
                       std::string& args);
+
+// The first row whose word `word` could be a slip of: the same letters in
+// another case, or one letter inserted, deleted, replaced, or swapped with
+// its neighbour (letter case ignored). The table's size when there is none.
+std::size_t similar_command(std::span<const CommandRow> rows, std::string_view word);
 
 }  // namespace diagrix

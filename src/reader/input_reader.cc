@@ -12,6 +12,14 @@ namespace {
 
 constexpr std::size_t kReadBlock = 1 << 16;
 
+// The UTF-8 byte order mark, which some editors put before the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// True for the bytes a line may hold and still count as holding nothing.
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // FNV-1a over the bytes of a block, continuing `hash`.
 std::uint64_t hash_bytes(std::uint64_t hash, const char* data, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
@@ -96,6 +104,35 @@ void read_next_line(InputReader& reader) {
     line[n - 2] = '\n';
     line.pop_back();
   }
+  if (reader.line_number == 1 && line.starts_with(kByteOrderMark)) {
+    line.erase(0, kByteOrderMark.size());
+    // A description of the mark alone is an empty input.
+    if (line.empty()) reader.at_end = true;
+  }
+}
+
+std::uint64_t count_lines_left(InputReader& reader) {
+  std::uint64_t count = 0;
+  bool filled = false;
+  if (reader.at_end) return 0;
+  for (;;) {
+    if (reader.block_pos == reader.block_len && !next_block(reader)) break;
+    const char* p = reader.block + reader.block_pos;
+    const char* end = reader.block + reader.block_len;
+    for (; p < end; ++p) {
+      if (*p == '\n') {
+        if (filled) ++count;
+        filled = false;
+      } else if (!filled && !is_blank(*p)) {
+        filled = true;
+      }
+    }
+    reader.block_pos = reader.block_len;
+  }
+  if (filled) ++count;
+  reader.at_end = true;
+  reader.current_line.clear();
+  return count;
 }
 
 }  // namespace diagrix

@@ -11,8 +11,9 @@
 namespace diagrix {
 
 // Reads a description line by line from a file descriptor or from memory.
-// Lines of any length are read whole; a carriage return directly before a
-// newline is dropped; every other byte is kept.
+// Lines of any length are read whole; a UTF-8 byte order mark before the
+// first line and a carriage return directly before a newline are dropped;
+// every other byte is kept.
 struct InputReader {
   // The current line, with its newline at the end when it had one.
   std::string current_line;
@@ -50,5 +51,11 @@ void reader_from_text(InputReader& reader, std::string_view text);
 // Replaces the current line with the next line of the input and counts it.
 // At the end of input the line is left empty and `at_end` is set.
 void read_next_line(InputReader& reader);
+
+// Reads the rest of the input, block by block and without keeping it, and
+// returns how many of its lines hold more than blanks (spaces, tabs,
+// carriage returns, form feeds). Afterwards the input is at its end and
+// the current line empty; `line_number` still counts the lines read before.
+std::uint64_t count_lines_left(InputReader& reader);
 
 }  // namespace diagrix

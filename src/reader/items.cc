@@ -3,17 +3,34 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace diagrix {
 
 namespace {
 
+// The C locale, made once, and newlocale's errno when that failed.
+struct NumberLocale {
+  locale_t locale;
+  int error;
+};
+
 // The C locale, so numbers read the same whatever locale an embedding
 // program has set.
+const NumberLocale& number_locale() {
+  static const NumberLocale made = [] {
+    errno = 0;
+    locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return NumberLocale{locale, locale != static_cast<locale_t>(0) ? 0
+                                : errno != 0                       ? errno
+                                                                   : ENOMEM};
+  }();
+  return made;
+}
+
 locale_t c_locale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return locale;
+  return number_locale().locale;
 }
 
 // Powers of ten that a float holds exactly.
@@ -70,6 +87,10 @@ float magnitude(float v) {
 
 }  // namespace
 
+int number_locale_error() {
+  return number_locale().error;
+}
+
 ItemCursor items_of(std::string_view args) {
   return {args.data(), args.data() + args.size()};
 }
@@ -99,6 +120,29 @@ bool read_word(ItemCursor& cursor, std::string_view& word) {
   if (p == start) return false;
   word = std::string_view(start, static_cast<std::size_t>(p - start));
   return true;
+}
+
+NumberItems read_numbers(std::string_view args, int leading_words, int wanted) {
+  NumberItems items;
+  ItemCursor cursor = items_of(args);
+  std::string_view word;
+  for (int i = 0; i < leading_words; ++i) {
+    if (!read_word(cursor, word)) return items;
+  }
+  items.leading_read = true;
+  while (items.count < wanted && items.count < kMostNumbers) {
+    const char* start = cursor.pos;
+    while (start < cursor.end && is_item_space(*start)) ++start;
+    if (!read_number(cursor, items.values[items.count])) {
+      ItemCursor rest{start, cursor.end};
+      if (read_word(rest, word)) items.stopped_at = word;
+      break;
+    }
+    items.texts[items.count] =
+        std::string_view(start, static_cast<std::size_t>(cursor.pos - start));
+    ++items.count;
+  }
+  return items;
 }
 
 }  // namespace diagrix

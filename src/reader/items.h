@@ -13,6 +13,10 @@ struct ItemCursor {
   const char* end;
 };
 
+// Makes the C locale that numbers are read in, once; returns newlocale's
+// errno when it could not be made (and then no number may be read), else 0.
+int number_locale_error();
+
 // Makes a cursor over the whole of `args`, whose data is NUL-terminated.
 ItemCursor items_of(std::string_view args);
 
@@ -36,5 +40,30 @@ bool read_number(ItemCursor& cursor, float& value);
 // Reads a word: white space skipped, then a maximal run of other bytes.
 // Returns false when only white space is left.
 bool read_word(ItemCursor& cursor, std::string_view& word);
+
+// The most numbers one command reads.
+inline constexpr int kMostNumbers = 4;
+
+// The numbers of a command's argument text that follow its leading words,
+// and what stood where reading them stopped.
+struct NumberItems {
+  // False when the text held fewer words than the leading ones; then no
+  // number is read.
+  bool leading_read = false;
+  // How many numbers were read, in order, into `values`.
+  int count = 0;
+  float values[kMostNumbers] = {};
+  // Each number read as the text spells it.
+  std::string_view texts[kMostNumbers];
+  // When fewer numbers than wanted were read: the item that stood where the
+  // next one belonged, up to the next white space; empty when the text
+  // ended first.
+  std::string_view stopped_at;
+};
+
+// Skips `leading_words` words of `args`, then reads up to `wanted` (at most
+// kMostNumbers) numbers one after another, stopping at the first item that
+// is not a number.
+NumberItems read_numbers(std::string_view args, int leading_words, int wanted);
 
 }  // namespace diagrix

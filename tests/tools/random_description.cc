@@ -1,7 +1,8 @@
 // Writes random descriptions for comparing two builds of the executable:
-// every command word, odd and missing numbers, words where numbers belong,
-// text lines, blank and uninterpretable lines. The same seed always gives
-// the same description, so a difference found can be reproduced.
+// every command word, named tags and joins, odd and missing numbers, words
+// where numbers belong, text lines, blank and uninterpretable lines. The
+// same seed always gives the same description, so a difference found can be
+// reproduced.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -72,6 +73,13 @@ std::string words(Dice& d, int most) {
   return s;
 }
 
+// A name for Tag and Join, from a small pool so that joins find their tags
+// (names differing only in case included).
+std::string name_item(Dice& d) {
+  static const char* names[] = {"a", "fetch", "Fetch", "loop_top_of_the_chart", "x1", "."};
+  return names[d.below(sizeof names / sizeof *names)];
+}
+
 // Indented node text lines, sometimes blank or bracket-led.
 std::string text_lines(Dice& d) {
   static const char* lines[] = {"Start",  "Read input", "x > 0?",        "[b] first", "*starred",
@@ -110,7 +118,7 @@ std::string command(Dice& d) {
     case 8:
       return "SetTrack" + words(d, 2) + "\n";
     case 9:
-      return "Tag" + words(d, 1) + "\n";
+      return "Tag" + (d.percent(60) ? gap(d) + name_item(d) : words(d, 1)) + "\n";
     case 10:
       return "ToTag" + words(d, 1) + "\n";
     case 11:
@@ -127,6 +135,20 @@ std::string command(Dice& d) {
                  : odd_lines[d.below(sizeof odd_lines / sizeof *odd_lines)] + std::string("\n");
     case 15:
       return d.percent(50) ? "Box\r\n  crlf\r\n" : text_lines(d);
+    case 16: {
+      // Often after a turn, so that some targets lie ahead; mostly a known
+      // name, sometimes none, another word or the name run on.
+      std::string turn = d.percent(60) ? std::string(moves[d.below(4)]) + "\n" : "";
+      if (d.percent(80)) return turn + "Join" + gap(d) + name_item(d) + words(d, 1) + "\n";
+      return turn + "Join" + (d.percent(50) ? words(d, 1) : name_item(d)) + "\n";
+    }
+    case 17: {
+      // A loop or a merge: tag, move on and draw a node, turn, join.
+      std::string name = name_item(d);
+      return "Tag " + name + "\n" + moves[d.below(4)] + " " + std::to_string(1 + d.below(4)) +
+             "\n" + nodes[d.below(4)] + "\n" + text_lines(d) + moves[d.below(4)] + "\nJoin " +
+             name + "\n";
+    }
     default:
       return nodes[d.below(4)] + std::string("\n") + text_lines(d);
   }

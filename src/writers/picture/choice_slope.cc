@@ -1,57 +1,40 @@
 #include "writers/picture/choice_slope.h"
 
 #include <cmath>
-#include <numeric>
 
 namespace diagrix {
 
 namespace {
 
+// Picture mode's largest slope component.
 constexpr std::int64_t kLargestComponent = 6;
-constexpr std::int64_t kInt64Max = INT64_MAX;
 
-// Truncates toward zero into 64 bits, saturating at +-(2^63 - 1); NaN is 0.
-std::int64_t truncate_saturating(float v) {
-  if (std::isnan(v)) return 0;
-  constexpr float kTwo63 = 9223372036854775808.0f;
-  if (v >= kTwo63) return kInt64Max;
-  if (v <= -kTwo63) return -kInt64Max;
-  return static_cast<std::int64_t>(v);
-}
-
-// Divides both components by their greatest common divisor.
-void reduce(std::int64_t& a, std::int64_t& b) {
-  std::uint64_t ua = a < 0 ? 0 - static_cast<std::uint64_t>(a) : static_cast<std::uint64_t>(a);
-  std::uint64_t ub = b < 0 ? 0 - static_cast<std::uint64_t>(b) : static_cast<std::uint64_t>(b);
-  std::uint64_t g = std::gcd(ua, ub);
-  if (g > 1) {
-    a /= static_cast<std::int64_t>(g);
-    b /= static_cast<std::int64_t>(g);
-  }
-}
-
-// Clamps one component to -6..6; true when it had to.
-bool clamp(std::int64_t& v) {
-  if (v > kLargestComponent) {
-    v = kLargestComponent;
-    return true;
-  }
-  if (v < -kLargestComponent) {
-    v = -kLargestComponent;
-    return true;
-  }
-  return false;
-}
+// A ratio this close to a drawable slope is drawn exactly.
+constexpr double kExactWithin = 1e-6;
 
 }  // namespace
 
-ChoiceSlope choice_slope(float width, float height) {
-  ChoiceSlope slope{truncate_saturating(width), truncate_saturating(height), 0};
-  reduce(slope.a, slope.b);
-  if (clamp(slope.a)) ++slope.clamped;
-  if (clamp(slope.b)) ++slope.clamped;
-  if (slope.clamped > 0) reduce(slope.a, slope.b);
-  return slope;
+ChoiceSlope choice_slope(double width, double height) {
+  if (width == 0 && height == 0) return {1, 1, true};
+  double ratio = height <= width ? height / width : width / height;
+  // A tie goes to the smaller p + q (so 1/2 wins over 2/4 and 3/6), and
+  // between equal sums to the pair found first.
+  std::int64_t best_p = 1, best_q = 1;
+  double best_difference = std::fabs(1.0 - ratio);
+  for (std::int64_t p = 1; p <= kLargestComponent; ++p) {
+    for (std::int64_t q = 0; q <= p; ++q) {
+      double difference = std::fabs(static_cast<double>(q) / static_cast<double>(p) - ratio);
+      if (difference < best_difference ||
+          (difference == best_difference && p + q < best_p + best_q)) {
+        best_p = p;
+        best_q = q;
+        best_difference = difference;
+      }
+    }
+  }
+  bool exact = best_difference <= kExactWithin;
+  if (height <= width) return {best_p, best_q, exact};
+  return {best_q, best_p, exact};
 }
 
 }  // namespace diagrix

@@ -40,15 +40,13 @@ void PictureWriter::oval(const Rect& r) {
 }
 
 void PictureWriter::diamond(const Rect& r) {
-  // Picture mode draws only a few slopes; the diamond gets the one its
-  // ratio gives, with a warning when that had to be clamped.
-  ChoiceSlope slope = choice_slope(static_cast<float>(r.width), static_cast<float>(r.height));
-  for (int i = 0; i < slope.clamped; ++i) {
-    messages_.write("Diagrix warning - illegal Choice aspect ratio\n");
-  }
-  // A sloped \line's length is measured along x: half the width reaches the
-  // corner at the middle.
-  double edge = r.width / 2;
+  // Picture mode draws only a few slopes; the diamond gets the nearest one,
+  // with a warning when its corners cannot meet the rectangle exactly.
+  ChoiceSlope slope = choice_slope(r.width, r.height);
+  if (!slope.exact) messages_.write("Diagrix warning - illegal Choice aspect ratio\n");
+  // A sloped \line's length is measured along x, so half the width reaches
+  // the middle; a vertical one's along y, so it takes half the height.
+  double edge = slope.a == 0 ? r.height / 2 : r.width / 2;
   double middle_y = r.y - r.height / 2;
   put_line(body_, r.x, middle_y, slope.a, slope.b, edge);
   put_line(body_, r.x, middle_y, slope.a, -slope.b, edge);

@@ -87,6 +87,11 @@ void put_label(OutputBuffer& out, LabelAnchor anchor, double x, double y, std::s
 
 void put_text_line(OutputBuffer& out, std::string_view prefix, std::string_view text,
                    std::string_view suffix) {
+  // An empty line would leave a blank source line, which ends \shortstack's
+  // argument; a line led by [ or * after the break \\ would be taken as
+  // the break's own argument. An empty group prevents both.
+  std::string_view first = !prefix.empty() ? prefix : !text.empty() ? text : suffix;
+  if (first.empty() || first[0] == '[' || first[0] == '*') out.write("{}");
   out.write(prefix);
   out.write(text);
   out.write(suffix);

@@ -1,0 +1,32 @@
+// The --log file: every line the run wrote to standard error, then one line
+// "exit STATUS". A LaTeX package reads it, so its form stays exactly that.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/descriptors.h"
+#include "driver/messages.h"
+
+namespace diagrix {
+
+// The log file, open from the start of the run to its end.
+struct LogFile {
+  std::string name;
+  FileDescriptor file;
+};
+
+// True when `tail`, the end of a file, is a last line "exit N".
+bool ends_with_exit_line(std::string_view tail);
+
+// Opens the log and empties it, so no earlier run's log can be taken for
+// this one's. A non-empty regular file whose last line is not an exit line
+// is refused unless `force`. Reports a failure and returns false.
+bool open_log(LogFile& log, const std::string& name, bool force, Messages& messages);
+
+// Writes the kept messages and "exit STATUS" into an open log. Returns the
+// exit status: `status`, or 1 (with a message on standard error) when the
+// log could not be written.
+int finish_log(LogFile& log, Messages& messages, int status);
+
+}  // namespace diagrix

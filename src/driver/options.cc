@@ -1,0 +1,286 @@
+#include "driver/options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace diagrix {
+
+namespace {
+
+// getopt_long codes of the options that have no short form.
+enum : int { kUnit = 256, kFit, kFontSize, kLog };
+
+const option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"output", required_argument, nullptr, 'o'},
+    {"force", no_argument, nullptr, 'f'},
+    {"format", required_argument, nullptr, 'T'},
+    {"unit", required_argument, nullptr, kUnit},
+    {"fit", no_argument, nullptr, kFit},
+    {"font-size", required_argument, nullptr, kFontSize},
+    {"log", required_argument, nullptr, kLog},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "-": every non-option comes back in order as code 1, whatever
+// POSIXLY_CORRECT says; ":": a missing argument comes back as ':'.
+constexpr char kShortOptions[] = "-:hVo:fT:";
+
+// Largest length TeX can hold, in points (\maxdimen).
+constexpr double kMaxDimenPoints = 16383.99999;
+
+// One unit a length may carry and its size in TeX points.
+struct LengthUnit {
+  std::string_view name;
+  double points;
+};
+
+constexpr LengthUnit kLengthUnits[] = {
+    {"pt", 1.0},
+    {"in", 72.27},
+    {"cm", 72.27 / 2.54},
+    {"mm", 72.27 / 25.4},
+};
+
+// The format names as the command line spells them.
+struct FormatName {
+  std::string_view name;
+  OutputFormat format;
+};
+
+constexpr FormatName kFormatNames[] = {
+    {"picture", OutputFormat::Picture},
+    {"tikz", OutputFormat::Tikz},
+    {"svg", OutputFormat::Svg},
+};
+
+// The option as typed in a long-option element: "--name" without "=value".
+std::string long_option_text(const char* element) {
+  std::string_view text(element);
+  return std::string(text.substr(0, text.find('=')));
+}
+
+// Number of long options that `typed` ("--na") abbreviates.
+int long_option_matches(const std::string& typed) {
+  std::string_view name = std::string_view(typed).substr(2);
+  int matches = 0;
+  for (const option& o : kLongOptions) {
+    if (o.name != nullptr && std::string_view(o.name).substr(0, name.size()) == name) ++matches;
+  }
+  return matches;
+}
+
+// True for the codes of options this parser knows.
+bool is_known_code(int code) {
+  for (const option& o : kLongOptions) {
+    if (o.name != nullptr && o.val == code) return true;
+  }
+  return false;
+}
+
+// The message for a '?' from getopt_long: an unknown or ambiguous option, or
+// a long option given a value it does not take.
+std::string unknown_option_message(char** argv) {
+  if (optopt != 0 && is_known_code(optopt)) {
+    return "option '" + long_option_text(argv[optind - 1]) + "' takes no argument";
+  }
+  if (optopt != 0) return "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+  std::string typed = long_option_text(argv[optind - 1]);
+  if (typed.size() > 2 && long_option_matches(typed) > 1)
+    return "option '" + typed + "' is ambiguous";
+  return "unknown option '" + typed + "'";
+}
+
+// The message for a ':' from getopt_long: the option as typed.
+std::string missing_argument_message(char** argv) {
+  const char* element = argv[optind - 1];
+  std::string typed = std::strncmp(element, "--", 2) == 0
+                          ? long_option_text(element)
+                          : "-" + std::string(1, static_cast<char>(optopt));
+  return "option '" + typed + "' needs an argument";
+}
+
+// Sets the output file, once.
+bool set_output(ProgramOptions& options, bool& output_given, const char* name, std::string& error) {
+  if (output_given) {
+    error = "the output file is given twice";
+    return false;
+  }
+  output_given = true;
+  options.output = name;
+  return true;
+}
+
+// Takes a positional argument: the description, then the picture.
+bool take_positional(ProgramOptions& options, int& positionals, bool& output_given, const char* arg,
+                     std::string& error) {
+  ++positionals;
+  if (positionals == 1) {
+    options.input = arg;
+    return true;
+  }
+  if (positionals == 2) return set_output(options, output_given, arg, error);
+  error = "too many arguments";
+  return false;
+}
+
+// Reads a format name.
+bool parse_format(const char* text, OutputFormat& format, std::string& error) {
+  for (const FormatName& f : kFormatNames) {
+    if (f.name == text) {
+      format = f.format;
+      return true;
+    }
+  }
+  error = std::string("unknown format '") + text + "' (picture, tikz, svg)";
+  return false;
+}
+
+// Reads a font size: one of LaTeX's class sizes.
+bool parse_font_size(const char* text, int& size, std::string& error) {
+  for (int s : {10, 11, 12}) {
+    if (std::to_string(s) == text) {
+      size = s;
+      return true;
+    }
+  }
+  error = std::string("unknown font size '") + text + "' (10, 11, 12)";
+  return false;
+}
+
+// Reads --unit's value.
+bool parse_unit(const char* text, double& points, std::string& error) {
+  bool too_large = false;
+  if (parse_unit_length(text, points, too_large)) return true;
+  if (too_large) {
+    error = std::string("unit length '") + text + "' is longer than TeX's largest length";
+  } else {
+    error = std::string("bad unit length '") + text + "' (a number above 0 with mm, cm, in or pt)";
+  }
+  return false;
+}
+
+}  // namespace
+
+bool parse_unit_length(const std::string& text, double& points, bool& too_large) {
+  too_large = false;
+  std::size_t digits_end = 0;
+  bool any_digit = false, any_point = false;
+  for (; digits_end < text.size(); ++digits_end) {
+    char c = text[digits_end];
+    if (c >= '0' && c <= '9') {
+      any_digit = true;
+    } else if (c == '.' && !any_point) {
+      any_point = true;
+    } else {
+      break;
+    }
+  }
+  if (!any_digit) return false;
+  std::string_view unit = std::string_view(text).substr(digits_end);
+  for (const LengthUnit& u : kLengthUnits) {
+    if (u.name != unit) continue;
+    double number = 0;
+    std::from_chars(text.data(), text.data() + digits_end, number);
+    double value = number * u.points;
+    if (!(value > 0)) return false;
+    if (value > kMaxDimenPoints) {
+      too_large = true;
+      return false;
+    }
+    points = value;
+    return true;
+  }
+  return false;
+}
+
+CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::string& error) {
+  opterr = 0;
+  optind = 0;
+  int positionals = 0;
+  bool output_given = false;
+  for (;;) {
+    int code = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+    if (code == -1) break;
+    bool ok = true;
+    switch (code) {
+      case 1:
+        ok = take_positional(options, positionals, output_given, optarg, error);
+        break;
+      case 'h':
+        return CommandLine::Help;
+      case 'V':
+        return CommandLine::Version;
+      case 'o':
+        ok = set_output(options, output_given, optarg, error);
+        break;
+      case 'f':
+        options.force = true;
+        break;
+      case 'T':
+        ok = parse_format(optarg, options.format, error);
+        break;
+      case kUnit:
+        ok = parse_unit(optarg, options.unit_points, error);
+        break;
+      case kFit:
+        options.fit = true;
+        break;
+      case kFontSize:
+        ok = parse_font_size(optarg, options.font_size, error);
+        break;
+      case kLog:
+        // An empty name would mean no log at all.
+        options.log = optarg;
+        ok = !options.log.empty();
+        if (!ok) error = "option '--log' needs an argument";
+        break;
+      case ':':
+        error = missing_argument_message(argv);
+        ok = false;
+        break;
+      default:
+        error = unknown_option_message(argv);
+        ok = false;
+        break;
+    }
+    if (!ok) return CommandLine::UsageError;
+  }
+  // Everything after "--" is positional.
+  for (; optind < argc; ++optind) {
+    if (!take_positional(options, positionals, output_given, argv[optind], error)) {
+      return CommandLine::UsageError;
+    }
+  }
+  return CommandLine::Run;
+}
+
+const char* usage_text() {
+  return "Usage: diagrix [OPTION]... [DESCRIPTION [PICTURE]]\n"
+         "Convert a flowchart description into a LaTeX picture.\n"
+         "\n"
+         "The description is read from DESCRIPTION, or from standard input when it\n"
+         "is missing or '-'; the picture goes to PICTURE, or to standard output when\n"
+         "it is missing or '-'.\n"
+         "\n"
+         "  -o, --output=FILE     write the picture to FILE (instead of PICTURE)\n"
+         "  -f, --force           replace an output file that diagrix did not write\n"
+         "  -T, --format=FORMAT   picture (the default), tikz or svg\n"
+         "      --unit=LENGTH     length of one picture unit: a number with mm, cm,\n"
+         "                        in or pt, such as 8mm\n"
+         "      --fit             grow every node whose text does not fit\n"
+         "      --font-size=PT    the document's font size: 10, 11 or 12\n"
+         "      --log=FILE        also write the messages and the exit status to FILE\n"
+         "  -h, --help            show this help and exit\n"
+         "  -V, --version         show the version and exit\n"
+         "\n"
+         "Exit status: 0 when the picture was written, 1 when it was not (or the\n"
+         "command line is wrong), 2 when it was written but the description has\n"
+         "errors.\n";
+}
+
+}  // namespace diagrix

@@ -1,0 +1,47 @@
+// The command line of the diagrix executable, read into one plain record.
+#pragma once
+
+#include <string>
+
+#include "writers/format.h"
+
+namespace diagrix {
+
+// Everything the command line asks for.
+struct ProgramOptions {
+  // Description file; "-" (also when none is named) for standard input.
+  std::string input = "-";
+  // Picture file; "-" (also when none is named) for standard output.
+  std::string output = "-";
+  // Replace an output file even when diagrix did not write it.
+  bool force = false;
+  OutputFormat format = OutputFormat::Picture;
+  // Length of one picture unit in TeX points; 0 when not given.
+  double unit_points = 0;
+  // Grow nodes until their text fits.
+  bool fit = false;
+  // Font size of the document in points: 10, 11 or 12.
+  int font_size = 10;
+  // File that receives the run's messages and its exit status; empty for
+  // none (an empty --log is a usage error).
+  std::string log;
+};
+
+// What the command line asks the program to do.
+enum class CommandLine { Run, Help, Version, UsageError };
+
+// Reads argv with getopt_long: options anywhere before "--", in order; the
+// first of --help, --version or a usage error decides. On a usage error,
+// `error` holds its one-line message without a newline. `options.log` is
+// set as soon as --log has been read, even when a usage error follows.
+CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::string& error);
+
+// Reads a length such as "8mm", "0.5in", "1cm" or "22.76pt" into TeX points;
+// false when it is not a number above 0 with one of those units. Sets
+// `too_large` when it is longer than TeX's largest length.
+bool parse_unit_length(const std::string& text, double& points, bool& too_large);
+
+// The text --help prints.
+const char* usage_text();
+
+}  // namespace diagrix

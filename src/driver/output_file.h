@@ -1,0 +1,64 @@
+// The chart's output file: never lost. A regular file is replaced at once
+// by renaming a finished hidden file over it; only standard output, other
+// kinds of file and files in directories that allow no new file are written
+// in place.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/descriptors.h"
+
+namespace diagrix {
+
+// Where the chart is being written.
+struct OutputTarget {
+  // The output file as named; empty for standard output.
+  std::string name;
+  // The open output file (none for standard output).
+  FileDescriptor file;
+  // Descriptor the chart is written to.
+  int fd = 1;
+  // The file a temporary replaces, symbolic links followed; empty when the
+  // chart is written in place.
+  std::string final_path;
+  // The hidden temporary beside `final_path` that holds the new chart.
+  std::string temporary_path;
+};
+
+// Whether a named output may be replaced, learnt before anything is read.
+struct OutputCheck {
+  // The file holds something diagrix did not write (and no --force).
+  bool refused = false;
+  // errno when the file can't be written at all (a directory, say).
+  int error = 0;
+};
+
+// Checks a named output: a directory can't be written; a non-empty regular
+// file whose second line is not one of diagrix's header comments is refused
+// unless `force`. A file that does not exist yet, or is empty, is fine.
+OutputCheck check_output(const std::string& name, bool force);
+
+// True when `head`, the start of a file, has one of the header comments
+// diagrix writes as its second line.
+bool has_diagrix_header(std::string_view head);
+
+// Opens `target.name` for writing the chart: a hidden temporary in the
+// directory of the file it names (mode of the old file, or 0666 less the
+// umask for a new one), or the file itself when it is not a regular file or
+// its directory allows no new file. Returns errno on failure.
+int open_output(OutputTarget& target);
+
+// Closes the output and puts a temporary in the old file's place. Returns
+// errno on failure, after which the temporary is gone and the old file is
+// as it was.
+int commit_output(OutputTarget& target);
+
+// Removes the temporary after a failure; the old file stays as it was.
+void abandon_output(OutputTarget& target);
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary before they end the
+// process as they would have; a signal that was ignored stays ignored.
+void install_cleanup_handlers();
+
+}  // namespace diagrix

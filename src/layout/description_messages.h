@@ -1,0 +1,37 @@
+// The messages about a description: lines that hold no command, text after
+// the end, and numbers that are not read as the author meant.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/output_buffer.h"
+#include "layout/command_frame.h"
+#include "reader/command_table.h"
+#include "reader/items.h"
+
+namespace diagrix {
+
+// The most bytes of a line or word a message quotes.
+inline constexpr std::size_t kQuotedBytes = 80;
+
+// Writes `text` as messages quote it: control bytes (a tab too) as \xNN,
+// cut after kQuotedBytes bytes, never inside an escape or a UTF-8
+// character, with "..." when something was cut.
+void write_quoted(OutputBuffer& out, std::string_view text);
+
+// Reports the reader's current line as one that cannot be interpreted: the
+// line number, the line itself, and the command word its first word may be
+// a slip of.
+void report_uninterpretable(Conversion& c);
+
+// Warns that the empty line `line` ended the description although
+// `lines_left` lines with text follow it.
+void warn_text_after_end(Conversion& c, std::uint64_t line, std::uint64_t lines_left);
+
+// Warns about the numbers of the reader's current line, a command of `row`:
+// a word where a number belongs, or only some of numbers that act only all
+// together. The drawing is the same either way.
+void warn_about_numbers(Conversion& c, const CommandRow& row, const NumberItems& items);
+
+}  // namespace diagrix

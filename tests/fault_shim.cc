@@ -1,0 +1,140 @@
+// Faults injected into the diagrix executable for the process tests, loaded
+// with LD_PRELOAD. The environment variable DIAGRIX_FAULT picks one:
+//   readback   sendfile and pread fail with EIO (reading the intermediate
+//              file back fails)
+//   signal=N   the first sendfile sends signal N to the process first
+//              (a signal while the picture is being written)
+//   devnull    opening /dev/null fails with ENFILE
+//   locale     newlocale fails with ENOMEM
+//   write0     write() to standard output returns 0
+// Every other call goes to the C library unchanged.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <locale.h>
+#include <signal.h>
+#include <sys/sendfile.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// True when DIAGRIX_FAULT is exactly `name`.
+bool fault_is(const char* name) {
+  const char* fault = std::getenv("DIAGRIX_FAULT");
+  return fault != nullptr && std::strcmp(fault, name) == 0;
+}
+
+// The signal of "signal=N", or 0.
+int fault_signal() {
+  const char* fault = std::getenv("DIAGRIX_FAULT");
+  if (fault == nullptr || std::strncmp(fault, "signal=", 7) != 0) return 0;
+  return std::atoi(fault + 7);
+}
+
+// The C library's own definition of `name`.
+template <typename Function>
+Function next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// Sends the chosen signal once, on the first call.
+void maybe_signal() {
+  static bool sent = false;
+  int sig = fault_signal();
+  if (sig != 0 && !sent) {
+    sent = true;
+    kill(getpid(), sig);
+  }
+}
+
+// The mode argument of an open call that creates a file.
+mode_t mode_argument(int flags, va_list args) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+// open and its aliases: /dev/null can fail.
+int faulty_open(const char* name, const char* path, int flags, mode_t mode) {
+  if (fault_is("devnull") && std::strcmp(path, "/dev/null") == 0) {
+    errno = ENFILE;
+    return -1;
+  }
+  using Open = int (*)(const char*, int, ...);
+  return next<Open>(name)(path, flags, mode);
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t sendfile(int out_fd, int in_fd, off_t* offset, size_t count) {
+  maybe_signal();
+  if (fault_is("readback")) {
+    errno = EIO;
+    return -1;
+  }
+  using Sendfile = ssize_t (*)(int, int, off_t*, size_t);
+  return next<Sendfile>("sendfile")(out_fd, in_fd, offset, count);
+}
+
+ssize_t sendfile64(int out_fd, int in_fd, off_t* offset, size_t count) {
+  return sendfile(out_fd, in_fd, offset, count);
+}
+
+ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
+  if (fault_is("readback")) {
+    errno = EIO;
+    return -1;
+  }
+  using Pread = ssize_t (*)(int, void*, size_t, off_t);
+  return next<Pread>("pread")(fd, buf, count, offset);
+}
+
+ssize_t pread64(int fd, void* buf, size_t count, off_t offset) {
+  return pread(fd, buf, count, offset);
+}
+
+ssize_t write(int fd, const void* buf, size_t count) {
+  if (fault_is("write0") && fd == STDOUT_FILENO) return 0;
+  using Write = ssize_t (*)(int, const void*, size_t);
+  return next<Write>("write")(fd, buf, count);
+}
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_argument(flags, args);
+  va_end(args);
+  return faulty_open("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_argument(flags, args);
+  va_end(args);
+  return faulty_open("open64", path, flags, mode);
+}
+
+int __open_2(const char* path, int flags) {
+  return faulty_open("open", path, flags, 0);
+}
+
+int __open64_2(const char* path, int flags) {
+  return faulty_open("open64", path, flags, 0);
+}
+
+locale_t newlocale(int mask, const char* name, locale_t base) {
+  if (fault_is("locale")) {
+    errno = ENOMEM;
+    return static_cast<locale_t>(0);
+  }
+  using Newlocale = locale_t (*)(int, const char*, locale_t);
+  return next<Newlocale>("newlocale")(mask, name, base);
+}
+
+}  // extern "C"

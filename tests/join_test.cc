@@ -1,0 +1,444 @@
+// Named tags and Join: where routes go, which targets are refused, and what
+// a Join leaves behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "layout/commands.h"
+#include "recording_drawing.h"
+
+namespace diagrix {
+namespace {
+
+// A route's corners as the segments drew them: each leg's start and the
+// last leg's end.
+std::vector<Point> corners_of(const std::vector<Segment>& legs) {
+  std::vector<Point> corners;
+  for (const Segment& leg : legs) corners.push_back(leg.start);
+  if (legs.empty()) return corners;
+  Point end = legs.back().start;
+  switch (legs.back().direction) {
+    case Direction::Up:
+      end.y += legs.back().length;
+      break;
+    case Direction::Down:
+      end.y -= legs.back().length;
+      break;
+    case Direction::Left:
+      end.x -= legs.back().length;
+      break;
+    case Direction::Right:
+      end.x += legs.back().length;
+      break;
+  }
+  corners.push_back(end);
+  return corners;
+}
+
+// Checks the drawn route corner by corner, within `tolerance`; an empty
+// `expected` means nothing was drawn.
+void expect_corners(const std::vector<Segment>& legs, const std::vector<Point>& expected,
+                    double tolerance = 0) {
+  std::vector<Point> got = corners_of(legs);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE("corner " + std::to_string(i));
+    EXPECT_NEAR(got[i].x, expected[i].x, tolerance);
+    EXPECT_NEAR(got[i].y, expected[i].y, tolerance);
+  }
+  for (const Segment& leg : legs) EXPECT_GT(leg.length, 0);
+}
+
+// A layout to run `Join t` in: the current element, the direction of travel,
+// the element saved as t and the connector length both ways.
+struct Scene {
+  Rect current;
+  Direction travel;
+  TagRecord target;
+  float gap = 1;
+};
+
+// Runs `line` (a Join) in the scene.
+void run_in(Recorded& r, const Scene& scene, std::string line = "Join t\n") {
+  LayoutState& s = r.c.layout;
+  s.position = {static_cast<float>(scene.current.x), static_cast<float>(scene.current.y)};
+  s.cur_width = static_cast<float>(scene.current.width);
+  s.cur_height = static_cast<float>(scene.current.height);
+  s.direction = scene.travel;
+  s.chain_started = true;
+  s.gap_horizontal = scene.gap;
+  s.gap_vertical = scene.gap;
+  s.named_tags.emplace("t", scene.target);
+  r.run(std::move(line));
+}
+
+const char* const kNotAhead =
+    "diagrix error : line 1: Join t: the target is not ahead; turn toward it first\n";
+
+// The current element is a 4 x 2 box at the origin (centre (2, -1)); the
+// target is another 4 x 2 box two units off in one of eight directions,
+// named by the compass (N is up).
+TEST(JoinRoute, TableOfEightPositionsForEachDirection) {
+  struct Place {
+    const char* name;
+    float x, y;
+  };
+  const Place places[] = {{"N", 0, 4},  {"NE", 6, 4},   {"E", 6, 0},  {"SE", 6, -4},
+                          {"S", 0, -4}, {"SW", -6, -4}, {"W", -6, 0}, {"NW", -6, 4}};
+  struct Case {
+    Direction travel;
+    const char* place;
+    std::vector<Point> route;  // empty: refused as not ahead
+  } cases[] = {
+      {Direction::Right, "N", {}},
+      {Direction::Right, "NE", {{4, -1}, {8, -1}, {8, 2}}},
+      {Direction::Right, "E", {{4, -1}, {6, -1}}},
+      {Direction::Right, "SE", {{4, -1}, {8, -1}, {8, -4}}},
+      {Direction::Right, "S", {}},
+      {Direction::Right, "SW", {}},
+      {Direction::Right, "W", {}},
+      {Direction::Right, "NW", {}},
+
+      {Direction::Left, "N", {}},
+      {Direction::Left, "NE", {}},
+      {Direction::Left, "E", {}},
+      {Direction::Left, "SE", {}},
+      {Direction::Left, "S", {}},
+      {Direction::Left, "SW", {{0, -1}, {-4, -1}, {-4, -4}}},
+      {Direction::Left, "W", {{0, -1}, {-2, -1}}},
+      {Direction::Left, "NW", {{0, -1}, {-4, -1}, {-4, 2}}},
+
+      {Direction::Up, "N", {{2, 0}, {2, 2}}},
+      {Direction::Up, "NE", {{2, 0}, {2, 3}, {6, 3}}},
+      {Direction::Up, "E", {}},
+      {Direction::Up, "SE", {}},
+      {Direction::Up, "S", {}},
+      {Direction::Up, "SW", {}},
+      {Direction::Up, "W", {}},
+      {Direction::Up, "NW", {{2, 0}, {2, 3}, {-2, 3}}},
+
+      {Direction::Down, "N", {}},
+      {Direction::Down, "NE", {}},
+      {Direction::Down, "E", {}},
+      {Direction::Down, "SE", {{2, -2}, {2, -5}, {6, -5}}},
+      {Direction::Down, "S", {{2, -2}, {2, -4}}},
+      {Direction::Down, "SW", {{2, -2}, {2, -5}, {-2, -5}}},
+      {Direction::Down, "W", {}},
+      {Direction::Down, "NW", {}},
+  };
+  for (const Case& c : cases) {
+    const Place* place = nullptr;
+    for (const Place& p : places) {
+      if (std::string_view(p.name) == c.place) place = &p;
+    }
+    ASSERT_NE(place, nullptr);
+    SCOPED_TRACE(std::string(c.place) + " travelling " +
+                 std::to_string(static_cast<int>(c.travel)));
+    Recorded r;
+    run_in(r, {{0, 0, 4, 2}, c.travel, {place->x, place->y, 4, 2, NodeShape::Rectangle}});
+    expect_corners(r.drawing.segments, c.route);
+    if (c.route.empty()) {
+      EXPECT_EQ(r.messages_text(), kNotAhead);
+      EXPECT_EQ(r.c.description_errors, 1u);
+    } else {
+      EXPECT_EQ(r.messages_text(), "");
+      EXPECT_EQ(r.c.description_errors, 0u);
+      // Only the last leg carries the arrow head.
+      for (std::size_t i = 0; i < r.drawing.segments.size(); ++i) {
+        EXPECT_EQ(r.drawing.segments[i].arrow, i + 1 == r.drawing.segments.size());
+      }
+    }
+  }
+}
+
+// Straight routes end on the drawn outline; the routes start from a point,
+// as after a segment. Every target's top-left corner is at the origin.
+TEST(JoinRoute, EndsOnTheOutlineOfEachNodeKind) {
+  const double root = std::sqrt(0.75);  // a unit circle's half chord at 0.5 off its middle
+  struct Case {
+    const char* what;
+    TagRecord target;
+    Point from;
+    Direction travel;
+    std::vector<Point> route;
+  } cases[] = {
+      {"box, off its middle",
+       {0, 0, 4, 2, NodeShape::Rectangle},
+       {-3, -0.5},
+       Direction::Right,
+       {{-3, -0.5}, {0, -0.5}}},
+      {"diamond, through its corner",
+       {0, 0, 4, 4, NodeShape::Diamond},
+       {-3, -2},
+       Direction::Right,
+       {{-3, -2}, {0, -2}}},
+      {"diamond, halfway up its edge",
+       {0, 0, 4, 4, NodeShape::Diamond},
+       {-3, -1},
+       Direction::Right,
+       {{-3, -1}, {1, -1}}},
+      {"diamond, at its top corner",
+       {0, 0, 4, 4, NodeShape::Diamond},
+       {-3, 0},
+       Direction::Right,
+       {{-3, 0}, {2, 0}}},
+      {"diamond, from below",
+       {0, 0, 4, 4, NodeShape::Diamond},
+       {3, -8},
+       Direction::Up,
+       {{3, -8}, {3, -3}}},
+      {"oval, through its middle",
+       {0, 0, 4, 2, NodeShape::Oval},
+       {-3, -1},
+       Direction::Right,
+       {{-3, -1}, {0, -1}}},
+      {"oval, on its round end",
+       {0, 0, 4, 2, NodeShape::Oval},
+       {-3, -0.5},
+       Direction::Right,
+       {{-3, -0.5}, {1 - root, -0.5}}},
+      {"oval, on its flat top",
+       {0, 0, 4, 2, NodeShape::Oval},
+       {1.5, 3},
+       Direction::Down,
+       {{1.5, 3}, {1.5, 0}}},
+      {"oval, on a rounded corner",
+       {0, 0, 4, 2, NodeShape::Oval},
+       {0.5, 3},
+       Direction::Down,
+       {{0.5, 3}, {0.5, -1 + root}}},
+      {"tilt, on its left edge",
+       {0, 0, 4, 3, NodeShape::Slanted},
+       {-3, -2.25},
+       Direction::Right,
+       {{-3, -2.25}, {-0.25, -2.25}}},
+      {"tilt, on its right edge",
+       {0, 0, 4, 3, NodeShape::Slanted},
+       {8, -0.75},
+       Direction::Left,
+       {{8, -0.75}, {4.25, -0.75}}},
+      {"tilt, its top edge beyond the rectangle",
+       {0, 0, 4, 3, NodeShape::Slanted},
+       {4.25, 3},
+       Direction::Down,
+       {{4.25, 3}, {4.25, 0}}},
+      {"tilt, its left edge from above",
+       {0, 0, 4, 3, NodeShape::Slanted},
+       {-0.25, 3},
+       Direction::Down,
+       {{-0.25, 3}, {-0.25, -2.25}}},
+      {"tilt, its left edge over the rectangle",
+       {0, 0, 4, 3, NodeShape::Slanted},
+       {0.25, 3},
+       Direction::Down,
+       {{0.25, 3}, {0.25, -0.75}}},
+      {"tilt, its right edge from below",
+       {0, 0, 4, 3, NodeShape::Slanted},
+       {4.25, -6},
+       Direction::Up,
+       {{4.25, -6}, {4.25, -0.75}}},
+      {"tilt, turning onto its top",
+       {0, 0, 4, 3, NodeShape::Slanted},
+       {-3, 2},
+       Direction::Right,
+       {{-3, 2}, {2, 2}, {2, 0}}},
+      {"point, straight ahead",
+       {0, 0, 0, 0, NodeShape::Rectangle},
+       {-3, 0},
+       Direction::Right,
+       {{-3, 0}, {0, 0}}},
+      {"point, off the line",
+       {0, 0, 0, 0, NodeShape::Rectangle},
+       {-3, -1},
+       Direction::Right,
+       {{-3, -1}, {0, -1}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorded r;
+    run_in(r, {{c.from.x, c.from.y, 0, 0}, c.travel, c.target});
+    EXPECT_EQ(r.messages_text(), "");
+    expect_corners(r.drawing.segments, c.route, 1e-12);
+  }
+}
+
+// A target counts as ahead when the leg in the direction of travel is at
+// least as long as the automatic connector that way, and longer than zero.
+TEST(JoinRoute, TargetCloserThanTheConnectorLengthIsNotAhead) {
+  const TagRecord box{0, 0, 4, 2, NodeShape::Rectangle};
+  struct Case {
+    const char* what;
+    Point from;
+    Direction travel;
+    float gap;
+    bool drawn;
+  } cases[] = {
+      {"half a unit short of its side", {-0.5, -1}, Direction::Right, 1, false},
+      {"as far as a short connector", {-0.5, -1}, Direction::Right, 0.5, true},
+      {"exactly the connector length", {-1, -1}, Direction::Right, 1, true},
+      {"inside it, its near side behind", {1, -1}, Direction::Right, 1, false},
+      {"on its side, with no connector length", {0, -1}, Direction::Right, 0, false},
+      {"turning, centre five ahead, connector six", {-3, 2}, Direction::Right, 6, false},
+      {"turning, centre five ahead, connector five", {-3, 2}, Direction::Right, 5, true},
+      {"from below, half a unit under it", {2, -2.5}, Direction::Up, 1, false},
+      {"from below, short vertical connector", {2, -2.5}, Direction::Up, 0.5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorded r;
+    run_in(r, {{c.from.x, c.from.y, 0, 0}, c.travel, box, c.gap});
+    EXPECT_EQ(r.drawing.segments.empty(), !c.drawn);
+    EXPECT_EQ(r.messages_text(), c.drawn ? "" : kNotAhead);
+  }
+}
+
+TEST(JoinRoute, ConnectorLengthIsTheOneForTheDirectionOfTravel) {
+  // Half a unit from the target's side, travelling right: only the
+  // horizontal connector length counts.
+  Recorded r;
+  run_in(r, {{-0.5, -1, 0, 0}, Direction::Right, {0, 0, 4, 2, NodeShape::Rectangle}},
+         "Skip 3 0.5 1 1\nJoin t\nSkip 0.5 3 1 1\nJoin t\n");
+  EXPECT_EQ(r.messages_text(),
+            "diagrix error : line 2: Join t: the target is not ahead; turn toward it first\n");
+  expect_corners(r.drawing.segments, {{-0.5, -1}, {0, -1}});
+}
+
+TEST(JoinRoute, DrawnAsSetTrackSaysForConnectors) {
+  struct Case {
+    const char* style;
+    std::vector<bool> arrows;
+  } cases[] = {
+      {"arrow", {false, true}},
+      {"line", {false, false}},
+      {"none", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    Recorded r;
+    run_in(r, {{0, 0, 4, 2}, Direction::Right, {6, 4, 4, 2, NodeShape::Rectangle}},
+           std::string("SetTrack ") + c.style + "\nJoin t\n");
+    ASSERT_EQ(r.drawing.segments.size(), c.arrows.size());
+    for (std::size_t i = 0; i < c.arrows.size(); ++i) {
+      EXPECT_EQ(r.drawing.segments[i].arrow, c.arrows[i]);
+    }
+    EXPECT_EQ(r.messages_text(), "");
+  }
+}
+
+// The loop of a retry: back up beside the chain and into the side of the
+// box that was tagged, drawn exactly as the segments Up 3 and Left 4 * draw
+// it by hand.
+TEST(Join, LoopsBackWithoutLengths) {
+  const std::string start =
+      "Box\n  fetch\nTag fetch\nChoice . . no yes\n  ok?\nTag\nRight 1\nBox\n  retry\n";
+  Recorded joined(start + "Up\nJoin fetch\nToTag\nDown 1\nBox\n  save\n");
+  Recorded by_hand(start + "Up 3\nLeft 4 *\nToTag\nDown 1\nBox\n  save\n");
+  EXPECT_EQ(joined.messages_text(), "");
+  ASSERT_EQ(joined.drawing.segments.size(), by_hand.drawing.segments.size());
+  for (std::size_t i = 0; i < joined.drawing.segments.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Segment& a = joined.drawing.segments[i];
+    const Segment& b = by_hand.drawing.segments[i];
+    EXPECT_EQ(a.start.x, b.start.x);
+    EXPECT_EQ(a.start.y, b.start.y);
+    EXPECT_EQ(a.direction, b.direction);
+    EXPECT_EQ(a.length, b.length);
+    EXPECT_EQ(a.arrow, b.arrow);
+  }
+  EXPECT_EQ(joined.c.layout.box.max_x, by_hand.c.layout.box.max_x);
+  EXPECT_EQ(joined.c.layout.box.min_y, by_hand.c.layout.box.min_y);
+}
+
+TEST(Join, LeavesTheCurrentElementAndDirectionAsTheyWere) {
+  Recorded r("Box\n  a\nTag a\nDown 1\nRight 6\nBox\n  b\nUp\nJoin a\n");
+  const LayoutState& s = r.c.layout;
+  EXPECT_EQ(r.messages_text(), "");
+  expect_corners({r.drawing.segments.end() - 2, r.drawing.segments.end()},
+                 {{11, -2}, {11, -1}, {4, -1}});
+  EXPECT_EQ(s.position.x, 9.0f);
+  EXPECT_EQ(s.position.y, -2.0f);
+  EXPECT_EQ(s.cur_width, 4.0f);
+  EXPECT_EQ(s.cur_height, 2.0f);
+  EXPECT_EQ(s.cur_shape, NodeShape::Rectangle);
+  EXPECT_EQ(s.direction, Direction::Up);
+  // The next node is chained to b, upwards.
+  r.run("Box\n  c\n");
+  expect_corners({r.drawing.segments.back()}, {{11, -2}, {11, -1}});
+}
+
+TEST(Join, RouteStartsAtTheEndOfASegment) {
+  Recorded r("Box\n  a\nTag a\nRight 3\nUp 2\nLeft\nJoin a\n");
+  expect_corners({r.drawing.segments.begin() + 2, r.drawing.segments.end()},
+                 {{7, 1}, {2, 1}, {2, 0}});
+}
+
+TEST(Join, TagRemembersTheNodeOutline) {
+  // Up into a diamond, one unit right of its bottom corner: the route ends
+  // on its edge, a unit above its rectangle's bottom.
+  Recorded r("Choice\n  q\nTag q\nDown 1\nRight 1\nDown 2\nBox 2 2\n  b\nUp\nJoin q\n");
+  EXPECT_EQ(r.messages_text(), "");
+  expect_corners({r.drawing.segments.back()}, {{3, -8}, {3, -3}});
+  // ToTag brings the outline back with the element.
+  Recorded back("Oval\n  o\nTag\nDown 1\nBox\n  b\nToTag\nTag o\n");
+  EXPECT_EQ(back.c.layout.named_tags.at("o").shape, NodeShape::Oval);
+}
+
+TEST(Join, UnknownNameIsReportedAndTheDescriptionGoesOn) {
+  Recorded r("Box\n  a\nTag Fetch\nDown 2\nJoin fetch\nJoin\nBox\n  b\n");
+  EXPECT_EQ(r.messages_text(),
+            "diagrix error : line 5: no Tag named 'fetch'\n"
+            "diagrix error : line 6: no Tag named ''\n");
+  EXPECT_EQ(r.c.description_errors, 2u);
+  // Only the segment and the connector into b are drawn.
+  EXPECT_EQ(r.drawing.segments.size(), 2u);
+  EXPECT_EQ(r.c.layout.position.y, -5.0f);
+}
+
+TEST(Join, NotAheadIsReportedAndTheDescriptionGoesOn) {
+  Recorded r("Box\n  a\nTag a\nBox\n  b\nJoin a\nUp\nJoin a\n");
+  EXPECT_EQ(r.messages_text(),
+            "diagrix error : line 6: Join a: the target is not ahead; turn toward it first\n");
+  EXPECT_EQ(r.c.description_errors, 1u);
+  // The connector into b, then the Join after the turn.
+  expect_corners({r.drawing.segments.back()}, {{2, -3}, {2, -2}});
+}
+
+TEST(NamedTag, PushesAsTagAndLaterTagOfTheNameReplacesIt) {
+  Recorded r("Box\n  a\nTag t\nDown 1\nBox\n  b\nTag t\nRight 1\nDown 3\nLeft\nJoin t\n");
+  // Two pushes, one name; the route goes to b (its right side), not to a.
+  EXPECT_EQ(r.c.layout.tags.size(), 2u);
+  EXPECT_EQ(r.c.layout.named_tags.size(), 1u);
+  expect_corners({r.drawing.segments.end() - 2, r.drawing.segments.end()},
+                 {{5, -8}, {2, -8}, {2, -6}});
+  r.run("ToTag some words\nToTag\n");
+  EXPECT_TRUE(r.c.layout.tags.empty());
+  EXPECT_EQ(r.c.layout.position.y, 0.0f);
+  // The names outlive the stack.
+  EXPECT_EQ(r.c.layout.named_tags.size(), 1u);
+}
+
+TEST(NamedTag, NamesAreWordsOfAnyLengthAndCaseSensitive) {
+  std::string long_name(5000, 'n');
+  Recorded r("Box\n  a\nTag " + long_name + " and more\nTag \t\\x{}\nTag X\nTag x\n");
+  const auto& names = r.c.layout.named_tags;
+  EXPECT_EQ(names.size(), 4u);
+  EXPECT_TRUE(names.contains(long_name));
+  EXPECT_TRUE(names.contains("\\x{}"));
+  EXPECT_TRUE(names.contains("X"));
+  EXPECT_TRUE(names.contains("x"));
+  EXPECT_FALSE(names.contains("and"));
+}
+
+TEST(NamedTag, TheMapGrowsWithTheNamesOnly) {
+  std::string description = "Box\n  a\n";
+  for (int i = 0; i < 100000; ++i)
+    description += (i % 3 == 0 ? "Tag x\nToTag\n" : "Tag y\nToTag\n");
+  Recorded r(description);
+  EXPECT_EQ(r.c.layout.named_tags.size(), 2u);
+  EXPECT_TRUE(r.c.layout.tags.empty());
+}
+
+}  // namespace
+}  // namespace diagrix
