@@ -1,6 +1,6 @@
 // libFuzzer target: converts each input in memory with a fresh conversion
-// and checks the picture's envelope and that every statement holds finite
-// numbers, no negative length or size, and a drawable slope.
+// (every other one with the text measured and --fit) and checks the picture's envelope and that
+// every statement holds finite numbers, no negative length or size, and a drawable slope.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view description(reinterpret_cast<const char*>(data), size);
   diagrix::OutputBuffer picture, messages;
-  diagrix::RunStatus status = diagrix::convert(description, picture, messages);
+  // Every other input is measured and fitted, at a unit its length picks.
+  diagrix::ConversionOptions options;
+  if (size % 2 == 1) {
+    options.fit = true;
+    options.unit_pt = 1 + static_cast<double>(size % 37);
+    options.font_size = 10 + static_cast<int>(size % 3);
+  }
+  diagrix::RunStatus status = diagrix::convert(description, options, picture, messages).status;
   if (status != diagrix::RunStatus::Complete) {
     std::fprintf(stderr, "in-memory conversion did not complete\n");
     std::abort();
