@@ -123,6 +123,25 @@ TEST(MeasureTextLine, HostileRowsStayBounded) {
   std::string nested_math;
   for (int i = 0; i < 50; ++i) nested_math += "$\\mbox{";
   EXPECT_GE(measure_text_line(nested_math, FontSize::Ten).width_pt, 0);
+  // Chains of nested constructions as long as a line may be.
+  struct Chain {
+    std::string_view head;
+    std::string_view piece;
+    int times;
+    std::string_view tail;
+  };
+  const Chain chains[] = {
+      {"$", "{", 300000, ""},       {"$", "\\frac", 100000, ""},  {"$", "x^", 100000, ""},
+      {"$", "\\sqrt[", 100000, ""}, {"$", "\\left(", 100000, ""}, {"", "\\textbf", 100000, "x"},
+      {"", "\\'", 100000, "e"},
+      {"", "$\\mbox{$\\sqrt[\\sqrt[\\sqrt[\\sqrt[", 20000, ""},
+  };
+  for (const Chain& c : chains) {
+    std::string deep_line(c.head);
+    for (int i = 0; i < c.times; ++i) deep_line.append(c.piece);
+    deep_line.append(c.tail);
+    EXPECT_GE(measure_text_line(deep_line, FontSize::Ten).width_pt, 0) << c.piece;
+  }
   for (std::string_view odd : {"\\", "$", "^_^", "}}}", "\\frac", "\\sqrt[", "\\rule{", "\\'"}) {
     const TextExtent e = measure_text_line(odd, FontSize::Ten);
     EXPECT_GE(e.width_pt, 0) << odd;

@@ -106,7 +106,8 @@ void reserve_one(OverlapIndex& index) {
     if (index.blocks.empty()) {
       index.blocks.reserve((kOverlapIndexLimit + kOverlapBlockSize - 1) / kOverlapBlockSize);
     }
-    index.blocks.push_back(std::make_unique<IndexedNode[]>(kOverlapBlockSize));
+    // Not zeroed: pages are touched only as nodes fill them.
+    index.blocks.push_back(std::make_unique_for_overwrite<IndexedNode[]>(kOverlapBlockSize));
   }
   if (index.cells.empty() || 2 * (index.count + 1) > index.cells.size()) {
     const std::size_t slots = index.cells.empty() ? kFirstSlots : index.cells.size() * 4;

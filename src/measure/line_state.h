@@ -27,6 +27,8 @@ struct LineState {
   TokenCursor cursor;
   // Text within math within text...: past kMaxNesting the content is skipped.
   int nesting = 0;
+  // Math lists being read, one inside the other, in all formulas of the line.
+  int list_depth = 0;
 };
 
 // How deep text and math may nest in each other.

@@ -19,6 +19,11 @@ constexpr std::int64_t kDelimiterShortfall = 5 * 65536;
 // Where a math list ends: at its "}", after one atom, or at \right.
 enum class ListEnd : std::uint8_t { Group, Single, Right };
 
+// How deep math lists may nest in each other (groups, scripts, fractions,
+// roots, in all formulas of a line); deeper ones are skipped unmeasured, so
+// no input runs the stack out.
+constexpr int kMaxListDepth = 32;
+
 // A math alphabet command in force (\mathrm and the like).
 enum class Alphabet : std::uint8_t { None, Roman, Italic, Bold, Calligraphic };
 
@@ -342,7 +347,8 @@ void push_root(MathState& m, Style style) {
     if (close != std::string_view::npos) {
       LineState inner{m.line.size,
                       {m.line.cursor.text.substr(0, close), m.line.cursor.pos + 1},
-                      m.line.nesting};
+                      m.line.nesting,
+                      m.line.list_depth + 1};
       MathState index_math{inner, m.text_style};
       index = parse_list(index_math, {MathSize::ScriptScript, false}, ListEnd::Group);
       has_index = true;
@@ -801,8 +807,44 @@ HBox finish_list(MathState& m, int start, Style style) {
   return box;
 }
 
+// Counts a list being read for as long as it is read.
+struct ListDepth {
+  explicit ListDepth(int& d) : depth(d) { ++depth; }
+  ~ListDepth() { --depth; }
+  ListDepth(const ListDepth&) = delete;
+  ListDepth& operator=(const ListDepth&) = delete;
+  int& depth;
+};
+
+// Moves past a list too deep to measure, group by group without recursion.
+void skip_list(MathState& m, ListEnd end) {
+  int open = 0;
+  for (;;) {
+    const Token t = next_token(m.line.cursor);
+    if (t.kind == TokenKind::End || t.kind == TokenKind::MathShift) {
+      m.ended = true;
+      return;
+    }
+    if (t.kind == TokenKind::BeginGroup) {
+      ++open;
+    } else if (t.kind == TokenKind::EndGroup) {
+      if (open == 0 && end == ListEnd::Group) return;
+      if (open > 0) --open;
+    } else if (open == 0 && end == ListEnd::Right && t.kind == TokenKind::ControlWord &&
+               t.name == "right") {
+      return;
+    }
+    if (open == 0 && end == ListEnd::Single && t.kind != TokenKind::Space) return;
+  }
+}
+
 // Reads a math list up to its end and sets it.
 HBox parse_list(MathState& m, Style style, ListEnd end) {
+  if (m.line.list_depth >= kMaxListDepth) {
+    skip_list(m, end);
+    return {};
+  }
+  const ListDepth counted(m.line.list_depth);
   const bool single = end == ListEnd::Single;
   const int start = m.count;
   const Alphabet alphabet = m.alphabet;

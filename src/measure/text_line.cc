@@ -22,6 +22,10 @@ struct Frame {
 // The deepest group nesting that is followed; deeper braces are ignored.
 constexpr int kMaxGroups = 32;
 
+// How many macros may take the next macro as their argument (\textbf\emph
+// x); the argument of a deeper one is dropped, so no input runs the stack out.
+constexpr int kMaxArgumentChain = 32;
+
 // The state of one horizontal list being measured.
 struct Horizontal {
   LineState& line;
@@ -38,6 +42,8 @@ struct Horizontal {
   Font pending_font{};
   int pending_char = 0;
   int space_factor = 1000;
+  // Macros taking a macro as their argument, one inside the other.
+  int argument_chain = 0;
   // The last item, and for glue the item before it.
   Item last = Item::None;
   Item before_glue = Item::None;
@@ -216,6 +222,15 @@ std::int64_t fraction_of(std::int64_t value, double factor) {
 
 void process_token(Horizontal& h, const Token& t);
 
+// Processes a macro's single-token argument, unless the chain of such
+// arguments is too long.
+void process_argument(Horizontal& h, const Token& t) {
+  if (h.argument_chain >= kMaxArgumentChain) return;
+  ++h.argument_chain;
+  process_token(h, t);
+  --h.argument_chain;
+}
+
 // A text command's argument in a new style, with LaTeX's italic corrections
 // on both sides.
 void text_command(Horizontal& h, TextStyle style) {
@@ -227,7 +242,7 @@ void text_command(Horizontal& h, TextStyle style) {
     return;
   }
   // A single-token argument.
-  process_token(h, first);
+  process_argument(h, first);
   close_group(h);
 }
 
@@ -252,7 +267,7 @@ void accent(Horizontal& h, int accent_code) {
   if (base < 0) {
     append_box(h, {a.width, a.height, a.depth});
     h.space_factor = 1000;
-    process_token(h, t);
+    process_argument(h, t);
     return;
   }
   const ScaledChar c = scaled_char(f, base);
