@@ -20,7 +20,8 @@
 //   symbols from cmsy, big operators from cmex, each declared math symbol
 //   macro (\alpha, \le, \times, \sum, ...) at its width, TeX's spacing
 //   between atom classes, sub- and superscripts at script size, \frac,
-//   \sqrt, operator names such as \log, \mathrm/\mathbf/\mathit, \mbox;
+//   \sqrt, \left/\right at the delimiter size TeX picks, \overline,
+//   operator names such as \log, \mathrm/\mathbf/\mathit, \mbox;
 // - \%, \&, \#, \$, \_, \{, \}, accents (\' \` \^ \" \~ \= \. \u \v \H \r),
 //   \i, \ss, \ae, \oe, \o and the other OT1 letters, \dots, dashes,
 //   \, \quad \qquad \enspace, \hspace{}, \rule{}{}, "~" and "\ " are set as
