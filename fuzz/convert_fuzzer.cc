@@ -1,6 +1,12 @@
 // libFuzzer target: converts each input in memory with a fresh conversion
+<<<<<<< HEAD
 // (every other one with the text measured and --fit) and checks the picture's envelope and that
 // every statement holds finite numbers, no negative length or size, and a drawable slope.
+=======
+// and checks the picture's envelope and that every statement holds finite
+// numbers, no negative length or size, and a drawable slope; converts it
+// also as SVG and checks that chart's envelope, well-formedness and safety.
+>>>>>>> main
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +14,7 @@
 
 #include "driver/conversion.h"
 #include "envelope_check.h"
+#include "svg_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view description(reinterpret_cast<const char*>(data), size);
@@ -29,6 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // converter's own, not text copied from the description.
   if (problem.empty() && description.find('\\') == std::string_view::npos) {
     problem = diagrix::statement_problem(picture.text());
+  }
+  if (problem.empty()) {
+    diagrix::ConversionText svg =
+        diagrix::convert_text(description, {.format = diagrix::OutputFormat::Svg});
+    problem = diagrix::svg_problem(svg.picture);
   }
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());

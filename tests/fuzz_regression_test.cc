@@ -7,6 +7,7 @@
 
 #include "driver/conversion.h"
 #include "envelope_check.h"
+#include "svg_check.h"
 
 namespace diagrix {
 namespace {
@@ -28,6 +29,7 @@ TEST(FuzzRegressions, EveryStoredInputConvertsToAWellFormedPicture) {
       if (text.str().find('\\') == std::string::npos) {
         EXPECT_EQ(statement_problem(picture.text()), "");
       }
+      EXPECT_EQ(svg_problem(convert_text(text.str(), {.format = OutputFormat::Svg}).picture), "");
       ++replayed;
     }
   }

@@ -245,5 +245,29 @@ TEST(Golden, BundledExamplesMatchTheirPictures) {
   EXPECT_GE(checked, 1);
 }
 
+TEST(Golden, BundledExamplesMatchTheirSvg) {
+  std::filesystem::path dir = std::filesystem::path(DIAGRIX_SOURCE_DIR) / "examples";
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".flow") continue;
+    SCOPED_TRACE(entry.path().string());
+    std::filesystem::path expected = entry.path();
+    expected.replace_extension(".svg");
+    ASSERT_TRUE(std::filesystem::exists(expected));
+    ConversionText out = convert_text(read_file(entry.path()), {.format = OutputFormat::Svg});
+    EXPECT_EQ(out.picture, read_file(expected));
+    // The SVG writer's unit turns on the text checks: the messages are the
+    // picture's at that unit.
+    EXPECT_EQ(out.messages,
+              convert_text(read_file(entry.path()), {.unit_pt = kDefaultUnitPt}).messages);
+    // The README's gallery shows the same file.
+    std::filesystem::path shown =
+        std::filesystem::path(DIAGRIX_SOURCE_DIR) / "docs" / "gallery" / expected.filename();
+    EXPECT_EQ(read_file(shown), out.picture);
+    ++checked;
+  }
+  EXPECT_GE(checked, 1);
+}
+
 }  // namespace
 }  // namespace diagrix

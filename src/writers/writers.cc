@@ -1,6 +1,7 @@
 #include "writers/writers.h"
 
 #include "writers/picture/picture_writer.h"
+#include "writers/svg/svg_writer.h"
 
 namespace diagrix {
 
@@ -9,11 +10,12 @@ bool needs_description_hash(OutputFormat format) {
 }
 
 std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, OutputBuffer& messages,
-                                    const WriterOptions&) {
+                                    const WriterOptions& options) {
   switch (format) {
+    case OutputFormat::Svg:
+      return std::make_unique<SvgWriter>(body, options);
     case OutputFormat::Picture:
     case OutputFormat::Tikz:
-    case OutputFormat::Svg:
       break;
   }
   return std::make_unique<PictureWriter>(body, messages);

@@ -1,0 +1,320 @@
+#include "writers/svg/svg_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/number_format.h"
+
+namespace diagrix {
+
+namespace {
+
+// Everything is drawn as LaTeX draws it at 10pt with thin lines: sizes in
+// points, converted to the unit.
+constexpr double kLineWidthPt = 0.4;
+constexpr double kFontSizePt = 10;
+// An arrow head like pict2e's: width and length from the line width, its
+// sides curved in toward the shaft.
+constexpr double kHeadWidthPt = 3.2 * kLineWidthPt + 1.5;
+constexpr double kHeadLengthPt = 1.52 * kHeadWidthPt;
+// pict2e's largest corner radius of an oval.
+constexpr double kMaxOvalRadiusPt = 20;
+
+constexpr std::string_view kFontFamily = "'Latin Modern Roman','CMU Serif',serif";
+// Lines and text on a dark background.
+constexpr std::string_view kDarkInk = "#e6e6e6";
+
+// Direction of travel in SVG's coordinates, y downwards.
+struct Heading {
+  double dx;
+  double dy;
+};
+
+Heading heading_of(Direction d) {
+  switch (d) {
+    case Direction::Up:
+      return {0, -1};
+    case Direction::Down:
+      return {0, 1};
+    case Direction::Left:
+      return {-1, 0};
+    case Direction::Right:
+      break;
+  }
+  return {1, 0};
+}
+
+// Appends "a,b" with six decimals, never as "-0.000000".
+void append_pair(std::string& s, double a, double b) {
+  char buf[kNumberTextMax];
+  s.append(buf, format_fixed6(a + 0.0, buf));
+  s.push_back(',');
+  s.append(buf, format_fixed6(b + 0.0, buf));
+}
+
+// The relative path of an arrow head after its tip: a curved side back to
+// one corner of its base, the base, and the other side back to the tip.
+std::string head_path(Direction direction, double length, double width) {
+  Heading d = heading_of(direction);
+  Heading n{-d.dy, d.dx};  // across the shaft
+  std::string s = "q";
+  append_pair(s, -length / 2 * d.dx + width / 8 * n.dx, -length / 2 * d.dy + width / 8 * n.dy);
+  s.push_back(' ');
+  append_pair(s, -length * d.dx + width / 2 * n.dx, -length * d.dy + width / 2 * n.dy);
+  s.push_back('l');
+  append_pair(s, -width * n.dx, -width * n.dy);
+  s.push_back('q');
+  append_pair(s, length / 2 * d.dx + 3 * width / 8 * n.dx,
+              length / 2 * d.dy + 3 * width / 8 * n.dy);
+  s.push_back(' ');
+  append_pair(s, length * d.dx + width / 2 * n.dx, length * d.dy + width / 2 * n.dy);
+  s.push_back('z');
+  return s;
+}
+
+// Appends the 16 hex digits of a hash.
+void write_hex(OutputBuffer& out, std::uint64_t v) {
+  for (int shift = 60; shift >= 0; shift -= 4) out.put("0123456789abcdef"[(v >> shift) & 0xF]);
+}
+
+// Appends the text-anchor attribute for anything but the default start.
+void write_anchor(OutputBuffer& out, TextAnchor anchor) {
+  if (anchor == TextAnchor::Middle) out.write(" text-anchor=\"middle\"");
+  if (anchor == TextAnchor::End) out.write(" text-anchor=\"end\"");
+}
+
+// Opening of an element holding text: filled with the ink, not stroked.
+constexpr std::string_view kTextInk = " class=\"t\" fill=\"#000\" stroke=\"none\"";
+
+}  // namespace
+
+SvgWriter::SvgWriter(OutputBuffer& body, const WriterOptions& options)
+    : body_(body),
+      unit_pt_(options.unit_pt > 0 && std::isfinite(options.unit_pt) ? options.unit_pt
+                                                                     : kDefaultUnitPt),
+      head_length_(kHeadLengthPt / unit_pt_) {
+  for (Direction d : {Direction::Up, Direction::Down, Direction::Left, Direction::Right}) {
+    head_paths_[static_cast<int>(d)] = head_path(d, head_length_, kHeadWidthPt / unit_pt_);
+  }
+}
+
+void SvgWriter::point(double x, double y) {
+  body_.write_fixed4(x);
+  body_.put(',');
+  body_.write_fixed4(0.0 - y);
+}
+
+void SvgWriter::rectangle(double left, double top, double right, double bottom) {
+  body_.write("<path d=\"M");
+  point(left, top);
+  body_.put('H');
+  body_.write_fixed4(right);
+  body_.put('V');
+  body_.write_fixed4(0.0 - bottom);
+  body_.put('H');
+  body_.write_fixed4(left);
+  body_.write("Z\"/>\n");
+}
+
+void SvgWriter::segment(const Segment& s) {
+  Heading h = heading_of(s.direction);
+  bool across = h.dx != 0;
+  // Layout coordinates: y upwards, so SVG's dy is negated.
+  double end_x = s.start.x + h.dx * s.length;
+  double end_y = s.start.y - h.dy * s.length;
+  // An arrow's shaft stops at the head's base; a head longer than the
+  // segment stands on its own, reaching back past the start.
+  double shaft = s.arrow ? s.length - head_length_ : s.length;
+  if (!s.arrow || shaft > 0) {
+    body_.write("<path d=\"M");
+    point(s.start.x, s.start.y);
+    if (across) {
+      body_.put('H');
+      body_.write_fixed4(s.start.x + h.dx * shaft);
+    } else {
+      body_.put('V');
+      body_.write_fixed4(0.0 - (s.start.y - h.dy * shaft));
+    }
+    body_.write("\"/>\n");
+  }
+  if (s.arrow) {
+    body_.write("<path class=\"h\" fill=\"#000\" stroke=\"none\" d=\"M");
+    point(end_x, end_y);
+    body_.write(head_paths_[static_cast<int>(s.direction)]);
+    body_.write("\"/>\n");
+  }
+}
+
+void SvgWriter::oval(const Rect& r) {
+  double left = r.x, right = r.x + r.width, top = r.y, bottom = r.y - r.height;
+  double radius = std::min({r.width / 2, r.height / 2, kMaxOvalRadiusPt / unit_pt_});
+  // A quarter circle, clockwise on the page, to the point (x, y).
+  auto corner = [&](double x, double y) {
+    body_.put('A');
+    body_.write_fixed4(radius);
+    body_.put(',');
+    body_.write_fixed4(radius);
+    body_.write(" 0 0 1 ");
+    point(x, y);
+  };
+  body_.write("<path d=\"M");
+  point(left + radius, top);
+  body_.put('H');
+  body_.write_fixed4(right - radius);
+  corner(right, top - radius);
+  body_.put('V');
+  body_.write_fixed4(0.0 - (bottom + radius));
+  corner(right - radius, bottom);
+  body_.put('H');
+  body_.write_fixed4(left + radius);
+  corner(left, bottom + radius);
+  body_.put('V');
+  body_.write_fixed4(0.0 - (top - radius));
+  corner(left + radius, top);
+  body_.write("Z\"/>\n");
+}
+
+void SvgWriter::diamond(const Rect& r) {
+  double middle_x = r.x + r.width / 2, middle_y = r.y - r.height / 2;
+  body_.write("<path d=\"M");
+  point(r.x, middle_y);
+  body_.put('L');
+  point(middle_x, r.y);
+  body_.put('L');
+  point(r.x + r.width, middle_y);
+  body_.put('L');
+  point(middle_x, r.y - r.height);
+  body_.write("Z\"/>\n");
+}
+
+void SvgWriter::slanted_box(const Rect& r) {
+  double slant = r.height * (1.0 / 6.0);
+  double top = r.y, bottom = r.y - r.height;
+  body_.write("<path d=\"M");
+  point(r.x - slant, bottom);
+  body_.put('L');
+  point(r.x - slant + r.width, bottom);
+  body_.put('L');
+  point(r.x + slant + r.width, top);
+  body_.put('L');
+  point(r.x + slant, top);
+  body_.write("Z\"/>\n");
+}
+
+void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& style) {
+  if (frame == TextFrame::Framed) rectangle(r.x, r.y, r.x + r.width, r.y - r.height);
+  box_ = r;
+  placement_ = box_placement_of(style.box_pos);
+  alignment_ = stack_alignment_of(style.stack_align);
+  prefix_ = style.prefix;
+  suffix_ = style.suffix;
+  sources_.clear();
+  source_ends_.clear();
+  extents_.clear();
+}
+
+void SvgWriter::text_line(std::string_view text) {
+  std::size_t start = sources_.size();
+  sources_.append(prefix_);
+  sources_.append(text);
+  sources_.append(suffix_);
+  source_ends_.push_back(sources_.size());
+  show_markup(std::string_view(sources_).substr(start), shown_);
+  extents_.push_back(estimate_extent(shown_));
+}
+
+void SvgWriter::text_end() {
+  // Only a line with shown text has a width.
+  bool any_shown = false;
+  for (const LineExtent& e : extents_) any_shown = any_shown || e.width > 0;
+  if (!any_shown) return;
+  place_lines(box_, placement_, alignment_, extents_, unit_pt_, block_);
+  body_.write("<g");
+  body_.write(kTextInk);
+  write_anchor(body_, anchor_of(alignment_));
+  body_.write(">\n");
+  std::string_view sources = sources_;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < extents_.size(); ++i) {
+    std::string_view source = sources.substr(start, source_ends_[i] - start);
+    start = source_ends_[i];
+    if (extents_[i].width == 0) continue;
+    show_markup(source, shown_);
+    body_.write("<text x=\"");
+    body_.write_fixed4(block_.x);
+    body_.write("\" y=\"");
+    body_.write_fixed4(0.0 - block_.baselines[i]);
+    body_.write("\">");
+    write_shown_text(body_, shown_);
+    body_.write("</text>\n");
+  }
+  body_.write("</g>\n");
+}
+
+void SvgWriter::label(Point at, LabelAnchor anchor, std::string_view word) {
+  show_markup(word, shown_);
+  if (shown_.text.empty()) return;
+  double baseline = label_baseline(at, anchor, estimate_extent(shown_), unit_pt_);
+  body_.write("<text");
+  body_.write(kTextInk);
+  write_anchor(body_, label_text_anchor(anchor));
+  body_.write(" x=\"");
+  body_.write_fixed4(at.x);
+  body_.write("\" y=\"");
+  body_.write_fixed4(0.0 - baseline);
+  body_.write("\">");
+  write_shown_text(body_, shown_);
+  body_.write("</text>\n");
+}
+
+void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
+  constexpr double kMargin = 2.5;  // units on every side, for outlying labels
+  constexpr double kMillimetresPerPoint = 25.4 / 72.27;
+  const BoundingBox& box = chart.box;
+  double width = static_cast<double>(box.max_x) - box.min_x + 2 * kMargin;
+  double height = static_cast<double>(box.max_y) - box.min_y + 2 * kMargin;
+  double unit_mm = unit_pt_ * kMillimetresPerPoint;
+  out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  out.write("<!-- SVG flowchart generated by diagrix 0.99 -->\n");
+  out.write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" class=\"diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write("\" width=\"");
+  out.write_fixed4(width * unit_mm);
+  out.write("mm\" height=\"");
+  out.write_fixed4(height * unit_mm);
+  out.write("mm\" viewBox=\"");
+  out.write_fixed4(box.min_x - kMargin);
+  out.put(' ');
+  out.write_fixed4(0.0 - (box.max_y + kMargin));
+  out.put(' ');
+  out.write_fixed4(width);
+  out.put(' ');
+  out.write_fixed4(height);
+  out.write("\" fill=\"none\" stroke=\"#000\" stroke-width=\"");
+  out.write_fixed6(kLineWidthPt / unit_pt_);
+  out.write("\" font-family=\"");
+  out.write(kFontFamily);
+  out.write("\" font-size=\"");
+  out.write_fixed6(kFontSizePt / unit_pt_);
+  out.write("\">\n");
+  // Light ink on a dark background; the selectors name this chart's class,
+  // so the rules reach no other chart on the same page.
+  out.write("<style type=\"text/css\">\n@media (prefers-color-scheme: dark) {\n");
+  out.write("svg.diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write(" { stroke: ");
+  out.write(kDarkInk);
+  out.write(" }\nsvg.diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write(" .t, svg.diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write(" .h { fill: ");
+  out.write(kDarkInk);
+  out.write(" }\n}\n</style>\n");
+}
+
+void SvgWriter::write_epilogue(OutputBuffer& out) {
+  out.write("</svg>\n");
+}
+
+}  // namespace diagrix

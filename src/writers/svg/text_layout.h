@@ -1,0 +1,61 @@
+// Where node text lines and labels stand, as LaTeX sets a \shortstack in a
+// picture box: the stack alignment lines the lines up against each other,
+// the box position places the whole stack in the node's rectangle.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "draw/primitives.h"
+#include "writers/svg/text_metrics.h"
+
+namespace diagrix {
+
+// Where along a line its anchor point is: SVG's text-anchor.
+enum class TextAnchor { Start, Middle, End };
+
+// Horizontal place of the stack in the box, or of a line in the stack.
+enum class Horizontal { Left, Centre, Right };
+
+// Vertical place of the stack in the box.
+enum class Vertical { Top, Middle, Bottom };
+
+// The box position word's letters: t, b, l and r in any combination (t
+// before b, l before r, as LaTeX takes them) inside brackets, such as
+// "[tr]"; any other word, or none, centres the stack.
+struct BoxPlacement {
+  Horizontal horizontal = Horizontal::Centre;
+  Vertical vertical = Vertical::Middle;
+};
+
+// Reads a box position word.
+BoxPlacement box_placement_of(std::string_view word);
+
+// Reads a stack alignment word: "[l]" and "[r]"; anything else centres.
+Horizontal stack_alignment_of(std::string_view word);
+
+// The anchor an alignment puts at the line's x.
+TextAnchor anchor_of(Horizontal alignment);
+
+// Picture units of the lines of one text box: the x of every line's anchor
+// and each line's baseline (y upwards, as in the layout).
+struct TextBlock {
+  double x = 0;
+  std::vector<double> baselines;
+};
+
+// Places lines of the given extents (points) in the rectangle `r` (picture
+// units, one unit being `unit_pt` points). Lines stand 3pt apart, from the
+// depth of one to the height of the next, as in a \shortstack.
+void place_lines(const Rect& r, BoxPlacement placement, Horizontal alignment,
+                 std::span<const LineExtent> lines, double unit_pt, TextBlock& block);
+
+// The baseline of a label whose text has `extent`, with its `anchor`
+// corner at `at`; the x is `at.x`.
+double label_baseline(Point at, LabelAnchor anchor, const LineExtent& extent, double unit_pt);
+
+// The text anchor of a label's corner.
+TextAnchor label_text_anchor(LabelAnchor anchor);
+
+}  // namespace diagrix

@@ -1,0 +1,22 @@
+// Character data for an XML document from bytes anyone may have written.
+#pragma once
+
+#include <string_view>
+
+#include "base/output_buffer.h"
+
+namespace diagrix {
+
+// Appends `bytes` as XML character data: '&', '<', '>' and '"' as entity
+// references; tab, newline and carriage return as a space; every byte
+// sequence that is not UTF-8, and every character XML 1.0 forbids or
+// discourages as a control (U+0000 to U+001F, U+007F to U+009F, U+FFFE,
+// U+FFFF), as U+FFFD. An invalid sequence becomes one U+FFFD for each
+// maximal part of it that could have begun a character.
+void write_xml_text(OutputBuffer& out, std::string_view bytes);
+
+// Length of the UTF-8 character at the start of `bytes` when it is a valid
+// one (1 to 4), else 0. `bytes` must not be empty.
+std::size_t utf8_char_length(std::string_view bytes);
+
+}  // namespace diagrix

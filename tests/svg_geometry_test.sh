@@ -1,0 +1,68 @@
+#!/bin/sh
+# Draws one example as a LaTeX picture (compiled with pict2e) and as SVG at
+# the same scale, both without their text, and checks that the lines,
+# outlines and arrow heads of each lie on those of the other: at least 98%
+# of the ink of each within 2 pixels of the other's. The page around the
+# picture has the margin the SVG's viewBox adds, 2.5 units on every side.
+# Exits 77 (skipped) when a tool is missing, unless CI is true.
+#   svg_geometry_test.sh DIAGRIX INK_AGREEMENT EXAMPLE.flow
+set -eu
+diagrix=$1 ink=$2 flow=$3
+
+for tool in pdflatex pdftoppm rsvg-convert pngtopnm ppmtopgm; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    if [ "${CI:-}" = true ]; then
+      echo "$tool is missing but CI is true"; exit 1
+    fi
+    echo "$tool is not installed: skipped"; exit 77
+  fi
+done
+
+work=$(mktemp -d)
+# KEEP=DIR keeps the renders in DIR for a look.
+trap '[ -n "${KEEP:-}" ] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
+unit_pt=22.76 margin=2.5 resolution=150
+
+# The picture's statements alone: node text lines and labels are dropped.
+"$diagrix" "$flow" "$work/full.tex"
+grep -E '^(\\begin\{picture\}|\\end\{picture\}|%|\}\}\}$|\\put\()' "$work/full.tex" |
+  grep -v -F '\makebox(0,0)[' >"$work/picture.tex"
+read -r w h <<EOF2
+$(sed -n '1s/^\\begin{picture}(\([^,]*\),\([^)]*\)).*/\1 \2/p' "$work/picture.tex")
+EOF2
+dims=$(awk -v w="$w" -v h="$h" -v u="$unit_pt" -v m="$margin" 'BEGIN {
+  printf "%.4f %.4f %.4f %.4f %.4f", (w + 2 * m) * u, (h + 2 * m) * u, m * u, w * u + 1, h * u + 1 }')
+read -r page_w page_h margin_pt text_w text_h <<EOF2
+$dims
+EOF2
+cat >"$work/page.tex" <<TEX
+\documentclass{article}
+\usepackage{pict2e}
+\pagestyle{empty}
+\setlength{\unitlength}{${unit_pt}pt}
+\paperwidth=${page_w}pt \paperheight=${page_h}pt
+\pdfpagewidth=\paperwidth \pdfpageheight=\paperheight
+\hoffset=-1in \voffset=-1in
+\oddsidemargin=${margin_pt}pt \topmargin=${margin_pt}pt
+\headheight=0pt \headsep=0pt \footskip=0pt
+\textwidth=${text_w}pt \textheight=${text_h}pt
+\parindent=0pt
+\begin{document}
+\input{picture}
+\end{document}
+TEX
+(cd "$work" && pdflatex -halt-on-error -interaction=nonstopmode page.tex >/dev/null) ||
+  { cat "$work/page.log"; exit 1; }
+pdftoppm -gray -r "$resolution" -singlefile "$work/page.pdf" "$work/picture"
+read -r pw ph <<EOF2
+$(sed -n '2p' "$work/picture.pgm")
+EOF2
+
+# The SVG at the same unit, without its text elements.
+"$diagrix" -T svg --unit="${unit_pt}pt" "$flow" "$work/full.svg"
+sed -e '/^<g class="t"/,/^<\/g>$/d' -e '/^<text /d' "$work/full.svg" >"$work/chart.svg"
+rsvg-convert --background-color=white -w "$pw" -h "$ph" "$work/chart.svg" -o "$work/chart.png"
+pngtopnm -mix -background=white "$work/chart.png" 2>/dev/null | ppmtopgm >"$work/chart.pgm"
+
+printf 'SVG against the picture: '
+"$ink" "$work/picture.pgm" "$work/chart.pgm" 98

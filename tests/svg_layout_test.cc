@@ -1,0 +1,134 @@
+// Where the SVG writer sets node text lines and labels.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "writers/svg/markup.h"
+#include "writers/svg/text_layout.h"
+
+namespace diagrix {
+namespace {
+
+TEST(TextExtent, EstimatesFromComputerModernMetrics) {
+  struct Case {
+    const char* source;
+    double width, height, depth;  // points at 10pt
+  } cases[] = {
+      {"ab", 10.56, 6.94, 0},
+      {"xy", 10.56, 4.31, 1.94},              // x-height letters, one descender
+      {"A B", 17.91, 6.83, 0},                // a space between
+      {"\\textbf{ab}", 11.616, 6.94, 0},      // bold is a tenth wider
+      {"\xC3\xA9\xE2\x86\x92", 10, 6.94, 0},  // two characters beyond ASCII
+      {"(x)", 13.06, 7.5, 2.5},
+      {"", 0, 0, 0},
+      {"   ", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    ShownText shown;
+    show_markup(c.source, shown);
+    LineExtent e = estimate_extent(shown);
+    EXPECT_NEAR(e.width, c.width, 1e-9);
+    EXPECT_DOUBLE_EQ(e.height, c.height);
+    EXPECT_DOUBLE_EQ(e.depth, c.depth);
+  }
+}
+
+TEST(TextPlacement, ReadsBoxPositionLettersInAnyCombination) {
+  struct Case {
+    const char* word;
+    Horizontal h;
+    Vertical v;
+  } cases[] = {
+      {"[c]", Horizontal::Centre, Vertical::Middle}, {"", Horizontal::Centre, Vertical::Middle},
+      {"[t]", Horizontal::Centre, Vertical::Top},    {"[b]", Horizontal::Centre, Vertical::Bottom},
+      {"[l]", Horizontal::Left, Vertical::Middle},   {"[r]", Horizontal::Right, Vertical::Middle},
+      {"[tr]", Horizontal::Right, Vertical::Top},    {"[rt]", Horizontal::Right, Vertical::Top},
+      {"[bl]", Horizontal::Left, Vertical::Bottom},  {"[tb]", Horizontal::Centre, Vertical::Top},
+      {"[lr]", Horizontal::Left, Vertical::Middle},  {"[x]", Horizontal::Centre, Vertical::Middle},
+      {"tr", Horizontal::Centre, Vertical::Middle},  {"{", Horizontal::Centre, Vertical::Middle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    BoxPlacement p = box_placement_of(c.word);
+    EXPECT_EQ(p.horizontal, c.h);
+    EXPECT_EQ(p.vertical, c.v);
+  }
+}
+
+TEST(TextPlacement, StackAlignsOnlyOnExactWords) {
+  EXPECT_EQ(stack_alignment_of("[l]"), Horizontal::Left);
+  EXPECT_EQ(stack_alignment_of("[r]"), Horizontal::Right);
+  for (const char* other : {"[c]", "", "[lr]", "l", "[t]"}) {
+    EXPECT_EQ(stack_alignment_of(other), Horizontal::Centre) << other;
+  }
+}
+
+// Two lines, 5pt tall with 2pt of depth, in a 4 x 2 box at the origin; one
+// unit is 10pt, so the stack is 1.7 units from top to bottom.
+struct TwoLines {
+  Rect box{0, 0, 4, 2};
+  std::vector<LineExtent> lines{{20, 5, 2}, {10, 5, 2}};
+  TextBlock block;
+  void place(const char* pos, Horizontal align) {
+    place_lines(box, box_placement_of(pos), align, lines, 10, block);
+  }
+};
+
+TEST(PlaceLines, StacksLinesThreePointsApartInTheMiddle) {
+  TwoLines t;
+  t.place("[c]", Horizontal::Centre);
+  EXPECT_DOUBLE_EQ(t.block.x, 2);
+  ASSERT_EQ(t.block.baselines.size(), 2u);
+  EXPECT_DOUBLE_EQ(t.block.baselines[0], -1 + 0.85 - 0.5);
+  EXPECT_DOUBLE_EQ(t.block.baselines[1], -1 + 0.85 - 0.5 - 1.0);
+}
+
+TEST(PlaceLines, TopAndBottomTouchTheFrame) {
+  TwoLines t;
+  t.place("[t]", Horizontal::Centre);
+  EXPECT_DOUBLE_EQ(t.block.baselines[0], -0.5);
+  t.place("[b]", Horizontal::Centre);
+  EXPECT_DOUBLE_EQ(t.block.baselines[1], -2 + 0.2);
+}
+
+TEST(PlaceLines, AgreeingAlignmentsUseTheEdgeItself) {
+  TwoLines t;
+  t.place("[l]", Horizontal::Left);
+  EXPECT_EQ(t.block.x, 0);
+  t.place("[r]", Horizontal::Right);
+  EXPECT_EQ(t.block.x, 4);
+  t.place("[tr]", Horizontal::Right);
+  EXPECT_EQ(t.block.x, 4);
+}
+
+TEST(PlaceLines, MixedAlignmentsUseTheWidestLine) {
+  TwoLines t;  // the widest line is 2 units
+  t.place("[l]", Horizontal::Centre);
+  EXPECT_DOUBLE_EQ(t.block.x, 1);
+  t.place("[c]", Horizontal::Left);
+  EXPECT_DOUBLE_EQ(t.block.x, 1);
+  t.place("[r]", Horizontal::Left);
+  EXPECT_DOUBLE_EQ(t.block.x, 2);
+  EXPECT_EQ(anchor_of(Horizontal::Left), TextAnchor::Start);
+  EXPECT_EQ(anchor_of(Horizontal::Right), TextAnchor::End);
+}
+
+TEST(PlaceLines, NoLinesNoBaselines) {
+  TextBlock block{7, {1, 2}};
+  place_lines({0, 0, 4, 2}, {}, Horizontal::Centre, {}, 10, block);
+  EXPECT_TRUE(block.baselines.empty());
+}
+
+TEST(LabelPlace, TopCornersHangTheTextBelowBottomCornerStandsOnIt) {
+  LineExtent word{12, 6, 2};
+  EXPECT_DOUBLE_EQ(label_baseline({1, 3}, LabelAnchor::LeftTop, word, 10), 2.4);
+  EXPECT_DOUBLE_EQ(label_baseline({1, 3}, LabelAnchor::RightTop, word, 10), 2.4);
+  EXPECT_DOUBLE_EQ(label_baseline({1, 3}, LabelAnchor::LeftBottom, word, 10), 3.2);
+  EXPECT_EQ(label_text_anchor(LabelAnchor::RightTop), TextAnchor::End);
+  EXPECT_EQ(label_text_anchor(LabelAnchor::LeftTop), TextAnchor::Start);
+  EXPECT_EQ(label_text_anchor(LabelAnchor::LeftBottom), TextAnchor::Start);
+}
+
+}  // namespace
+}  // namespace diagrix

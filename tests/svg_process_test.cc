@@ -1,0 +1,39 @@
+// The executable writing SVG: the format and unit options reach the
+// writer, and the file path gives the same chart as the in-memory one.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "process_fixture.h"
+#include "svg_check.h"
+
+namespace diagrix {
+namespace {
+
+class SvgProcess : public ProcessTest {};
+
+TEST_F(SvgProcess, FormatAndUnitOptionsMakeTheChart) {
+  const std::string example = std::string(DIAGRIX_SOURCE_DIR) + "/examples/overview";
+  ProcessResult file = run("\"$DIAGRIX\" -T svg --unit=5mm \"" + example + ".flow\" out.svg");
+  EXPECT_EQ(file.exit_code, 0);
+  // A unit turns on the text checks: at 5mm the overview's last oval is
+  // too small for its text.
+  EXPECT_EQ(file.err,
+            "diagrix warning : line 11: the text needs 3.7 x 2.0 units, the Oval is 3 x 2\n");
+  std::string svg = file_text(path("out.svg"));
+  EXPECT_EQ(svg_problem(svg), "");
+  // 16 units of 5mm; 10pt text in units of 5mm (14.2264pt).
+  EXPECT_NE(svg.find(" width=\"80.0000mm\" height=\"80.0000mm\" "), std::string::npos);
+  EXPECT_NE(svg.find(" font-size=\"0.702920\">"), std::string::npos);
+  // The same chart through the pipe, with the unit in other words.
+  ProcessResult pipe = run("\"$DIAGRIX\" --format=svg --unit=0.5cm < \"" + example + ".flow\"");
+  EXPECT_EQ(pipe.exit_code, 0);
+  EXPECT_EQ(pipe.out, svg);
+  // Without --unit, the bundled golden, written by the in-memory conversion.
+  ProcessResult plain = run("\"$DIAGRIX\" -T svg \"" + example + ".flow\"");
+  EXPECT_EQ(plain.out, file_text(example + ".svg"));
+  EXPECT_EQ(tmpdir_listing(), "");
+}
+
+}  // namespace
+}  // namespace diagrix

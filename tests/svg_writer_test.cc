@@ -1,0 +1,221 @@
+// The SVG writer through the whole conversion: envelope, shapes, arrow
+// heads, text placement, and descriptions written to attack a web page.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/conversion.h"
+#include "svg_check.h"
+
+namespace diagrix {
+namespace {
+
+// The messages without the text checks' warnings, which the SVG writer's
+// unit turns on (they have tests of their own).
+std::string without_text_warnings(const std::string& messages) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < messages.size()) {
+    std::size_t end = messages.find('\n', start);
+    end = end == std::string::npos ? messages.size() : end + 1;
+    const std::string line = messages.substr(start, end - start);
+    if (!(line.rfind("diagrix warning : line ", 0) == 0 &&
+          line.find(": the text needs ") != std::string::npos)) {
+      kept += line;
+    }
+    start = end;
+  }
+  return kept;
+}
+
+std::string svg_of(std::string_view description, double unit_pt = 0) {
+  ConversionText out =
+      convert_text(description, ConversionOptions{.format = OutputFormat::Svg, .unit_pt = unit_pt});
+  EXPECT_EQ(without_text_warnings(out.messages), "");
+  return out.picture;
+}
+
+// True when `svg` holds `line` as a whole line.
+bool has_line(const std::string& svg, std::string_view line) {
+  std::string needle(1, '\n');
+  needle.append(line).push_back('\n');
+  std::string haystack(1, '\n');
+  haystack.append(svg);
+  return haystack.find(needle) != std::string::npos;
+}
+
+// The value of the root's attribute `name`.
+std::string root_attribute(const std::string& svg, const std::string& name) {
+  std::size_t root = svg.find("<svg ");
+  std::size_t at = svg.find(" " + name + "=\"", root);
+  if (at == std::string::npos) return "";
+  at += name.size() + 3;
+  return svg.substr(at, svg.find('"', at) - at);
+}
+
+TEST(SvgEnvelope, SizesTheDocumentFromTheUnitAndWidensTheBox) {
+  // A 4 x 2 box: the viewBox reaches 2.5 units beyond it on every side.
+  std::string svg = svg_of("Box\n  a\n");
+  EXPECT_EQ(svg_problem(svg), "");
+  EXPECT_EQ(root_attribute(svg, "viewBox"), "-2.5000 -2.5000 9.0000 7.0000");
+  EXPECT_EQ(root_attribute(svg, "width"), "72.0000mm");  // 9 units of 8mm
+  EXPECT_EQ(root_attribute(svg, "height"), "56.0000mm");
+  EXPECT_EQ(root_attribute(svg, "font-size"), "0.439325");  // 10pt in 8mm units
+  // 72.27pt to the inch: a unit of 72.27pt is 25.4mm.
+  std::string inch = svg_of("Box\n  a\n", 72.27);
+  EXPECT_EQ(root_attribute(inch, "width"), "228.6000mm");
+  EXPECT_EQ(root_attribute(inch, "stroke-width"), "0.005535");
+  EXPECT_EQ(root_attribute(inch, "viewBox"), "-2.5000 -2.5000 9.0000 7.0000");
+}
+
+TEST(SvgEnvelope, FlipsYSoTheChartGrowsDownward) {
+  // Up 9 then a box: the box stands above the origin in the layout, so at
+  // negative y in the SVG, inside the viewBox that starts 2.5 above it.
+  std::string svg = svg_of("Up 9\nBox\n");
+  EXPECT_EQ(root_attribute(svg, "viewBox"), "-4.5000 -14.5000 9.0000 17.0000");
+  EXPECT_TRUE(has_line(svg, "<path d=\"M-2.0000,-12.0000H2.0000V-10.0000H-2.0000Z\"/>")) << svg;
+}
+
+TEST(SvgEnvelope, ClassComesFromTheDescription) {
+  std::string a = svg_of("Box\n  a\n"), again = svg_of("Box\n  a\n"), b = svg_of("Box\n  b\n");
+  EXPECT_EQ(a, again);
+  std::string cls = root_attribute(a, "class");
+  EXPECT_EQ(cls.size(), 24u);
+  EXPECT_NE(cls, root_attribute(b, "class"));
+  // The dark style names this chart's class and no other element.
+  EXPECT_NE(a.find("svg." + cls + " { stroke: #e6e6e6 }"), std::string::npos);
+  EXPECT_NE(a.find("@media (prefers-color-scheme: dark)"), std::string::npos);
+  EXPECT_EQ(a.find(" id="), std::string::npos);
+}
+
+TEST(SvgShapes, SegmentsCarryHeadsExactlyWhereThePictureHasVectors) {
+  // Unit 10pt: the head is 4.2256pt long, so 0.42256 units.
+  std::string svg = svg_of("Box\nRight 2 *\nDown 1\nBox\n", 10);
+  // The marked segment: shaft to the head's base, then the head at (6, -1).
+  EXPECT_TRUE(has_line(svg, "<path d=\"M4.0000,1.0000H5.5774\"/>")) << svg;
+  EXPECT_NE(svg.find("<path class=\"h\" fill=\"#000\" stroke=\"none\" d=\"M6.0000,1.0000q"),
+            std::string::npos);
+  // The unmarked segment is a plain line; the connector after it an arrow.
+  EXPECT_TRUE(has_line(svg, "<path d=\"M6.0000,1.0000V2.0000\"/>"));
+  EXPECT_TRUE(has_line(svg, "<path d=\"M6.0000,2.0000V2.5774\"/>"));
+  std::size_t heads = 0;
+  for (std::size_t at = svg.find("class=\"h\""); at != std::string::npos;
+       at = svg.find("class=\"h\"", at + 1)) {
+    ++heads;
+  }
+  EXPECT_EQ(heads, 2u);
+  // SetTrack line: connectors without heads; none: nothing drawn.
+  EXPECT_EQ(svg_of("SetTrack line\nBox\nBox\n").find("class=\"h\""), std::string::npos);
+  EXPECT_EQ(svg_of("SetTrack none\nBox\nBox\n").find("<path d=\"M2"), std::string::npos);
+}
+
+TEST(SvgShapes, HeadLongerThanItsSegmentStandsAlone) {
+  std::string svg = svg_of("Right 0.1 *\n", 10);
+  EXPECT_EQ(svg.find("<path d="), std::string::npos);
+  EXPECT_NE(svg.find("d=\"M0.1000,0.0000q-0.211280,0.034750 -0.422560,0.139000l"),
+            std::string::npos);
+}
+
+TEST(SvgShapes, DiamondPassesThroughItsCornersAtAnyRatioWithoutWarning) {
+  ConversionText out = convert_text("Choice . . . . 14 4\n", {.format = OutputFormat::Svg});
+  EXPECT_EQ(out.messages, "");
+  EXPECT_TRUE(has_line(out.picture,
+                       "<path d=\"M0.0000,2.0000L7.0000,0.0000L14.0000,2.0000L7.0000,"
+                       "4.0000Z\"/>"));
+  EXPECT_TRUE(has_line(svg_of("Choice . . . . 4.5 3\n"),
+                       "<path d=\"M0.0000,1.5000L2.2500,0.0000L4.5000,1.5000L2.2500,3.0000Z\"/>"));
+}
+
+TEST(SvgShapes, SlantedBoxThroughItsFourCorners) {
+  // Default 4 x 2: top edge from x 1/3 to 4 1/3, bottom from -1/3 to 3 2/3.
+  EXPECT_TRUE(has_line(svg_of("Tilt\n"),
+                       "<path d=\"M-0.3333,2.0000L3.6667,2.0000L4.3333,0.0000L0.3333,0.0000Z\"/>"));
+}
+
+TEST(SvgShapes, OvalCornersAreHalfTheSmallerSideUpToTwentyPoints) {
+  std::string small = svg_of("Oval 1 0.5\n");
+  EXPECT_NE(small.find("<path d=\"M0.2500,0.0000H0.7500A0.2500,0.2500 0 0 1 1.0000,0.2500"),
+            std::string::npos);
+  // 20pt at 10pt a unit is 2 units, less than half of 6.
+  std::string big = svg_of("Oval 10 6\n", 10);
+  EXPECT_NE(big.find("<path d=\"M2.0000,0.0000H8.0000A2.0000,2.0000 0 0 1 10.0000,2.0000V4.0000"),
+            std::string::npos);
+}
+
+TEST(SvgText, LinesFollowTheTextPositionWords) {
+  struct Case {
+    const char* txtpos;
+    const char* group;  // the text group's opening
+    const char* first;  // the first line's element
+  } cases[] = {
+      // Unit 10pt: "ab" is 6.94pt tall, no depth; a 4 x 2 box at the origin.
+      {"TxtPos [c] [c]", "<g class=\"t\" fill=\"#000\" stroke=\"none\" text-anchor=\"middle\">",
+       "<text x=\"2.0000\" y=\"1.3470\">ab</text>"},
+      {"TxtPos [l] [tl]", "<g class=\"t\" fill=\"#000\" stroke=\"none\">",
+       "<text x=\"0.0000\" y=\"0.6940\">ab</text>"},
+      {"TxtPos [r] [br]", "<g class=\"t\" fill=\"#000\" stroke=\"none\" text-anchor=\"end\">",
+       "<text x=\"4.0000\" y=\"2.0000\">ab</text>"},
+      {"TxtPos", "<g class=\"t\" fill=\"#000\" stroke=\"none\" text-anchor=\"middle\">",
+       "<text x=\"2.0000\" y=\"1.3470\">ab</text>"},
+      {"TxtPos [c] [c] \\textbf{ }",
+       "<g class=\"t\" fill=\"#000\" stroke=\"none\" text-anchor=\"middle\">",
+       "<text x=\"2.0000\" y=\"1.3470\"><tspan font-weight=\"bold\">ab</tspan></text>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.txtpos);
+    std::string svg = svg_of(std::string(c.txtpos) + "\nBox\n  ab\n", 10);
+    EXPECT_TRUE(has_line(svg, c.group)) << svg;
+    EXPECT_TRUE(has_line(svg, c.first)) << svg;
+  }
+}
+
+TEST(SvgText, EmptyLineDrawsNothingButKeepsItsGaps) {
+  std::string svg = svg_of("Box\n  ab\n   \n  ab\n", 10);
+  // Two 6.94pt lines with an empty one between, each 3pt from the next:
+  // 19.88pt of stack.
+  EXPECT_TRUE(has_line(svg, "<text x=\"2.0000\" y=\"0.7000\">ab</text>")) << svg;
+  EXPECT_TRUE(has_line(svg, "<text x=\"2.0000\" y=\"1.9940\">ab</text>")) << svg;
+  EXPECT_EQ(svg_of("Box\n   \n").find("<g class"), std::string::npos);
+}
+
+TEST(SvgText, LabelsStandAtTheirCorners) {
+  std::string svg = svg_of("Choice ab cd ef gh\n", 10);
+  EXPECT_TRUE(has_line(svg,
+                       "<text class=\"t\" fill=\"#000\" stroke=\"none\" x=\"2.6000\" "
+                       "y=\"0.6940\">ab</text>"))
+      << svg;
+  EXPECT_TRUE(has_line(svg,
+                       "<text class=\"t\" fill=\"#000\" stroke=\"none\" text-anchor=\"end\" "
+                       "x=\"0.0000\" y=\"2.0940\">cd</text>"));
+  EXPECT_TRUE(has_line(svg,
+                       "<text class=\"t\" fill=\"#000\" stroke=\"none\" x=\"4.0000\" "
+                       "y=\"2.0940\">ef</text>"));
+  // "gh" has a descender: its depth stands on the bottom corner's line.
+  EXPECT_TRUE(has_line(svg,
+                       "<text class=\"t\" fill=\"#000\" stroke=\"none\" x=\"2.6000\" "
+                       "y=\"3.8060\">gh</text>"));
+}
+
+TEST(SvgSafety, HostileTextGivesAnInertWellFormedChart) {
+  const std::string hostile[] = {
+      "<script>alert(1)</script>",
+      "]]><svg onload=alert(1)>",
+      "&amp; &#0; &lt;",
+      std::string("nul\0byte", 8),
+      "bad \xFF\xFE utf-8 \xC3",
+      "<foreignObject><iframe src=\"http://x\"/></foreignObject>",
+      "\\textbf{</text><image href=x onerror=alert(1)/>}",
+      "$\" onmouseover=\"alert(1)$",
+      "url(javascript:alert(1)) @import \"x\";",
+  };
+  for (const std::string& text : hostile) {
+    SCOPED_TRACE(text);
+    std::string description = "Box\n  " + text + "\nChoice " + text.substr(0, text.find(' ')) +
+                              " b c d\n  " + text + "\nTxtPos [c] [c] " + text + "\nText\n  x\n";
+    std::string svg = svg_of(description);
+    EXPECT_EQ(svg_problem(svg), "");
+  }
+}
+
+}  // namespace
+}  // namespace diagrix
