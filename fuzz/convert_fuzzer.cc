@@ -1,9 +1,10 @@
 // libFuzzer target: converts each input in memory with a fresh conversion,
-// as a picture, as TikZ and as SVG. It checks the picture's and the TikZ
-// chart's envelopes, that the TikZ chart declares the picture's extent, that
-// every statement of both holds finite numbers, no negative length or size,
-// and (in the picture) a drawable slope, and that the SVG chart is
-// well-formed and safe.
+// as a picture, as TikZ and as SVG (every other input with the text
+// measured and --fit). It checks the picture's and the TikZ chart's
+// envelopes, that the TikZ chart declares the picture's extent, that every
+// statement of both holds finite numbers, no negative length or size, and
+// (in the picture) a drawable slope, and that the SVG chart is well-formed
+// and safe.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,12 +24,11 @@ void check(const std::string& problem, const char* format) {
   std::abort();
 }
 
-// Converts `description` into `format` in memory; stops the run unless the
+// Converts `description` with `options` in memory; stops the run unless the
 // conversion completes.
-std::string convert_as(std::string_view description, diagrix::OutputFormat format) {
+std::string convert_as(std::string_view description, const diagrix::ConversionOptions& options) {
   diagrix::OutputBuffer chart, messages;
-  diagrix::ConversionResult result =
-      diagrix::convert(description, diagrix::ConversionOptions{.format = format}, chart, messages);
+  diagrix::ConversionResult result = diagrix::convert(description, options, chart, messages);
   if (result.status != diagrix::RunStatus::Complete) {
     std::fprintf(stderr, "in-memory conversion did not complete\n");
     std::abort();
@@ -40,8 +40,18 @@ std::string convert_as(std::string_view description, diagrix::OutputFormat forma
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view description(reinterpret_cast<const char*>(data), size);
-  std::string picture = convert_as(description, diagrix::OutputFormat::Picture);
-  std::string tikz = convert_as(description, diagrix::OutputFormat::Tikz);
+  // Every other input is measured and fitted, at a unit its length picks.
+  diagrix::ConversionOptions options;
+  if (size % 2 == 1) {
+    options.fit = true;
+    options.unit_pt = 1 + static_cast<double>(size % 37);
+    options.font_size = 10 + static_cast<int>(size % 3);
+  }
+  diagrix::ConversionOptions as_tikz = options, as_svg = options;
+  as_tikz.format = diagrix::OutputFormat::Tikz;
+  as_svg.format = diagrix::OutputFormat::Svg;
+  std::string picture = convert_as(description, options);
+  std::string tikz = convert_as(description, as_tikz);
   check(diagrix::envelope_problem(picture), "picture");
   check(diagrix::tikz_envelope_problem(tikz), "tikz");
   check(diagrix::tikz_extent_mismatch(picture, tikz), "tikz");
@@ -51,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(diagrix::statement_problem(picture), "picture");
     check(diagrix::tikz_statement_problem(tikz), "tikz");
   }
-  check(diagrix::svg_problem(convert_as(description, diagrix::OutputFormat::Svg)), "svg");
+  check(diagrix::svg_problem(convert_as(description, as_svg)), "svg");
   return 0;
 }

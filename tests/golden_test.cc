@@ -266,7 +266,10 @@ TEST(Golden, BundledExamplesMatchTheirSvg) {
     ASSERT_TRUE(std::filesystem::exists(expected));
     ConversionText out = convert_text(read_file(entry.path()), {.format = OutputFormat::Svg});
     EXPECT_EQ(out.picture, read_file(expected));
-    EXPECT_EQ(out.messages, "");
+    // The SVG writer's unit turns on the text checks: the messages are the
+    // picture's at that unit.
+    EXPECT_EQ(out.messages,
+              convert_text(read_file(entry.path()), {.unit_pt = kDefaultUnitPt}).messages);
     // The README's gallery shows the same file.
     std::filesystem::path shown =
         std::filesystem::path(DIAGRIX_SOURCE_DIR) / "docs" / "gallery" / expected.filename();
