@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "driver/conversion.h"
 #include "envelope_check.h"
@@ -13,53 +15,68 @@
 namespace diagrix {
 namespace {
 
-TEST(FuzzRegressions, EveryStoredInputConvertsToAWellFormedPicture) {
+// One input the fuzzer keeps: where it is stored and its bytes.
+struct StoredInput {
+  std::string path;
+  std::string text;
+};
+
+// The fuzzer's seeds and every input it ever found a fault with.
+std::vector<StoredInput> stored_inputs() {
   std::filesystem::path root = std::filesystem::path(DIAGRIX_SOURCE_DIR) / "fuzz";
-  int replayed = 0;
+  std::vector<StoredInput> inputs;
   for (const char* corpus : {"seeds", "regressions"}) {
     for (const auto& entry : std::filesystem::directory_iterator(root / corpus)) {
       if (!entry.is_regular_file() || entry.path().filename() == ".keep") continue;
-      SCOPED_TRACE(entry.path().string());
       std::ifstream in(entry.path(), std::ios::binary);
       std::ostringstream text;
       text << in.rdbuf();
-      OutputBuffer picture, messages;
-      EXPECT_EQ(convert(text.str(), picture, messages), RunStatus::Complete);
-      EXPECT_EQ(envelope_problem(picture.text()), "");
-      // Statements are the converter's own only when the input copies none in.
-      if (text.str().find('\\') == std::string::npos) {
-        EXPECT_EQ(statement_problem(picture.text()), "");
-      }
-      EXPECT_EQ(svg_problem(convert_text(text.str(), {.format = OutputFormat::Svg}).picture), "");
-      ++replayed;
+      inputs.push_back({entry.path().string(), text.str()});
     }
+  }
+  return inputs;
+}
+
+TEST(FuzzRegressions, EveryStoredInputConvertsToAWellFormedPicture) {
+  int replayed = 0;
+  for (const StoredInput& input : stored_inputs()) {
+    SCOPED_TRACE(input.path);
+    OutputBuffer picture, messages;
+    EXPECT_EQ(convert(input.text, picture, messages), RunStatus::Complete);
+    EXPECT_EQ(envelope_problem(picture.text()), "");
+    // Statements are the converter's own only when the input copies none in.
+    if (input.text.find('\\') == std::string::npos) {
+      EXPECT_EQ(statement_problem(picture.text()), "");
+    }
+    EXPECT_EQ(svg_problem(convert_text(input.text, {.format = OutputFormat::Svg}).picture), "");
+    ++replayed;
   }
   EXPECT_GT(replayed, 0);
 }
 
 TEST(FuzzRegressions, EveryStoredInputConvertsToAWellFormedTikzChart) {
-  std::filesystem::path root = std::filesystem::path(DIAGRIX_SOURCE_DIR) / "fuzz";
   int replayed = 0;
-  for (const char* corpus : {"seeds", "regressions"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(root / corpus)) {
-      if (!entry.is_regular_file() || entry.path().filename() == ".keep") continue;
-      SCOPED_TRACE(entry.path().string());
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream text;
-      text << in.rdbuf();
-      OutputBuffer tikz, messages;
-      ConversionResult result =
-          convert(text.str(), ConversionOptions{.format = OutputFormat::Tikz}, tikz, messages);
-      EXPECT_EQ(result.status, RunStatus::Complete);
-      EXPECT_EQ(tikz_envelope_problem(tikz.text()), "");
-      EXPECT_EQ(tikz_extent_mismatch(convert_text(text.str()).picture, tikz.text()), "");
-      if (text.str().find('\\') == std::string::npos) {
-        EXPECT_EQ(tikz_statement_problem(tikz.text()), "");
-      }
-      ++replayed;
+  for (const StoredInput& input : stored_inputs()) {
+    SCOPED_TRACE(input.path);
+    OutputBuffer tikz, messages;
+    ConversionResult result =
+        convert(input.text, ConversionOptions{.format = OutputFormat::Tikz}, tikz, messages);
+    EXPECT_EQ(result.status, RunStatus::Complete);
+    EXPECT_EQ(tikz_envelope_problem(tikz.text()), "");
+    EXPECT_EQ(tikz_extent_mismatch(convert_text(input.text).picture, tikz.text()), "");
+    if (input.text.find('\\') == std::string::npos) {
+      EXPECT_EQ(tikz_statement_problem(tikz.text()), "");
     }
+    ++replayed;
   }
   EXPECT_GT(replayed, 0);
+}
+
+// Expects a check's report to start with `expected`, and to be "" exactly
+// when `expected` is.
+void expect_report(const std::string& problem, const std::string& expected) {
+  EXPECT_EQ(problem.substr(0, expected.size()), expected);
+  EXPECT_EQ(problem.empty(), expected.empty()) << problem;
 }
 
 TEST(EnvelopeCheck, RejectsMalformedPictures) {
@@ -116,8 +133,7 @@ TEST(StatementCheck, FindsStatementsLaTeXRejectsOrMisdraws) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
     std::string problem = statement_problem("\\begin{picture}\n" + c.statement + "x\n");
-    EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem);
-    EXPECT_EQ(problem.empty(), c.problem.empty()) << problem;
+    expect_report(problem, c.problem);
   }
 }
 
@@ -203,8 +219,7 @@ TEST(TikzStatementCheck, FindsStatementsTikzRejectsOrMisdraws) {
     SCOPED_TRACE(c.statement);
     std::string problem =
         tikz_statement_problem(envelope + "text\n" + c.statement + "\n\\end{tikzpicture}\n");
-    EXPECT_EQ(problem.substr(0, c.problem.size()), c.problem);
-    EXPECT_EQ(problem.empty(), c.problem.empty()) << problem;
+    expect_report(problem, c.problem);
   }
 }
 

@@ -9,15 +9,9 @@
 set -eu
 measure=$1 corpus=$2
 
-if ! command -v pdflatex >/dev/null 2>&1; then
-  if [ "${CI:-}" = true ]; then
-    echo "pdflatex is missing but CI is true"; exit 1
-  fi
-  echo "pdflatex is not installed: skipped"; exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/common.sh"
+need_tool pdflatex
+make_work_dir
 
 for size in 10 11 12; do
   {
@@ -33,7 +27,7 @@ for size in 10 11 12; do
     done < "$corpus"
     printf '\\immediate\\closeout\\out\n\\end{document}\n'
   } > "$work/doc$size.tex"
-  if ! (cd "$work" && pdflatex -halt-on-error -interaction=nonstopmode "doc$size.tex" >/dev/null 2>&1); then
+  if ! run_pdflatex "$work" "doc$size.tex"; then
     echo "pdflatex failed at ${size}pt"; grep -A3 '^!' "$work/doc$size.log" | head -20; exit 1
   fi
   sed 's/pt//g' "$work/figures.txt" > "$work/tex$size.txt"

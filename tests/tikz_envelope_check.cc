@@ -1,41 +1,14 @@
 #include "tikz_envelope_check.h"
 
+#include "fixed_point_scan.h"
+
 namespace diagrix {
 
 namespace {
 
-// Consumes `literal` when `s` starts with it.
-bool take(std::string_view& s, std::string_view literal) {
-  if (s.substr(0, literal.size()) != literal) return false;
-  s.remove_prefix(literal.size());
-  return true;
-}
-
-// Consumes -?digits.DECIMALS digits: a finite fixed-point number; says
-// whether it was negative.
-bool take_fixed(std::string_view& s, std::size_t decimals, bool& negative) {
-  negative = take(s, "-");
-  std::size_t i = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  if (i == 0 || i >= s.size() || s[i] != '.') return false;
-  for (std::size_t k = 1; k <= decimals; ++k) {
-    if (i + k >= s.size() || s[i + k] < '0' || s[i + k] > '9') return false;
-  }
-  s.remove_prefix(i + 1 + decimals);
-  return true;
-}
-
-// Consumes a finite fixed-point number of any sign.
-bool take_coordinate(std::string_view& s, std::size_t decimals) {
-  bool negative;
-  return take_fixed(s, decimals, negative);
-}
-
-// Consumes a finite fixed-point number that must not be negative.
-bool take_magnitude(std::string_view& s, std::size_t decimals) {
-  bool negative;
-  return take_fixed(s, decimals, negative) && !negative;
-}
+using scan::take;
+using scan::take_coordinate;
+using scan::take_magnitude;
 
 // "(x,y)" of four-decimal numbers; with `sizes`, neither may be negative.
 bool take_point(std::string_view& s, bool sizes = false) {
@@ -115,10 +88,7 @@ std::string tikz_envelope_problem(std::string_view tikz) {
       !take(s, ",") || !take_magnitude(s, 6) || !take(s, ");\n")) {
     return "bad bounding box";
   }
-  std::string_view closing = "\\end{tikzpicture}\n";
-  if (s.size() < closing.size() || s.substr(s.size() - closing.size()) != closing) {
-    return "bad closing line";
-  }
+  if (!s.ends_with("\\end{tikzpicture}\n")) return "bad closing line";
   return "";
 }
 

@@ -7,8 +7,8 @@
 set -eu
 diagrix=$1 compare=$2 generate=$3 format=$4 count=$5
 here=$(dirname "$0")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$here/../lib/common.sh"
+make_work_dir
 
 failed=0 compared=0
 : >"$work/distances"

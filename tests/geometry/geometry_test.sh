@@ -11,20 +11,15 @@
 set -eu
 diagrix=$1 compare=$2 format=$3 reference=$4 other=${5:-}
 here=$(dirname "$0")
+. "$here/../lib/common.sh"
 # The pages: 8 mm a unit at 150 dpi, the extent and 2.5 units around it
 # (the margin an SVG's viewBox has).
 unit_mm=8 resolution=150
 
 tools="pdflatex pdftoppm"
 [ "$format" = svg ] && tools="$tools rsvg-convert pngtopnm"
-for tool in $tools; do
-  if ! command -v $tool >/dev/null 2>&1; then
-    if [ "${CI:-}" = true ]; then
-      echo "$tool is missing but CI is true"; exit 1
-    fi
-    echo "$tool is not installed: skipped"; exit 77
-  fi
-done
+# shellcheck disable=SC2086
+need_tool $tools
 
 work=$(mktemp -d)
 # KEEP=DIR keeps the renders and an overlay of both (overlay.ppm) in DIR

@@ -6,12 +6,13 @@
 #   render_latex_page.sh CHART.tex picture|tikz RESOLUTION OUT.pgm
 set -eu
 chart=$1 kind=$2 resolution=$3 out=$4
+. "$(dirname "$0")/../lib/common.sh"
 
 # The extent: the picture's opening line, or the TikZ bounding box line.
 case $kind in
-  picture) size=$(sed -n '1s/^\\begin{picture}(\([^,]*\),\([^)]*\)).*/\1 \2/p' "$chart")
+  picture) size=$(picture_size "$chart")
            package='\usepackage{pict2e}' ;;
-  tikz) size=$(sed -n '3s/^\\useasboundingbox ([^)]*) rectangle ++(\([^,]*\),\([^)]*\));$/\1 \2/p' "$chart")
+  tikz) size=$(tikz_size "$chart")
         package='\usepackage{tikz}' ;;
   *) echo "unknown kind $kind"; exit 2 ;;
 esac
@@ -19,8 +20,7 @@ esac
 set -- $size
 w=$1 h=$2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 cp "$chart" "$work/chart.tex"
 # The chart's top edge stands at the top margin (no \topskip), even for a
 # chart lower than a line of text.
@@ -41,7 +41,7 @@ $package
 \input{chart}
 \end{document}
 TEX
-if ! (cd "$work" && pdflatex -halt-on-error -interaction=nonstopmode page.tex >/dev/null 2>&1); then
+if ! run_pdflatex "$work" page.tex; then
   echo "pdflatex failed on $chart"; cat "$work/page.log"; exit 1
 fi
 pdftoppm -gray -r "$resolution" -singlefile "$work/page.pdf" "$work/page"
