@@ -6,6 +6,7 @@
 #   bridges_install_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 build_dir=$1 source_dir=$2
+. "$(dirname "$0")/lib/common.sh"
 . "$(dirname "$0")/bridges/helpers.sh"
 
 prefix=$(mktemp -d)

@@ -64,6 +64,42 @@ TEST_F(Driver, OverviewExampleFromFileAndFromStandardInput) {
   }
 }
 
+TEST_F(Driver, TikzOfTheOverviewExampleIsItsGolden) {
+  const std::string example = std::string(DIAGRIX_SOURCE_DIR) + "/examples/overview";
+  std::string expected = file_text(example + ".tikz.tex");
+  ASSERT_FALSE(expected.empty());
+  ProcessResult r = run("\"$DIAGRIX\" -T tikz \"" + example + ".flow\"");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+  // A TikZ file diagrix wrote is its own to replace.
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    r = run("\"$DIAGRIX\" --format=tikz \"" + example + ".flow\" chart.tex");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(file_text(path("chart.tex")), expected);
+  }
+}
+
+// The command line's unit, font size and --fit reach the text checks; the
+// warnings leave the picture and the exit status alone.
+TEST_F(Driver, UnitTurnsOnTextChecksAndFitGrowsTheNode) {
+  write_file(path("long.flow"), "Box 2 1\n  Application received\n");
+  ProcessResult plain = run("\"$DIAGRIX\" long.flow");
+  ProcessResult checked = run("\"$DIAGRIX\" --unit=10pt long.flow");
+  EXPECT_EQ(checked.exit_code, 0);
+  EXPECT_EQ(checked.out, plain.out);
+  EXPECT_EQ(checked.err,
+            "diagrix warning : line 1: the text needs 9.6 x 1.5 units, the Box is 2 x 1\n");
+  ProcessResult twelve = run("\"$DIAGRIX\" --unit=10pt --font-size=12 long.flow");
+  EXPECT_EQ(twelve.err,
+            "diagrix warning : line 1: the text needs 11.1 x 1.7 units, the Box is 2 x 1\n");
+  ProcessResult fitted = run("\"$DIAGRIX\" --unit=10pt --fit long.flow");
+  EXPECT_EQ(fitted.exit_code, 0);
+  EXPECT_EQ(fitted.err, "");
+  EXPECT_NE(fitted.out.find("\\framebox(9.7500,1.5000)"), std::string::npos) << fitted.out;
+}
+
 TEST_F(Driver, OneArgumentWritesStandardOutput) {
   ProcessResult r = run("\"$DIAGRIX\" in.flow");
   EXPECT_EQ(r.exit_code, 0);

@@ -11,15 +11,9 @@ set -eu
 diagrix=$1 generate=$2 bounds=$3 count=$4
 per_document=60
 
-if ! command -v pdflatex >/dev/null 2>&1; then
-  if [ "${CI:-}" = true ]; then
-    echo "pdflatex is missing but CI is true"; exit 1
-  fi
-  echo "pdflatex is not installed: skipped"; exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/common.sh"
+need_tool pdflatex
+make_work_dir
 failed=0
 
 # Shows description $1 and its picture after a failure.
@@ -57,22 +51,15 @@ write_document() {
     printf '%s\n' '\documentclass{article}' '\usepackage{pict2e}' '\pagestyle{empty}' \
       '\begin{document}'
     i=$1
-    while [ "$i" -le "$2" ]; do echo "$work/p$i.tex"; i=$((i + 1)); done |
-      xargs awk '
-        function flush() {
-          if (name == "") return
-          u = 22.76
-          if (w > 0 && 0.95 * 345 / w < u) u = 0.95 * 345 / w
-          if (h > 0 && 0.9 * 550 / h < u) u = 0.9 * 550 / h
-          n = name; sub(/.*\/p/, "", n); sub(/\.tex$/, "", n)
-          printf "\\typeout{diagrix-description %s}\n", n
-          printf "\\setlength{\\unitlength}{%.3fpt}\n\\noindent\\input{p%s}\n\\newpage\n", u, n
-        }
-        FNR == 1 {
-          flush(); name = FILENAME
-          split($0, a, /[(),]/); w = a[2] + 0; h = a[3] + 0
-        }
-        END { flush() }'
+    while [ "$i" -le "$2" ]; do
+      read -r w h <<EOF2
+$(picture_size "$work/p$i.tex")
+EOF2
+      printf '\\typeout{diagrix-description %s}\n' "$i"
+      printf '\\setlength{\\unitlength}{%spt}\n\\noindent\\input{p%s}\n\\newpage\n' \
+        "$(fit_unit "$w" "$h")" "$i"
+      i=$((i + 1))
+    done
     printf '%s\n' '\end{document}'
   } >"$work/doc.tex"
 }
@@ -82,12 +69,10 @@ write_document() {
 compile_range() {
   write_document "$1" "$2"
   status=0
-  (cd "$work" && pdflatex -halt-on-error -interaction=nonstopmode doc.tex >/dev/null 2>&1) ||
-    status=$?
-  reports=$(awk '/^diagrix-description / { d = $2 }
+  run_pdflatex "$work" doc.tex || status=$?
+  reports=$(awk -v problems="$latex_log_problems" '/^diagrix-description / { d = $2 }
                  /Fatal error occurred/ { next }
-                 /^!|Warning|Overfull|Underfull|Missing character/ { print d ": " $0 }' \
-    "$work/doc.log")
+                 $0 ~ problems { print d ": " $0 }' "$work/doc.log")
   if [ -n "$reports" ]; then
     failed=1
     printf '%s\n' "$reports" | sed 's/^/description /'

@@ -221,6 +221,7 @@ TEST(Golden, SmallDescriptions) {
   }
 }
 
+// Whole contents of a file.
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -228,42 +229,56 @@ std::string read_file(const std::filesystem::path& path) {
   return text.str();
 }
 
-TEST(Golden, BundledExamplesMatchTheirPictures) {
+// Calls `check` with each bundled example's description and the file beside
+// it that has the same name and `extension`, which must be there.
+template <class Check>
+void for_each_example(const char* extension, Check check) {
   std::filesystem::path dir = std::filesystem::path(DIAGRIX_SOURCE_DIR) / "examples";
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".flow") continue;
     SCOPED_TRACE(entry.path().string());
     std::filesystem::path expected = entry.path();
-    expected.replace_extension(".tex");
+    expected.replace_extension(extension);
     ASSERT_TRUE(std::filesystem::exists(expected));
-    ConversionText out = convert_text(read_file(entry.path()));
-    EXPECT_EQ(out.picture, read_file(expected));
-    EXPECT_EQ(out.messages, "");
+    check(entry.path(), expected);
     ++checked;
   }
   EXPECT_GE(checked, 1);
 }
 
-TEST(Golden, BundledExamplesMatchTheirSvg) {
-  std::filesystem::path dir = std::filesystem::path(DIAGRIX_SOURCE_DIR) / "examples";
-  int checked = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() != ".flow") continue;
-    SCOPED_TRACE(entry.path().string());
-    std::filesystem::path expected = entry.path();
-    expected.replace_extension(".svg");
-    ASSERT_TRUE(std::filesystem::exists(expected));
-    ConversionText out = convert_text(read_file(entry.path()), {.format = OutputFormat::Svg});
+// Converts every bundled example into `format` and compares it with the
+// file beside it that has the same name and `extension`.
+void expect_examples_match(OutputFormat format, const char* extension) {
+  for_each_example(extension, [format](const std::filesystem::path& flow,
+                                       const std::filesystem::path& expected) {
+    ConversionText out = convert_text(read_file(flow), ConversionOptions{.format = format});
     EXPECT_EQ(out.picture, read_file(expected));
     EXPECT_EQ(out.messages, "");
+  });
+}
+
+TEST(Golden, BundledExamplesMatchTheirPictures) {
+  expect_examples_match(OutputFormat::Picture, ".tex");
+}
+
+TEST(Golden, BundledExamplesMatchTheirTikz) {
+  expect_examples_match(OutputFormat::Tikz, ".tikz.tex");
+}
+
+TEST(Golden, BundledExamplesMatchTheirSvg) {
+  for_each_example(".svg", [](const std::filesystem::path& flow,
+                              const std::filesystem::path& expected) {
+    ConversionText out = convert_text(read_file(flow), {.format = OutputFormat::Svg});
+    EXPECT_EQ(out.picture, read_file(expected));
+    // The SVG writer's unit turns on the text checks: the messages are the
+    // picture's at that unit.
+    EXPECT_EQ(out.messages, convert_text(read_file(flow), {.unit_pt = kDefaultUnitPt}).messages);
     // The README's gallery shows the same file.
     std::filesystem::path shown =
         std::filesystem::path(DIAGRIX_SOURCE_DIR) / "docs" / "gallery" / expected.filename();
     EXPECT_EQ(read_file(shown), out.picture);
-    ++checked;
-  }
-  EXPECT_GE(checked, 1);
+  });
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST_F(HostileInput, MillionCommandLinesStreamInConstantMemory) {
   for (int i = 0; i < 200000; ++i) description += block;
   DirectResult r = convert_file(description);
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.err, "");
+  // 200,000 nodes: the overlap index holds the first 100,000.
+  EXPECT_EQ(r.err, "diagrix warning : overlap checks stopped after 100000 nodes\n");
   std::string out = output();
   EXPECT_EQ(envelope_problem(out), "");
   EXPECT_NE(out.find("\\begin{picture}(1199999.000000,2.000000)(0.000000,-2.000000)\n"),

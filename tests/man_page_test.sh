@@ -4,10 +4,8 @@
 # unless CI is true.
 set -eu
 page=$1
-if ! command -v groff >/dev/null 2>&1; then
-  if [ "${CI:-}" = true ]; then echo "groff is missing but CI is true"; exit 1; fi
-  echo "groff is not installed: skipped"; exit 77
-fi
+. "$(dirname "$0")/lib/common.sh"
+need_tool groff
 messages=$(groff -man -ww -z "$page" 2>&1)
 if [ -n "$messages" ]; then
   echo "$messages"; exit 1

@@ -10,15 +10,9 @@
 set -eu
 diagrix=$1 bounds=$2 flow=$3 old=$4 mode=$5
 
-if ! command -v pdflatex >/dev/null 2>&1; then
-  if [ "${CI:-}" = true ]; then
-    echo "pdflatex is missing but CI is true"; exit 1
-  fi
-  echo "pdflatex is not installed: skipped"; exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/common.sh"
+need_tool pdflatex
+make_work_dir
 
 # Compiles picture $1 in the chosen mode, scaled to fit the text block at
 # most 8 mm a unit with every oval's smaller side within plain LaTeX's 40pt;
@@ -26,25 +20,17 @@ trap 'rm -rf "$work"' EXIT
 compile() {
   cp "$1" "$work/picture.tex"
   read -r w h <<EOF2
-$(sed -n '1s/^\\begin{picture}(\([^,]*\),\([^)]*\)).*/\1 \2/p' "$work/picture.tex")
+$(picture_size "$work/picture.tex")
 EOF2
-  oval=$(sed -n 's/.*\\oval(\([^,]*\),\([^)]*\)).*/\1 \2/p' "$work/picture.tex" |
-    awk 'BEGIN {m = 0} {s = ($1 < $2 ? $1 : $2); if (s > m) m = s} END {print m}')
-  unit=$(awk -v w="${w:-0}" -v h="${h:-0}" -v o="$oval" 'BEGIN {
-    u = 22.76
-    if (w > 0 && 0.95 * 345 / w < u) u = 0.95 * 345 / w
-    if (h > 0 && 0.9 * 550 / h < u) u = 0.9 * 550 / h
-    if (o > 0 && 38 / o < u) u = 38 / o
-    printf "%.3f", u }')
+  unit=$(fit_unit "$w" "$h" "$(largest_oval_side "$work/picture.tex")")
   package=""
   [ "$mode" = pict2e ] && package='\usepackage{pict2e}'
   printf '%s\n' '\documentclass{article}' "$package" '\pagestyle{empty}' '\begin{document}' \
     "\\setlength{\\unitlength}{${unit}pt}" '\noindent\input{picture}' '\end{document}' \
     >"$work/doc.tex"
   status=0
-  (cd "$work" && pdflatex -halt-on-error -interaction=nonstopmode doc.tex >/dev/null 2>&1) ||
-    status=$?
-  problems=$(grep -E '^!|Warning|Overfull|Underfull|Missing character' "$work/doc.log" || true)
+  run_pdflatex "$work" doc.tex || status=$?
+  problems=$(grep -E "$latex_log_problems" "$work/doc.log" || true)
   if [ "$status" -ne 0 ] || [ -n "$problems" ]; then
     printf 'pdflatex exited with %s:\n%s\n' "$status" "$problems"
     return 1

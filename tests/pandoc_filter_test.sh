@@ -6,6 +6,7 @@
 set -eu
 case_name=$1 diagrix=$2 filter=$3 fixtures=$4
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib/common.sh"
 . "$here/bridges/helpers.sh"
 
 need_tool pandoc
@@ -167,11 +168,9 @@ window.addEventListener("load", function () {\
   document.body.appendChild(result);\
 });\
 </script></body>|' charts.html > measured.html
-  sandbox=""
-  [ "$(id -u)" -eq 0 ] && sandbox=--no-sandbox
-  chromium --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking \
-    --disable-component-update --disable-sync --user-data-dir="$work/profile" $sandbox \
-    --virtual-time-budget=5000 --dump-dom "file://$work/docs/measured.html" > dom.html 2>"$work/chromium.log" ||
+  # shellcheck disable=SC2046
+  chromium $(chromium_flags "$work/profile") --virtual-time-budget=5000 \
+    --dump-dom "file://$work/docs/measured.html" > dom.html 2>"$work/chromium.log" ||
     { cat "$work/chromium.log"; fail "chromium failed"; }
   result=$(sed -n 's|.*<pre id="diagrix-check">\(.*\)</pre>.*|\1|p' dom.html)
   echo "chromium: $result"

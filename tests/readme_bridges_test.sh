@@ -5,6 +5,7 @@
 #   readme_bridges_test.sh README DIAGRIX PACKAGE_DIR FILTER
 set -eu
 readme=$1 diagrix=$2 package_dir=$3 filter=$4
+. "$(dirname "$0")/lib/common.sh"
 . "$(dirname "$0")/bridges/helpers.sh"
 
 need_tool pdflatex pdftotext pandoc

@@ -9,14 +9,8 @@
 set -eu
 diagrix=$1 ink=$2 flow=$3
 
-for tool in pdflatex pdftoppm rsvg-convert pngtopnm ppmtopgm; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [ "${CI:-}" = true ]; then
-      echo "$tool is missing but CI is true"; exit 1
-    fi
-    echo "$tool is not installed: skipped"; exit 77
-  fi
-done
+. "$(dirname "$0")/lib/common.sh"
+need_tool pdflatex pdftoppm rsvg-convert pngtopnm ppmtopgm
 
 work=$(mktemp -d)
 # KEEP=DIR keeps the renders in DIR for a look.
@@ -28,7 +22,7 @@ unit_pt=22.76 margin=2.5 resolution=150
 grep -E '^(\\begin\{picture\}|\\end\{picture\}|%|\}\}\}$|\\put\()' "$work/full.tex" |
   grep -v -F '\makebox(0,0)[' >"$work/picture.tex"
 read -r w h <<EOF2
-$(sed -n '1s/^\\begin{picture}(\([^,]*\),\([^)]*\)).*/\1 \2/p' "$work/picture.tex")
+$(picture_size "$work/picture.tex")
 EOF2
 dims=$(awk -v w="$w" -v h="$h" -v u="$unit_pt" -v m="$margin" 'BEGIN {
   printf "%.4f %.4f %.4f %.4f %.4f", (w + 2 * m) * u, (h + 2 * m) * u, m * u, w * u + 1, h * u + 1 }')
@@ -51,8 +45,7 @@ cat >"$work/page.tex" <<TEX
 \input{picture}
 \end{document}
 TEX
-(cd "$work" && pdflatex -halt-on-error -interaction=nonstopmode page.tex >/dev/null) ||
-  { cat "$work/page.log"; exit 1; }
+run_pdflatex "$work" page.tex || { cat "$work/page.log"; exit 1; }
 pdftoppm -gray -r "$resolution" -singlefile "$work/page.pdf" "$work/picture"
 read -r pw ph <<EOF2
 $(sed -n '2p' "$work/picture.pgm")
@@ -62,7 +55,7 @@ EOF2
 "$diagrix" -T svg --unit="${unit_pt}pt" "$flow" "$work/full.svg"
 sed -e '/^<g class="t"/,/^<\/g>$/d' -e '/^<text /d' "$work/full.svg" >"$work/chart.svg"
 rsvg-convert --background-color=white -w "$pw" -h "$ph" "$work/chart.svg" -o "$work/chart.png"
-pngtopnm -mix -background=white "$work/chart.png" 2>/dev/null | ppmtopgm >"$work/chart.pgm"
+png_to_pgm "$work/chart.png" >"$work/chart.pgm"
 
 printf 'SVG against the picture: '
 "$ink" "$work/picture.pgm" "$work/chart.pgm" 98

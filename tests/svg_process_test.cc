@@ -16,7 +16,10 @@ TEST_F(SvgProcess, FormatAndUnitOptionsMakeTheChart) {
   const std::string example = std::string(DIAGRIX_SOURCE_DIR) + "/examples/overview";
   ProcessResult file = run("\"$DIAGRIX\" -T svg --unit=5mm \"" + example + ".flow\" out.svg");
   EXPECT_EQ(file.exit_code, 0);
-  EXPECT_EQ(file.err, "");
+  // A unit turns on the text checks: at 5mm the overview's last oval is
+  // too small for its text.
+  EXPECT_EQ(file.err,
+            "diagrix warning : line 11: the text needs 3.7 x 2.0 units, the Oval is 3 x 2\n");
   std::string svg = file_text(path("out.svg"));
   EXPECT_EQ(svg_problem(svg), "");
   // 16 units of 5mm; 10pt text in units of 5mm (14.2264pt).

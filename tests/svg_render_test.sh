@@ -9,17 +9,9 @@
 set -eu
 convert=$1 ink=$2 flow=$3
 
-for tool in xmllint rsvg-convert chromium pngtopnm ppmtopgm pamcut pnminvert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [ "${CI:-}" = true ]; then
-      echo "$tool is missing but CI is true"; exit 1
-    fi
-    echo "$tool is not installed: skipped"; exit 77
-  fi
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/common.sh"
+need_tool xmllint rsvg-convert chromium pngtopnm ppmtopgm pamcut pnminvert
+make_work_dir
 "$convert" svg <"$flow" >"$work/chart.svg"
 printf 'Oval\n  another chart\nChoice yes . . .\n  on the page\n' | "$convert" svg >"$work/other.svg"
 xmllint --noout "$work/chart.svg"
@@ -39,10 +31,8 @@ read -r ow oh <<EOF2
 $(size "$work/other.svg")
 EOF2
 
-pgm() { pngtopnm -mix -background=white "$1" 2>/dev/null | ppmtopgm; }
-
 rsvg-convert --background-color=white -w "$w" -h "$h" "$work/chart.svg" -o "$work/rsvg.png"
-pgm "$work/rsvg.png" >"$work/rsvg.pgm"
+png_to_pgm "$work/rsvg.png" >"$work/rsvg.pgm"
 
 cat >"$work/img.html" <<EOF2
 <!DOCTYPE html>
@@ -63,17 +53,15 @@ sed 's/#fff/#000/' "$work/img.html" >"$work/dark.html"
   printf '</div>\n</body></html>\n'
 } >"$work/inline.html"
 
-sandbox=""
-[ "$(id -u)" -eq 0 ] && sandbox="--no-sandbox"
 # shot PAGE PNG [FLAGS...]: a screenshot of the page in a fixed window.
 shot() {
   page=$1 png=$2
   shift 2
   rm -rf "$work/profile"
-  timeout 120 chromium --headless --disable-gpu --disable-quic --no-first-run \
-    --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$work/profile" $sandbox --hide-scrollbars --force-device-scale-factor=1 \
-    --window-size="$window" "$@" --screenshot="$png" "file://$page" >"$work/chromium.log" 2>&1 ||
+  # shellcheck disable=SC2046
+  timeout 120 chromium $(chromium_flags "$work/profile") --hide-scrollbars \
+    --force-device-scale-factor=1 --window-size="$window" "$@" --screenshot="$png" \
+    "file://$page" >"$work/chromium.log" 2>&1 ||
     { cat "$work/chromium.log"; exit 1; }
   [ -s "$png" ] || { echo "no screenshot of $page"; cat "$work/chromium.log"; exit 1; }
 }
@@ -85,15 +73,15 @@ compare() {
 }
 
 shot "$work/img.html" "$work/img.png"
-pgm "$work/img.png" >"$work/img.pgm"
+png_to_pgm "$work/img.png" >"$work/img.pgm"
 compare "chromium <img>" "$work/img.pgm"
 
 shot "$work/dark.html" "$work/dark.png" --force-dark-mode
-pgm "$work/dark.png" | pnminvert >"$work/dark.pgm"
+png_to_pgm "$work/dark.png" | pnminvert >"$work/dark.pgm"
 compare "chromium <img>, dark mode, inverted" "$work/dark.pgm"
 
 shot "$work/inline.html" "$work/inline.png"
-pgm "$work/inline.png" | pamcut -left 0 -top "$oh" -width "$w" -height "$h" >"$work/inline.pgm"
+png_to_pgm "$work/inline.png" | pamcut -left 0 -top "$oh" -width "$w" -height "$h" >"$work/inline.pgm"
 compare "chromium inline below another chart" "$work/inline.pgm"
 
 exit "$status"

@@ -10,10 +10,28 @@
 namespace diagrix {
 namespace {
 
+// The messages without the text checks' warnings, which the SVG writer's
+// unit turns on (they have tests of their own).
+std::string without_text_warnings(const std::string& messages) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < messages.size()) {
+    std::size_t end = messages.find('\n', start);
+    end = end == std::string::npos ? messages.size() : end + 1;
+    const std::string line = messages.substr(start, end - start);
+    if (!(line.rfind("diagrix warning : line ", 0) == 0 &&
+          line.find(": the text needs ") != std::string::npos)) {
+      kept += line;
+    }
+    start = end;
+  }
+  return kept;
+}
+
 std::string svg_of(std::string_view description, double unit_pt = 0) {
   ConversionText out =
       convert_text(description, ConversionOptions{.format = OutputFormat::Svg, .unit_pt = unit_pt});
-  EXPECT_EQ(out.messages, "");
+  EXPECT_EQ(without_text_warnings(out.messages), "");
   return out.picture;
 }
 

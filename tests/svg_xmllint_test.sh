@@ -6,15 +6,9 @@
 set -eu
 convert=$1 generate=$2 source=$3 count=$4
 
-if ! command -v xmllint >/dev/null 2>&1; then
-  if [ "${CI:-}" = true ]; then
-    echo "xmllint is missing but CI is true"; exit 1
-  fi
-  echo "xmllint is not installed: skipped"; exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/lib/common.sh"
+need_tool xmllint
+make_work_dir
 failed=0
 # check NAME: the description in $work/in, converted, must parse.
 check() {

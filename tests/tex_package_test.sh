@@ -8,6 +8,7 @@
 set -eu
 case_name=$1 diagrix=$2 package_dir=$3 fixtures=$4 engine=${5:-pdflatex}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib/common.sh"
 . "$here/bridges/helpers.sh"
 
 need_tool "$engine" pdftotext
@@ -245,7 +246,7 @@ EOF2
   compile units.tex -shell-escape
   expect_compiled units.log
   expect_clean_log units.log
-  width=$(sed -n '1s/^\\begin{picture}(\([^,]*\),.*/\1/p' units-diagrix-1.tex)
+  width=$(picture_size units-diagrix-1.tex | cut -d' ' -f1)
   for probe in EM:1 BP:2; do
     name=${probe%:*} n=${probe#*:}
     line=$(sed -n "s/^$name=//p" units.log)

@@ -6,12 +6,26 @@ WriterOptions writer_options(const ConversionOptions& options) {
   return {options.unit_pt};
 }
 
+NodeCheckSettings node_check_settings(const ConversionOptions& options) {
+  NodeCheckSettings settings;
+  settings.fit = options.fit;
+  settings.unit_pt = options.unit_pt;
+  if (settings.unit_pt <= 0 && (options.fit || options.format == OutputFormat::Svg)) {
+    settings.unit_pt = kDefaultUnitPt;
+  }
+  settings.font_size = options.font_size == 12   ? FontSize::Twelve
+                       : options.font_size == 11 ? FontSize::Eleven
+                                                 : FontSize::Ten;
+  return settings;
+}
+
 ConversionResult convert(std::string_view description, const ConversionOptions& options,
                          OutputBuffer& chart, OutputBuffer& messages) {
   OutputBuffer body;
   std::unique_ptr<Writer> writer =
       make_writer(options.format, body, messages, writer_options(options));
   Conversion c(*writer, messages);
+  c.checks.settings = node_check_settings(options);
   reader_from_text(c.reader, description);
   c.reader.hashing = needs_description_hash(options.format);
   ConversionResult result;

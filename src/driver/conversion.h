@@ -25,6 +25,14 @@ struct ConversionOptions {
 // The writer settings that follow from the conversion's options.
 WriterOptions writer_options(const ConversionOptions& options);
 
+// Length of a picture unit when the author gave none but one is needed
+// (--fit, the SVG writer): 8mm in TeX points.
+constexpr double kDefaultUnitPt = 8 * (72.27 / 25.4);
+
+// The node checks' settings: text is measured when a unit is known (given,
+// or the default with --fit or for SVG).
+NodeCheckSettings node_check_settings(const ConversionOptions& options);
+
 // How one whole conversion ended.
 struct ConversionResult {
   RunStatus status = RunStatus::Complete;

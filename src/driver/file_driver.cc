@@ -152,6 +152,7 @@ bool convert_description(ProgramRun& run) {
   run.writer =
       make_writer(options.format, statements, run.messages.buffer(), writer_options(options));
   Conversion c(*run.writer, run.messages.buffer());
+  c.checks.settings = node_check_settings(options);
   reader_from_fd(c.reader, run.input_fd);
   c.reader.hashing = needs_description_hash(options.format);
   RunStatus status = run_description(c, statements);

@@ -32,8 +32,8 @@ void action_text(Conversion& c, std::string_view args);
 void action_choice(Conversion& c, std::string_view args);
 
 // Draws the automatic connector from the current element to a new node of
-// size `size`, and makes that node the current element.
-void place_connector(Conversion& c, NodeSize size);
+// `width` x `height` (scale applied), and makes that node the current element.
+void place_connector(Conversion& c, float width, float height);
 
 // Draws a node's text box over the current element, filled with its
 // indented text lines; leaves the first line that is not node text in the

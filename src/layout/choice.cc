@@ -35,6 +35,7 @@ void action_choice(Conversion& c, std::string_view args) {
     if (word[0] != '.') c.drawing.label(place.at, place.anchor, word);
   }
   extend_box_rect(s.box, x, y - h, w, h);
+  check_node(c, NodeKind::Choice);
 }
 
 }  // namespace diagrix

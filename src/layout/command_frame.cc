@@ -2,6 +2,7 @@
 
 #include "layout/commands.h"
 #include "layout/description_messages.h"
+#include "layout/node_checks.h"
 #include "reader/items.h"
 
 namespace diagrix {
@@ -28,17 +29,28 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
   const CommandRow& row = kCommandRows[index];
   LayoutState& s = c.layout;
   NodeSize& size = s.node_sizes[index];
+  c.checks.command_line = c.reader.line_number;
   if (row.numbers.count > 0) {
     NumberItems numbers = read_numbers(args, row.leading_words, row.numbers.count);
     // Size arguments replace the row's size only when both were read.
     if (row.takes_size && numbers.count == 2) size = {numbers.values[0], numbers.values[1]};
     warn_about_numbers(c, row, numbers);
   }
-  if (!s.chain_started && s.cur_width == 0 && s.cur_height == 0) {
-    s.cur_width = size.width * s.scale_x;
-    s.cur_height = size.height * s.scale_y;
+  // --fit needs the node's text before the node is placed.
+  const NodeKind fit = c.checks.settings.fit ? node_kind_of(row.word) : NodeKind::None;
+  if (fit != NodeKind::None) read_node_text_ahead(c);
+  if (s.chain_started && (size.width != 0 || size.height != 0)) {
+    float width = size.width * s.scale_x;
+    float height = size.height * s.scale_y;
+    if (fit != NodeKind::None) fit_node(c, fit, width, height);
+    place_connector(c, width, height);
+  } else {
+    if (!s.chain_started && s.cur_width == 0 && s.cur_height == 0) {
+      s.cur_width = size.width * s.scale_x;
+      s.cur_height = size.height * s.scale_y;
+    }
+    if (fit != NodeKind::None) fit_node(c, fit, s.cur_width, s.cur_height);
   }
-  if (s.chain_started && (size.width != 0 || size.height != 0)) place_connector(c, size);
   row.action(c, args);
   if (!row.keeps_scale) {
     s.scale_x = 1;

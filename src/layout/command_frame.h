@@ -8,6 +8,7 @@
 #include "base/output_buffer.h"
 #include "draw/primitives.h"
 #include "layout/layout_state.h"
+#include "layout/node_checks.h"
 #include "reader/command_table.h"
 #include "reader/input_reader.h"
 
@@ -29,6 +30,8 @@ struct Conversion {
   // Errors found in the description so far (lines that cannot be
   // interpreted, ToTag on an empty stack).
   std::uint64_t description_errors = 0;
+  // Text measuring, --fit and the overlap index.
+  NodeChecks checks;
 };
 
 // How reading and executing a description ended.

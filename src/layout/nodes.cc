@@ -11,6 +11,17 @@ bool is_indented(std::string_view line) {
   return !line.empty() && (line[0] == ' ' || line[0] == '\t');
 }
 
+// Draws the lines --fit read ahead.
+void draw_held_text(Conversion& c) {
+  NodeTextState& t = c.checks.text;
+  std::size_t start = 0;
+  for (std::size_t end : t.ends) {
+    c.drawing.text_line(std::string_view(t.bytes).substr(start, end - start));
+    start = end;
+  }
+  t.held = false;
+}
+
 // Takes the current element's rectangle into the bounding box.
 void extend_by_element(LayoutState& s) {
   double x = s.position.x, y = s.position.y;
@@ -29,12 +40,19 @@ void draw_node_text(Conversion& c, TextFrame frame) {
   const LayoutState& s = c.layout;
   c.drawing.text_begin(current_rect(s), frame,
                        {s.stack_align, s.box_pos, s.text_prefix, s.text_suffix});
+  if (c.checks.text.held) {
+    draw_held_text(c);
+    c.drawing.text_end();
+    return;
+  }
+  begin_node_text(c);
   read_next_line(r);
   while (!r.at_end && is_indented(r.current_line)) {
     std::string_view line = r.current_line;
     if (line.back() == '\n') line.remove_suffix(1);
     while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.remove_prefix(1);
     c.drawing.text_line(line);
+    measure_node_line(c, line);
     read_next_line(r);
   }
   c.drawing.text_end();
@@ -45,6 +63,7 @@ void action_box(Conversion& c, std::string_view) {
   c.layout.cur_shape = NodeShape::Rectangle;
   draw_node_text(c, TextFrame::Framed);
   extend_by_element(c.layout);
+  check_node(c, NodeKind::Box);
 }
 
 void action_text(Conversion& c, std::string_view) {
@@ -52,6 +71,7 @@ void action_text(Conversion& c, std::string_view) {
   c.layout.cur_shape = NodeShape::Rectangle;
   draw_node_text(c, TextFrame::Plain);
   extend_by_element(c.layout);
+  check_node(c, NodeKind::Text);
 }
 
 void action_oval(Conversion& c, std::string_view) {
@@ -61,6 +81,7 @@ void action_oval(Conversion& c, std::string_view) {
   c.drawing.oval(current_rect(s));
   draw_node_text(c, TextFrame::Plain);
   extend_by_element(s);
+  check_node(c, NodeKind::Oval);
 }
 
 void action_tilt(Conversion& c, std::string_view) {
@@ -74,6 +95,7 @@ void action_tilt(Conversion& c, std::string_view) {
   double w = s.cur_width, h = s.cur_height;
   double slant = h * (1.0 / 6.0);
   extend_box_rect(s.box, x - slant, y - h, w + 2 * slant, h);
+  check_node(c, NodeKind::Tilt);
 }
 
 }  // namespace diagrix

@@ -63,10 +63,8 @@ void segment(Conversion& c, Direction d, std::string_view args) {
 
 }  // namespace
 
-void place_connector(Conversion& c, NodeSize size) {
+void place_connector(Conversion& c, float nw, float nh) {
   LayoutState& s = c.layout;
-  float nw = size.width * s.scale_x;
-  float nh = size.height * s.scale_y;
   // The new node's facing side is centred on the connector's far end.
   Point start = facing_side_middle(s, s.direction);
   double x = start.x, y = start.y, new_x, new_y, length;

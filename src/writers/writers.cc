@@ -2,6 +2,7 @@
 
 #include "writers/picture/picture_writer.h"
 #include "writers/svg/svg_writer.h"
+#include "writers/tikz/tikz_writer.h"
 
 namespace diagrix {
 
@@ -12,10 +13,11 @@ bool needs_description_hash(OutputFormat format) {
 std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, OutputBuffer& messages,
                                     const WriterOptions& options) {
   switch (format) {
+    case OutputFormat::Tikz:
+      return std::make_unique<TikzWriter>(body);
     case OutputFormat::Svg:
       return std::make_unique<SvgWriter>(body, options);
     case OutputFormat::Picture:
-    case OutputFormat::Tikz:
       break;
   }
   return std::make_unique<PictureWriter>(body, messages);

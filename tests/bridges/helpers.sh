@@ -1,28 +1,12 @@
 # Shell functions shared by the tests of the LaTeX package and the pandoc
-# filter. Sourced, not run.
+# filter. Sourced, not run, after tests/lib/common.sh.
 
-# Exits 77 (skipped) when a tool is missing, or fails when CI is true.
-need_tool() {
-  for tool in "$@"; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      if [ "${CI:-}" = true ]; then
-        echo "$tool is missing but CI is true"; exit 1
-      fi
-      echo "$tool is not installed: skipped"; exit 77
-    fi
-  done
-}
-
-# The same for a LaTeX package file.
+# Exits 77 (skipped) when a LaTeX package file is missing, or fails when CI
+# is true.
 need_tex_file() {
   need_tool kpsewhich
   for file in "$@"; do
-    if ! kpsewhich "$file" >/dev/null 2>&1; then
-      if [ "${CI:-}" = true ]; then
-        echo "$file is missing but CI is true"; exit 1
-      fi
-      echo "$file is not installed: skipped"; exit 77
-    fi
+    kpsewhich "$file" >/dev/null 2>&1 || missing "$file"
   done
 }
 
@@ -40,7 +24,7 @@ need_diagrix() {
         fi ;;
       tikz|svg)
         # Until a writer lands, -T may be refused or may write a picture.
-        first='\begin{tikzpicture}'
+        first='\begin{tikzpicture}[x=\unitlength,y=\unitlength]'
         [ "$feature" = svg ] && first='<?xml version="1.0" encoding="UTF-8"?>'
         printf 'Box\n' | diagrix -T "$feature" >"$probe/out" 2>/dev/null || true
         if [ "$(head -n 1 "$probe/out")" != "$first" ]; then
@@ -78,7 +62,7 @@ count_lines() {
 # Fails when a LaTeX log reports an error, a warning, a bad box or a
 # missing character.
 expect_clean_log() {
-  expect_no_line "$1" '^!|Warning|Overfull|Underfull|Missing character'
+  expect_no_line "$1" "$latex_log_problems"
 }
 
 # Modification times of the files named, one "time name" line each.

@@ -1,0 +1,143 @@
+#include "layout/node_checks.h"
+
+#include <cmath>
+
+#include "layout/command_frame.h"
+
+namespace diagrix {
+namespace {
+
+// True when a line is node text: it begins with a blank or a tab.
+bool is_indented(const std::string& line) {
+  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
+}
+
+// The text of a node text line: without its newline and leading blanks.
+std::string_view node_text_of(const std::string& raw) {
+  std::string_view line = raw;
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  const std::size_t start = line.find_first_not_of(" \t");
+  line.remove_prefix(start == std::string_view::npos ? line.size() : start);
+  return line;
+}
+
+// Writes a number with up to four decimals, trailing zeros dropped.
+void write_size(OutputBuffer& out, double value) {
+  char text[kNumberTextMax];
+  std::size_t n = format_fixed4(value, text);
+  while (n > 0 && text[n - 1] == '0') --n;
+  if (n > 0 && text[n - 1] == '.') --n;
+  out.write(std::string_view(text, n));
+}
+
+// Writes a number rounded up to one decimal, so the size named holds.
+void write_needed(OutputBuffer& out, double value) {
+  char text[kNumberTextMax];
+  const std::size_t n = format_fixed4(std::ceil(value * 10 - 1e-9) / 10, text);
+  out.write(std::string_view(text, n - 3));
+}
+
+void write_line_start(Conversion& c) {
+  c.messages.write("diagrix warning : line ");
+  c.messages.write_unsigned(c.checks.command_line);
+  c.messages.write(": ");
+}
+
+UnitSize current_size(const LayoutState& s) {
+  return {s.cur_width, s.cur_height};
+}
+
+void check_text(Conversion& c, NodeKind kind) {
+  const NodeChecks& k = c.checks;
+  if (k.settings.unit_pt <= 0 || k.text.stack.rows == 0) return;
+  const UnitSize text = padded_text_block(stack_extent(k.text.stack), k.settings.unit_pt);
+  const UnitSize node = current_size(c.layout);
+  if (text_fits(kind, text, node)) return;
+  const UnitSize needed = smallest_holding(kind, text, node);
+  write_line_start(c);
+  c.messages.write("the text needs ");
+  write_needed(c.messages, needed.width);
+  c.messages.write(" x ");
+  write_needed(c.messages, needed.height);
+  c.messages.write(" units, the ");
+  c.messages.write(kind_name(kind));
+  c.messages.write(" is ");
+  write_size(c.messages, node.width);
+  c.messages.write(" x ");
+  write_size(c.messages, node.height);
+  c.messages.write("\n");
+}
+
+void check_overlap(Conversion& c, NodeKind kind) {
+  const LayoutState& s = c.layout;
+  const double x = s.position.x, y = s.position.y;
+  const NodeBounds bounds{x, y - s.cur_height, x + s.cur_width, y};
+  const OverlapResult r = add_node(c.checks.overlaps, bounds, c.checks.command_line, kind);
+  if (r.hit.found) {
+    write_line_start(c);
+    c.messages.write("this ");
+    c.messages.write(kind_name(kind));
+    c.messages.write(" overlaps the ");
+    c.messages.write(kind_name(r.hit.kind));
+    c.messages.write(" of line ");
+    c.messages.write_unsigned(r.hit.line);
+    c.messages.write("\n");
+  }
+  if (r.stopped_now) {
+    c.messages.write("diagrix warning : overlap checks stopped after ");
+    c.messages.write_unsigned(kOverlapIndexLimit);
+    c.messages.write(" nodes\n");
+  }
+}
+
+}  // namespace
+
+void begin_node_text(Conversion& c) {
+  c.checks.text.stack = StackMeasure{};
+}
+
+void measure_node_line(Conversion& c, std::string_view line) {
+  NodeChecks& k = c.checks;
+  if (k.settings.unit_pt <= 0) return;
+  const LayoutState& s = c.layout;
+  std::string& row = k.text.row;
+  row.assign(s.text_prefix);
+  row.append(line);
+  row.append(s.text_suffix);
+  add_stack_row(k.text.stack, row, k.settings.font_size);
+}
+
+void read_node_text_ahead(Conversion& c) {
+  NodeTextState& t = c.checks.text;
+  InputReader& r = c.reader;
+  begin_node_text(c);
+  t.bytes.clear();
+  t.ends.clear();
+  read_next_line(r);
+  while (!r.at_end && is_indented(r.current_line)) {
+    const std::string_view line = node_text_of(r.current_line);
+    t.bytes.append(line);
+    t.ends.push_back(t.bytes.size());
+    measure_node_line(c, line);
+    read_next_line(r);
+  }
+  t.held = true;
+}
+
+void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {
+  const NodeChecks& k = c.checks;
+  if (k.text.stack.rows == 0 || k.settings.unit_pt <= 0) return;
+  const UnitSize text = padded_text_block(stack_extent(k.text.stack), k.settings.unit_pt);
+  const UnitSize node{width, height};
+  if (text_fits(kind, text, node)) return;
+  const UnitSize grown = fitted_size(kind, text, node);
+  width = static_cast<float>(grown.width);
+  height = static_cast<float>(grown.height);
+}
+
+void check_node(Conversion& c, NodeKind kind) {
+  check_text(c, kind);
+  check_overlap(c, kind);
+}
+
+}  // namespace diagrix

@@ -1,0 +1,68 @@
+// The checks a node gets once it is drawn: does its text fit its shape,
+// does it overlap a node drawn before it; and --fit, which grows a node to
+// its text before the node is placed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout/node_fit.h"
+#include "layout/overlap_index.h"
+#include "measure/text_measure.h"
+
+namespace diagrix {
+
+struct Conversion;
+
+// What the author asked of the checks.
+struct NodeCheckSettings {
+  // Size of a picture unit in TeX points; 0 leaves text unmeasured.
+  double unit_pt = 0;
+  // Grow nodes whose text does not fit.
+  bool fit = false;
+  FontSize font_size = FontSize::Ten;
+};
+
+// The text of the node being drawn: read ahead for --fit, and measured
+// while a unit is known.
+struct NodeTextState {
+  // Set while the lines read ahead wait for the node to draw them.
+  bool held = false;
+  // The lines read ahead, one after the other, and where each ends.
+  std::string bytes;
+  std::vector<std::size_t> ends;
+  // Prefix, line and suffix of the row being measured.
+  std::string row;
+  StackMeasure stack;
+};
+
+// The checks' part of a conversion.
+struct NodeChecks {
+  NodeCheckSettings settings;
+  NodeTextState text;
+  OverlapIndex overlaps;
+  // Line of the command being executed.
+  std::uint64_t command_line = 0;
+};
+
+// Starts measuring a new node's text.
+void begin_node_text(Conversion& c);
+
+// Measures one line of node text into the node's stack, when a unit is known.
+void measure_node_line(Conversion& c, std::string_view line);
+
+// Reads the node's text lines now, before the node is placed, and keeps
+// them for draw_node_text.
+void read_node_text_ahead(Conversion& c);
+
+// Grows a node of `width` x `height` to hold its text (read ahead).
+void fit_node(Conversion& c, NodeKind kind, float& width, float& height);
+
+// Warns about a drawn node whose text does not fit or that overlaps an
+// earlier node; both go to the messages, with the node's line.
+void check_node(Conversion& c, NodeKind kind);
+
+}  // namespace diagrix

@@ -1,0 +1,109 @@
+// The fonts LaTeX loads for a document's normal size, and their scaled
+// metrics: which Computer Modern file at which size for each text shape and
+// math family, as the standard font definition files choose them.
+#pragma once
+
+#include <cstdint>
+
+#include "measure/font_tables.h"
+#include "measure/math_symbol_table.h"
+
+namespace diagrix {
+
+// The document class sizes: 10pt, 11pt (10.95pt fonts) and 12pt.
+enum class FontSize : std::uint8_t { Ten, Eleven, Twelve };
+
+// Upright or italic text.
+enum class TextShape : std::uint8_t { Upright, Italic };
+
+// Medium or bold extended text.
+enum class TextWeight : std::uint8_t { Medium, Bold };
+
+// The three sizes of math: text, script and scriptscript.
+enum class MathSize : std::uint8_t { Text, Script, ScriptScript };
+
+// A font file loaded at a size, in scaled points.
+struct Font {
+  FontFileId file;
+  std::int32_t size_sp;
+};
+
+// Two loaded fonts are the same font.
+constexpr bool operator==(const Font& a, const Font& b) {
+  return a.file == b.file && a.size_sp == b.size_sp;
+}
+
+// One character's metrics in scaled points; a missing character is all zero.
+struct ScaledChar {
+  bool exists;
+  std::int32_t width;
+  std::int32_t height;
+  std::int32_t depth;
+  std::int32_t italic;
+};
+
+// What the lig/kern program says about a pair of characters.
+struct LigKernResult {
+  enum class Kind : std::uint8_t { Nothing, Kern, Ligature } kind;
+  std::int32_t kern_sp;
+  std::uint8_t ligature;
+};
+
+// Font parameters by TeX's numbering (1 slant, 2 space, 3 stretch, 4 shrink,
+// 5 x-height, 6 quad, 7 extra space; the math fonts have more).
+enum class FontParam : std::uint8_t {
+  Slant = 1,
+  Space = 2,
+  SpaceStretch = 3,
+  XHeight = 5,
+  Quad = 6,
+  ExtraSpace = 7,
+  // cmsy's math parameters.
+  Num1 = 8,
+  Num2 = 9,
+  Denom2 = 12,
+  Sup1 = 13,
+  Sup2 = 14,
+  Sup3 = 15,
+  Sub1 = 16,
+  Sub2 = 17,
+  SupDrop = 18,
+  SubDrop = 19,
+  AxisHeight = 22,
+  // cmex's rule thickness.
+  RuleThickness = 8,
+};
+
+// The text font of a shape and weight at the document size.
+Font text_font(FontSize size, TextShape shape, TextWeight weight);
+
+// The font of a math family at one of the three math sizes.
+Font math_font(FontSize size, MathFamily family, MathSize math_size);
+
+// Whether the font has a character.
+inline bool has_char(const Font& font, int code) {
+  return code >= 0 && code <= 127 &&
+         font_file(font.file).chars[static_cast<std::size_t>(code)].exists;
+}
+
+// False when the font's lig/kern program says nothing about the pair: a
+// quick test before lig_kern (both codes 0 to 127).
+inline bool may_lig_kern(const Font& font, int left, int right) {
+  const PairMask& pairs = font_file(font.file).pairs[static_cast<std::size_t>(left)];
+  const std::uint64_t bits = right < 64 ? pairs.low >> right : pairs.high >> (right - 64);
+  return (bits & 1) != 0;
+}
+
+// A character's scaled metrics (zero and not existing outside 0 to 127).
+ScaledChar scaled_char(const Font& font, int code);
+
+// The next larger variant of a character (cmex's delimiter sizes), or -1.
+int next_larger(const Font& font, int code);
+
+// A font parameter in scaled points; the slant stays a fix_word (2^-20 units).
+std::int32_t font_param(const Font& font, FontParam param);
+
+// The lig/kern instruction for `left` followed by `right`, if any.
+LigKernResult lig_kern(const Font& font, int left, int right);
+
+}  // namespace diagrix

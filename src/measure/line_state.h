@@ -1,0 +1,53 @@
+// What the text and math measurers share while measuring one line.
+#pragma once
+
+#include <cstdint>
+
+#include "measure/fonts.h"
+#include "measure/line_tokens.h"
+
+namespace diagrix {
+
+// A measured horizontal list, in scaled points.
+struct HBox {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::int64_t depth = 0;
+};
+
+// The current text font's attributes.
+struct TextStyle {
+  TextShape shape = TextShape::Upright;
+  TextWeight weight = TextWeight::Medium;
+};
+
+// The line being measured and the nesting of measurers on it.
+struct LineState {
+  FontSize size = FontSize::Ten;
+  TokenCursor cursor;
+  // Text within math within text...: past kMaxNesting the content is skipped.
+  int nesting = 0;
+  // Math lists being read, one inside the other, in all formulas of the line.
+  int list_depth = 0;
+};
+
+// How deep text and math may nest in each other.
+constexpr int kMaxNesting = 8;
+
+// Measures text from the cursor to the end of the line or, when
+// `until_group_end`, to the "}" that closes the group already opened.
+HBox measure_horizontal(LineState& line, TextStyle style, bool until_group_end);
+
+// Measures inline math from just after its opening "$" to the closing "$"
+// (or the end of the line).
+HBox measure_inline_math(LineState& line, TextStyle text_style);
+
+// Reads a length such as "1.5cm" or "3pt" from a braced argument's text;
+// `em` and `ex` are those of the current font. Zero when unreadable.
+std::int64_t read_length(std::string_view text, std::int32_t em, std::int32_t ex);
+
+// Skips a braced argument (the cursor stands before its "{") and returns
+// its text; a single token when there is no brace.
+std::string_view read_argument_text(TokenCursor& cursor);
+
+}  // namespace diagrix

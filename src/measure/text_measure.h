@@ -1,0 +1,70 @@
+// Measures node text as LaTeX sets it in Computer Modern: one line at a
+// time, and the lines of a \shortstack. The figures are TeX's own to the
+// scaled point for plain text and markup, and close for inline math.
+//
+// Rules (each line is measured on its own, as each \shortstack row is a
+// group; the caller passes the prefix, the text and the suffix together):
+// - characters take their widths from the font, with the font's ligatures
+//   (fi, ffl, --, ``) and kerns (AV, To); braces, macros and font changes
+//   break a ligature or a kern, as they do in TeX;
+// - blanks are inter-word glue at its natural width: the font's space, plus
+//   its extra space after a sentence-ending ".", "?", "!" or ":" (LaTeX's
+//   space factor codes); blanks at the start and the last blank at the end
+//   of a row do not count;
+// - \textbf{}, \bfseries, \bf give bold extended; \textit{}, \emph{},
+//   \itshape, \it, \em italic (\emph and \em toggle back to upright inside
+//   italic); \bf and \it reset the other attribute as LaTeX's old commands
+//   do; \textrm, \textup, \textmd, \textnormal and their declarations undo
+//   them; the text commands add LaTeX's italic correction;
+// - $...$ is inline math: letters from cmmi, digits and operators from cmr,
+//   symbols from cmsy, big operators from cmex, each declared math symbol
+//   macro (\alpha, \le, \times, \sum, ...) at its width, TeX's spacing
+//   between atom classes, sub- and superscripts at script size, \frac,
+//   \sqrt, \left/\right at the delimiter size TeX picks, \overline,
+//   operator names such as \log, \mathrm/\mathbf/\mathit, \mbox;
+// - \%, \&, \#, \$, \_, \{, \}, accents (\' \` \^ \" \~ \= \. \u \v \H \r),
+//   \i, \ss, \ae, \oe, \o and the other OT1 letters, \dots, dashes,
+//   \, \quad \qquad \enspace, \hspace{}, \rule{}{}, "~" and "\ " are set as
+//   LaTeX sets them;
+// - any other macro is zero width and its braced arguments are measured as
+//   text; "%" ends the line.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "measure/fonts.h"
+
+namespace diagrix {
+
+// Width, height above the baseline and depth below it, in TeX points.
+struct TextExtent {
+  double width_pt = 0;
+  double height_pt = 0;
+  double depth_pt = 0;
+};
+
+// Measures one row of node text at a document font size.
+TextExtent measure_text_line(std::string_view line, FontSize size);
+
+// A \shortstack being measured one row at a time (scaled points).
+struct StackMeasure {
+  std::int64_t width = 0;
+  // Height above the last row's baseline, and that row's depth.
+  std::int64_t height = 0;
+  std::int64_t depth = 0;
+  std::int64_t rows = 0;
+};
+
+// Adds the next row to a stack.
+void add_stack_row(StackMeasure& stack, std::string_view line, FontSize size);
+
+// The extent of a stack: its widest row, its height above the last row's
+// baseline and the last row's depth. Rows stand 3pt apart, depth to height.
+TextExtent stack_extent(const StackMeasure& stack);
+
+// Measures a whole \shortstack of rows.
+TextExtent measure_stack(std::span<const std::string_view> lines, FontSize size);
+
+}  // namespace diagrix

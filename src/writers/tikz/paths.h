@@ -1,0 +1,55 @@
+// Writers of the TikZ statements inside the tikzpicture. They only format:
+// every coordinate is computed by the caller.
+#pragma once
+
+#include <string_view>
+
+#include "base/output_buffer.h"
+#include "draw/primitives.h"
+#include "writers/tikz/text_placement.h"
+
+namespace diagrix {
+
+// "\draw (x,y) -- ++(dx,dy);", with "[-latex]" when it ends in an arrow
+// head; a zero component is written as "0".
+void draw_line(OutputBuffer& out, Point start, double dx, double dy, bool arrow);
+
+// An arrow head alone, its tip at `tip`, pointing `degrees` counterclockwise
+// from the x axis: what picture mode draws for a vector of length zero.
+void draw_arrow_head(OutputBuffer& out, Point tip, int degrees);
+
+// "\draw (x,y) rectangle ++(w,h);" from the lower-left corner.
+void draw_rectangle(OutputBuffer& out, double x, double y, double width, double height);
+
+// The same rectangle with rounded corners of radius min(20pt, radius units),
+// left to TeX so the document's \unitlength decides which one holds.
+void draw_rounded_rectangle(OutputBuffer& out, double x, double y, double width, double height,
+                            double radius);
+
+// A closed outline through four corners, its joins rounded so that no
+// sharp corner reaches beyond its point.
+void draw_outline(OutputBuffer& out, const Point (&corners)[4]);
+
+// Opens a node of node text: "\node[...] at (x,y) {\shortstack[c]{" and a
+// newline.
+void open_text_node(OutputBuffer& out, const TextPlacement& place, std::string_view stack);
+
+// Closes the \shortstack, the node text and the node of open_text_node.
+void close_text_node(OutputBuffer& out);
+
+// A node holding a label word with its anchor corner at `at`.
+void put_label_node(OutputBuffer& out, std::string_view anchor, Point at, std::string_view word);
+
+// One node text line: prefix, text, suffix, made safe as a \shortstack
+// line: "{}" for an empty line and before one that starts with "[" or "*",
+// which a line break would take as its own argument.
+void put_stack_line(OutputBuffer& out, std::string_view prefix, std::string_view text,
+                    std::string_view suffix);
+
+// Two backslashes and a newline: the break before another node text line.
+void put_stack_break(OutputBuffer& out);
+
+// The newline after a node's last text line.
+void put_stack_end(OutputBuffer& out);
+
+}  // namespace diagrix

@@ -1,0 +1,78 @@
+# Shell functions shared by the test scripts (POSIX sh). Sourced, not run.
+
+# Ends the test for want of $1: skipped (exit 77), or failed when CI is true.
+missing() {
+  if [ "${CI:-}" = true ]; then
+    echo "$1 is missing but CI is true"; exit 1
+  fi
+  echo "$1 is not installed: skipped"; exit 77
+}
+
+# Ends the test as missing() does when one of the tools named is not on the
+# PATH.
+need_tool() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || missing "$tool"
+  done
+}
+
+# Makes the scratch directory $work, removed when the script exits.
+make_work_dir() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}
+
+# The lines of a LaTeX log that report an error, a warning, an over- or
+# underfull box or a missing character, as an extended regex.
+latex_log_problems='^!|Warning|Overfull|Underfull|Missing character'
+
+# Runs pdflatex on document $2 in directory $1, stopping at the first
+# error; its terminal output is dropped (the log keeps it).
+run_pdflatex() {
+  (cd "$1" && pdflatex -halt-on-error -interaction=nonstopmode "$2" >/dev/null 2>&1)
+}
+
+# Prints "W H", the size the picture in file $1 opens with.
+picture_size() {
+  sed -n '1s/^\\begin{picture}(\([^,]*\),\([^)]*\)).*/\1 \2/p' "$1"
+}
+
+# Prints "W H", the size of the bounding box the TikZ chart in file $1
+# declares on its third line.
+tikz_size() {
+  sed -n '3s/^\\useasboundingbox ([^)]*) rectangle ++(\([^,]*\),\([^)]*\));$/\1 \2/p' "$1"
+}
+
+# Prints the largest of the smaller sides of the ovals in picture file $1
+# (0 without ovals).
+largest_oval_side() {
+  sed -n 's/.*\\oval(\([^,]*\),\([^)]*\)).*/\1 \2/p' "$1" |
+    awk 'BEGIN {m = 0} {s = ($1 < $2 ? $1 : $2); if (s > m) m = s} END {print m}'
+}
+
+# Prints the \unitlength in pt that fits a chart of $1 by $2 units into an
+# article's text block, at most 8 mm a unit; with an oval side $3, also
+# keeps that side within the 40pt plain LaTeX's quarter circles reach.
+fit_unit() {
+  awk -v w="${1:-0}" -v h="${2:-0}" -v o="${3:-0}" 'BEGIN {
+    u = 22.76
+    if (w > 0 && 0.95 * 345 / w < u) u = 0.95 * 345 / w
+    if (h > 0 && 0.9 * 550 / h < u) u = 0.9 * 550 / h
+    if (o > 0 && 38 / o < u) u = 38 / o
+    printf "%.3f", u }'
+}
+
+# Converts the PNG file $1 to a greyscale PGM on standard output, over white.
+png_to_pgm() {
+  pngtopnm -mix -background=white "$1" 2>/dev/null | ppmtopgm
+}
+
+# Prints the flags for headless Chromium with its own profile directory $1:
+# no GPU, no network chatter, and no sandbox when run as root, where
+# Chromium refuses to start with one.
+chromium_flags() {
+  flags="--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
+  flags="$flags --disable-component-update --disable-sync --user-data-dir=$1"
+  [ "$(id -u)" -eq 0 ] && flags="$flags --no-sandbox"
+  echo "$flags"
+}

@@ -1,0 +1,189 @@
+// The text measurer against figures pdflatex gave for the same rows (each
+// row set as a one-row \shortstack in a 10pt article), and its rules for
+// markup, stacks and sizes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "measure/text_measure.h"
+
+namespace diagrix {
+namespace {
+
+// A row and the width, height and depth TeX gave it, in points.
+struct TexFigure {
+  std::string_view what;
+  std::string_view line;
+  double width;
+  double height;
+  double depth;
+};
+
+void expect_tex_figures(const std::vector<TexFigure>& cases) {
+  for (const TexFigure& c : cases) {
+    const TextExtent e = measure_text_line(c.line, FontSize::Ten);
+    EXPECT_NEAR(e.width_pt, c.width, 1e-4) << c.what << ": " << c.line;
+    EXPECT_NEAR(e.height_pt, c.height, 1e-4) << c.what << ": " << c.line;
+    EXPECT_NEAR(e.depth_pt, c.depth, 1e-4) << c.what << ": " << c.line;
+  }
+}
+
+TEST(MeasureTextLine, KernsAndLigaturesAsTheFontProgramSays) {
+  expect_tex_figures({
+      {"kerned pairs", "AVATAR", 40.69446, 6.83331, 0},
+      {"one kern", "AV", 13.8889, 6.83331, 0},
+      {"a blank breaks the kern", "A V", 18.33336, 6.83331, 0},
+      {"ffi ligature", "office", 22.22226, 6.94444, 0},
+      {"braces break the ligature", "of{}f{}ice", 22.77783, 6.94444, 0},
+      {"en dash ligature", "2--3", 15.00005, 6.44444, 0},
+  });
+}
+
+TEST(MeasureTextLine, InterWordGlueFollowsTheSpaceFactor) {
+  expect_tex_figures({
+      {"extra space after a sentence", "Mr. Smith", 46.41678, 6.94444, 0},
+      {"a control space is a normal space", "Mr.\\ Smith", 45.30566, 6.94444, 0},
+      {"no extra space after a capital", "OK. Go", 34.51396, 6.83331, 0},
+      {"a tie is a normal space", "A~B", 17.9167, 6.83331, 0},
+      {"the last blank of a row does not count", "trailing ", 31.69453, 6.94444, 1.94444},
+  });
+}
+
+TEST(MeasureTextLine, MarkupChangesTheFontWithLatexsItalicCorrection) {
+  expect_tex_figures({
+      {"italic correction before a blank", "\\textit{leaf} then", 39.71938, 6.94444, 1.94444},
+      {"none before a comma", "\\textit{leaf}, then", 40.37772, 6.94444, 1.94444},
+      {"none after a declaration", "{\\it leaf} then", 37.59993, 6.94444, 1.94444},
+      {"bold command", "\\textbf{Bold}", 23.51376, 6.94444, 0},
+      {"bold declaration", "{\\bf Bold}", 23.51376, 6.94444, 0},
+      {"nested emphasis turns upright", "\\emph{a \\emph{b} c}", 23.75452, 6.94444, 0},
+      {"an accent raises the height", "Caf\\'e", 19.72226, 6.94444, 0},
+      {"escaped specials are characters", "50\\% off", 32.50009, 7.5, 0.55554},
+  });
+}
+
+TEST(MeasureTextLine, InlineMathUsesMathFontsAndSpacing) {
+  expect_tex_figures({
+      {"superscript", "$x^2$", 10.2014, 8.14003, 0},
+      {"subscript", "$x_1$", 10.2014, 4.30554, 1.49998},
+      {"binary operator spacing", "$a+b$", 21.79968, 6.94444, 0.83333},
+      {"unary minus is ordinary", "$-a$", 13.06369, 5.83333, 0.83333},
+      {"delimiters sized to a fraction", "$\\left[ \\frac{a}{b} \\right]$", 15.07101, 8.50005,
+       3.50006},
+      {"a rule over", "$\\overline{x}$", 5.71527, 6.30544, 0},
+  });
+}
+
+TEST(MeasureTextLine, OtherMacrosAreZeroWidthAndTheirArgumentsText) {
+  const double ab = measure_text_line("ab", FontSize::Ten).width_pt;
+  EXPECT_EQ(measure_text_line("\\unknown{ab}", FontSize::Ten).width_pt, ab);
+  EXPECT_EQ(measure_text_line("\\unknown ab", FontSize::Ten).width_pt, ab);
+  EXPECT_EQ(measure_text_line("a{b}", FontSize::Ten).width_pt, ab);
+  EXPECT_EQ(measure_text_line("ab% a comment", FontSize::Ten).width_pt, ab);
+}
+
+TEST(MeasureTextLine, DeclarationsAndGroupsFollowLatex) {
+  const auto width = [](std::string_view line) {
+    return measure_text_line(line, FontSize::Ten).width_pt;
+  };
+  // \it resets the weight, \bfseries does not.
+  EXPECT_EQ(width("\\bf\\it word"), width("\\it word"));
+  EXPECT_EQ(width("\\itshape\\bfseries word"), width("\\bfseries\\itshape word"));
+  EXPECT_NE(width("\\itshape\\bfseries word"), width("\\bfseries word"));
+  // A group left open at the end of the row closes there.
+  EXPECT_EQ(width("\\textbf{word"), width("\\textbf{word}"));
+  // Blanks after a control word are skipped; a run of blanks is one.
+  EXPECT_EQ(width("\\bf    word  two"), width("\\bf word two"));
+  // Blanks at the start of a row do not count.
+  EXPECT_EQ(width("   word"), width("word"));
+  // The prefix and suffix of a text position are part of the row.
+  EXPECT_GT(width("{\\bf word}"), width("word"));
+}
+
+TEST(MeasureTextLine, ElevenPointScalesTenPointFontsAndTwelveHasItsOwn) {
+  const std::string_view line = "Application received";
+  const double ten = measure_text_line(line, FontSize::Ten).width_pt;
+  const double eleven = measure_text_line(line, FontSize::Eleven).width_pt;
+  const double twelve = measure_text_line(line, FontSize::Twelve).width_pt;
+  EXPECT_NEAR(eleven, ten * 1.095, 1e-3);
+  // cmr12 is narrower than cmr10 magnified to 12pt.
+  EXPECT_LT(twelve, ten * 1.2 - 0.5);
+  EXPECT_GT(twelve, eleven);
+}
+
+TEST(MeasureTextLine, HostileRowsStayBounded) {
+  const std::string deep = std::string(200, '{') + "x" + std::string(200, '}');
+  EXPECT_EQ(measure_text_line(deep, FontSize::Ten).width_pt,
+            measure_text_line("x", FontSize::Ten).width_pt);
+  std::string long_math = "$";
+  for (int i = 0; i < 2000; ++i) long_math += "x+";
+  EXPECT_GT(measure_text_line(long_math, FontSize::Ten).width_pt, 0);
+  std::string nested_math;
+  for (int i = 0; i < 50; ++i) nested_math += "$\\mbox{";
+  EXPECT_GE(measure_text_line(nested_math, FontSize::Ten).width_pt, 0);
+  // Chains of nested constructions as long as a line may be.
+  struct Chain {
+    std::string_view head;
+    std::string_view piece;
+    int times;
+    std::string_view tail;
+  };
+  const Chain chains[] = {
+      {"$", "{", 300000, ""},       {"$", "\\frac", 100000, ""},  {"$", "x^", 100000, ""},
+      {"$", "\\sqrt[", 100000, ""}, {"$", "\\left(", 100000, ""}, {"", "\\textbf", 100000, "x"},
+      {"", "\\'", 100000, "e"},
+      {"", "$\\mbox{$\\sqrt[\\sqrt[\\sqrt[\\sqrt[", 20000, ""},
+  };
+  for (const Chain& c : chains) {
+    std::string deep_line(c.head);
+    for (int i = 0; i < c.times; ++i) deep_line.append(c.piece);
+    deep_line.append(c.tail);
+    EXPECT_GE(measure_text_line(deep_line, FontSize::Ten).width_pt, 0) << c.piece;
+  }
+  for (std::string_view odd : {"\\", "$", "^_^", "}}}", "\\frac", "\\sqrt[", "\\rule{", "\\'"}) {
+    const TextExtent e = measure_text_line(odd, FontSize::Ten);
+    EXPECT_GE(e.width_pt, 0) << odd;
+  }
+}
+
+TEST(MeasureStack, RowsStandThreePointsApartDepthToHeight) {
+  // TeX: \shortstack{Ag\\x\\Yes} is 15.05556pt wide, 25.91661pt high, no depth.
+  const std::vector<std::string_view> rows = {"Ag", "x", "Yes"};
+  TextExtent e = measure_stack(rows, FontSize::Ten);
+  EXPECT_NEAR(e.width_pt, 15.05556, 1e-4);
+  EXPECT_NEAR(e.height_pt, 25.91661, 1e-4);
+  EXPECT_EQ(e.depth_pt, 0);
+  // An empty row has no height: \shortstack{Ag\\\\Yes} is 21.61107pt high.
+  const std::vector<std::string_view> with_empty = {"Ag", "", "Yes"};
+  EXPECT_NEAR(measure_stack(with_empty, FontSize::Ten).height_pt, 21.61107, 1e-4);
+  // The stack's depth is its last row's: \shortstack{x\\y} 11.61108 + 1.94444.
+  const std::vector<std::string_view> xy = {"x", "y"};
+  e = measure_stack(xy, FontSize::Ten);
+  EXPECT_NEAR(e.height_pt, 11.61108, 1e-4);
+  EXPECT_NEAR(e.depth_pt, 1.94444, 1e-4);
+}
+
+TEST(MeasureStack, RowByRowEqualsTheWholeStack) {
+  const std::vector<std::string_view> rows = {"\\textbf{Order}", "received", "$x_i$"};
+  StackMeasure stack;
+  for (std::string_view row : rows) add_stack_row(stack, row, FontSize::Twelve);
+  const TextExtent whole = measure_stack(rows, FontSize::Twelve);
+  const TextExtent by_row = stack_extent(stack);
+  EXPECT_EQ(by_row.width_pt, whole.width_pt);
+  EXPECT_EQ(by_row.height_pt, whole.height_pt);
+  EXPECT_EQ(by_row.depth_pt, whole.depth_pt);
+  EXPECT_EQ(stack.rows, 3);
+  EXPECT_EQ(stack_extent(StackMeasure{}).height_pt, 0);
+}
+
+TEST(FontTables, EveryFileIdNamesItsFile) {
+  EXPECT_STREQ(font_file(FontFileId::Cmr10).name, "cmr10");
+  EXPECT_STREQ(font_file(FontFileId::Cmbxti10).name, "cmbxti10");
+  EXPECT_STREQ(font_file(FontFileId::Cmsy8).name, "cmsy8");
+  EXPECT_EQ(font_file(FontFileId::Cmex10).params.size(), 13u);
+}
+
+}  // namespace
+}  // namespace diagrix

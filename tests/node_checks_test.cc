@@ -1,0 +1,301 @@
+// Text that does not fit its node, nodes drawn over nodes, and --fit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/conversion.h"
+#include "layout/overlap_index.h"
+
+namespace diagrix {
+namespace {
+
+// A unit of 10pt: "x" is 5.2778pt wide and 4.30554pt high at 10pt, so with
+// 3pt of padding on every side its block is 1.12778 x 1.030554 units.
+ConversionOptions ten_point_unit() {
+  ConversionOptions o;
+  o.unit_pt = 10;
+  return o;
+}
+
+std::string messages_of(const std::string& description, const ConversionOptions& options) {
+  return convert_text(description, options).messages;
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A description, and the message its first node gets ("" when it fits).
+struct FitCase {
+  const char* what;
+  std::string description;
+  std::string message;
+};
+
+void expect_messages(const std::vector<FitCase>& cases, const ConversionOptions& options) {
+  for (const FitCase& c : cases) {
+    const std::string expected =
+        c.message.empty() ? "" : "diagrix warning : line 1: " + c.message + "\n";
+    EXPECT_EQ(messages_of(c.description, options), expected) << c.what;
+  }
+}
+
+TEST(TextFit, EachShapeWarnsJustPastItsUsableInside) {
+  expect_messages(
+      {
+          {"box just fits", "Box 1.13 1.04\n  x\n", ""},
+          {"box too narrow", "Box 1.12 1.04\n  x\n",
+           "the text needs 1.2 x 1.1 units, the Box is 1.12 x 1.04"},
+          {"box too low", "Box 1.13 1.03\n  x\n",
+           "the text needs 1.2 x 1.1 units, the Box is 1.13 x 1.03"},
+          {"text node like a box", "Text 1.12 1.04\n  x\n",
+           "the text needs 1.2 x 1.1 units, the Text is 1.12 x 1.04"},
+          {"oval fits between its round ends", "Oval 2.17 1.04\n  x\n", ""},
+          {"oval's round ends do not count", "Oval 2.16 1.04\n  x\n",
+           "the text needs 2.2 x 1.1 units, the Oval is 2.16 x 1.04"},
+          {"a low text in a high oval needs the oval's round ends", "Oval 2.5 1.5\n  x\n",
+           "the text needs 2.7 x 1.5 units, the Oval is 2.5 x 1.5"},
+          {"tall oval fits between its round ends", "Oval 1.13 2.17\n  x\n", ""},
+          {"tall oval too short", "Oval 1.13 2.15\n  x\n",
+           "the text needs 1.2 x 2.2 units, the Oval is 1.13 x 2.15"},
+          {"slanted box fits beside its slant", "Tilt 1.48 1.04\n  x\n", ""},
+          {"slanted box's slant does not count", "Tilt 1.47 1.04\n  x\n",
+           "the text needs 1.5 x 1.1 units, the Tilt is 1.47 x 1.04"},
+          {"square diamond fits", "Choice . . . . 2.16 2.16\n  x\n", ""},
+          {"square diamond too small", "Choice . . . . 2.15 2.15\n  x\n",
+           "the text needs 2.2 x 2.2 units, the Choice is 2.15 x 2.15"},
+          {"wide diamond fits", "Choice . . . . 3.2 1.6\n  x\n", ""},
+          {"wide diamond needs its own ratio", "Choice . . . . 3.18 1.59\n  x\n",
+           "the text needs 3.2 x 1.6 units, the Choice is 3.18 x 1.59"},
+      },
+      ten_point_unit());
+}
+
+TEST(TextFit, MultiLineMarkupAndTextPositionCount) {
+  expect_messages(
+      {
+          {"two rows stand 3pt apart", "Box 1.13 1.77\n  x\n  x\n", ""},
+          {"two rows too high", "Box 1.13 1.76\n  x\n  x\n",
+           "the text needs 1.2 x 1.8 units, the Box is 1.13 x 1.76"},
+          {"bold is wider", "Box 1.2 1.05\n  \\textbf{x}\n",
+           "the text needs 1.3 x 1.1 units, the Box is 1.2 x 1.05"},
+          {"math with a superscript", "Box 1.62 1.42\n  $x^2$\n",
+           "the text needs 1.7 x 1.5 units, the Box is 1.62 x 1.42"},
+          {"a node without text is not checked", "Box 0.1 0.1\n", ""},
+      },
+      ten_point_unit());
+  // The text position's prefix names the node's line, not the TxtPos line.
+  EXPECT_EQ(messages_of("TxtPos [c] [c] \\textbf{ }\nBox 1.2 1.05\n  x\n", ten_point_unit()),
+            "diagrix warning : line 2: the text needs 1.3 x 1.1 units, the Box is 1.2 x 1.05\n");
+}
+
+TEST(TextFit, RunsOnlyWhenAUnitIsKnown) {
+  const std::string small = "Box 0.4 0.4\n  x\n";
+  EXPECT_EQ(messages_of(small, ConversionOptions{}), "");
+  // The SVG writer's unit, 8mm, is known without --unit.
+  ConversionOptions svg;
+  svg.format = OutputFormat::Svg;
+  EXPECT_EQ(messages_of(small, svg),
+            "diagrix warning : line 1: the text needs 0.5 x 0.5 units, the Box is 0.4 x 0.4\n");
+  // A larger font needs a larger box.
+  ConversionOptions twelve = ten_point_unit();
+  twelve.font_size = 12;
+  EXPECT_EQ(messages_of("Box 1.13 1.04\n  x\n", twelve),
+            "diagrix warning : line 1: the text needs 1.3 x 1.2 units, the Box is 1.13 x 1.04\n");
+}
+
+TEST(TextFit, WarningsChangeNeitherThePictureNorTheExitStatus) {
+  const std::string description = "Box 1 1\n  far too long a line\nOval 1 1\n  again\n";
+  const ConversionText plain = convert_text(description);
+  const ConversionText checked = convert_text(description, ten_point_unit());
+  EXPECT_EQ(checked.picture, plain.picture);
+  EXPECT_EQ(checked.description_errors, 0u);
+  EXPECT_NE(checked.messages, "");
+}
+
+TEST(Overlap, NodesDrawnOverEarlierNodesAreNamed) {
+  const ConversionOptions none;
+  // ToTag without a new direction puts the next box where the first one went.
+  EXPECT_EQ(messages_of("Box\nTag\nBox\nToTag\nBox\n", none),
+            "diagrix warning : line 5: this Box overlaps the Box of line 3\n");
+  // A small node inside a large one, and a large one drawn around a small one.
+  EXPECT_EQ(messages_of("Box 8 8\nUp 5\nDown 7\nTilt 2 2\n", none),
+            "diagrix warning : line 4: this Tilt overlaps the Box of line 1\n");
+  EXPECT_EQ(messages_of("Oval 2 2\nUp 5\nDown\nChoice . . . . 8 8\n", none),
+            "diagrix warning : line 4: this Choice overlaps the Oval of line 1\n");
+  // Nodes that only touch are fine, and so is an ordinary chain.
+  EXPECT_EQ(messages_of("Skip 0 0 1 1\nBox\nBox\nRight\nText\n", none), "");
+  EXPECT_EQ(messages_of("Box\nOval\nRight 2\nChoice . . . .\nTilt\n", none), "");
+}
+
+TEST(OverlapIndex, IntersectionsAboveTheThresholdOnly) {
+  struct PairCase {
+    const char* what;
+    NodeBounds first;
+    NodeBounds second;
+    bool overlap;
+  };
+  const PairCase cases[] = {
+      {"side by side, touching", {0, 0, 4, 2}, {4, 0, 8, 2}, false},
+      {"corner to corner", {0, 0, 4, 2}, {4, 2, 8, 4}, false},
+      {"overlapping by 2e-4", {0, 0, 4, 2}, {3.9998, 0, 8, 2}, true},
+      {"overlapping by 5e-5", {0, 0, 4, 2}, {3.99995, 0, 8, 2}, false},
+      {"tiny inside huge", {-500, -500, 500, 500}, {0.01, 0.01, 0.02, 0.02}, true},
+      {"huge around tiny", {0.01, 0.01, 0.02, 0.02}, {-500, -500, 500, 500}, true},
+      {"far apart", {0, 0, 4, 2}, {1000, 1000, 1004, 1002}, false},
+      {"touching far from the origin", {1e6, 0, 1e6 + 4, 2}, {1e6 + 4, 0, 1e6 + 8, 2}, false},
+  };
+  for (const PairCase& c : cases) {
+    OverlapIndex index;
+    EXPECT_FALSE(add_node(index, c.first, 1, NodeKind::Box).hit.found) << c.what;
+    const OverlapResult r = add_node(index, c.second, 2, NodeKind::Oval);
+    EXPECT_EQ(r.hit.found, c.overlap) << c.what;
+    if (c.overlap) {
+      EXPECT_EQ(r.hit.line, 1u) << c.what;
+      EXPECT_EQ(r.hit.kind, NodeKind::Box) << c.what;
+    }
+  }
+}
+
+TEST(OverlapIndex, AgreesWithComparingEveryPair) {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<double> position(-50, 50);
+  std::uniform_int_distribution<int> exponent(-6, 6);
+  for (int round = 0; round < 50; ++round) {
+    OverlapIndex index;
+    std::vector<NodeBounds> drawn;
+    for (int n = 0; n < 200; ++n) {
+      // Sizes over four orders of magnitude, on a coarse grid so that some
+      // nodes touch exactly.
+      const double w = std::ldexp(1.0, exponent(random)), h = std::ldexp(1.0, exponent(random));
+      const double x = std::round(position(random)), y = std::round(position(random));
+      const NodeBounds b{x, y, x + w, y + h};
+      bool expected = false;
+      for (const NodeBounds& d : drawn) {
+        const double iw = std::min(d.right, b.right) - std::max(d.left, b.left);
+        const double ih = std::min(d.top, b.top) - std::max(d.bottom, b.bottom);
+        expected = expected || (iw > 1e-4 && ih > 1e-4);
+      }
+      EXPECT_EQ(add_node(index, b, static_cast<std::uint64_t>(n) + 1, NodeKind::Box).hit.found,
+                expected)
+          << "round " << round << ", node " << n;
+      drawn.push_back(b);
+    }
+  }
+}
+
+TEST(OverlapIndex, StopsOnceAfterItsLimit) {
+  OverlapIndex index;
+  int stops = 0;
+  bool found = false;
+  for (std::uint64_t i = 0; i < kOverlapIndexLimit + 10; ++i) {
+    const double x = static_cast<double>(i % 1000) * 5, y = static_cast<double>(i / 1000) * 3;
+    const OverlapResult r = add_node(index, {x, y, x + 4, y + 2}, i + 1, NodeKind::Box);
+    stops += r.stopped_now ? 1 : 0;
+    found = found || r.hit.found;
+  }
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(index.count, 0u);
+  // Past the limit nothing is checked, not even a node on top of another.
+  EXPECT_FALSE(add_node(index, {0, 0, 4, 2}, 1, NodeKind::Box).hit.found);
+}
+
+// The statement that opens a node's text box, found by its frame.
+std::string text_box_line(const std::string& picture, std::size_t nth) {
+  std::size_t at = 0;
+  for (std::size_t i = 0;; ++i) {
+    at = picture.find("box(", at);
+    if (at == std::string::npos) return "";
+    const std::size_t start = picture.rfind('\n', at) + 1;
+    const std::size_t end = picture.find('\n', at);
+    if (i == nth) return picture.substr(start, end - start);
+    at = end;
+  }
+}
+
+ConversionOptions fit_at_ten_points() {
+  ConversionOptions o = ten_point_unit();
+  o.fit = true;
+  return o;
+}
+
+TEST(Fit, GrowsOnlyTheNodeThatNeedsItToQuarterUnits) {
+  // "Application received" is 89.19461 x (6.94444 + 1.94444) pt: 9.519 x 1.489 units.
+  const ConversionText out =
+      convert_text("Box 1 1\n  Application received\nBox\nOval\n  a\n", fit_at_ten_points());
+  EXPECT_EQ(out.messages, "");
+  EXPECT_EQ(text_box_line(out.picture, 0),
+            "\\put(0.0000,-1.5000){\\framebox(9.7500,1.5000)[c]{\\shortstack[c]{");
+  // The command's size stays the author's, and the connector follows the
+  // grown node: the next box hangs from the middle of its bottom side.
+  EXPECT_EQ(text_box_line(out.picture, 1),
+            "\\put(4.3750,-3.5000){\\framebox(1.0000,1.0000)[c]{\\shortstack[c]{");
+  // "a" needs 1.1 x 1.03 units; the 4 x 2 oval's round ends leave 2.
+  EXPECT_EQ(text_box_line(out.picture, 2),
+            "\\put(2.8750,-6.5000){\\makebox(4.0000,2.0000)[c]{\\shortstack[c]{");
+}
+
+TEST(Fit, EachShapeGrowsItsOwnWay) {
+  const std::string text = "  Application received\n";
+  struct GrowCase {
+    const char* what;
+    std::string command;
+    std::string box;
+  };
+  const GrowCase cases[] = {
+      // Width and height, each to a quarter unit.
+      {"box", "Box 1 1", "\\framebox(9.7500,1.5000)"},
+      // The height first, then the width with the round ends.
+      {"oval", "Oval 1 1", "\\makebox(11.2500,1.5000)"},
+      // The slant over the text's height beside the text.
+      {"slanted box", "Tilt 1 1", "\\makebox(10.2500,1.5000)"},
+      // One factor at the author's ratio, the width to a quarter unit.
+      {"diamond", "Choice . . . . 2 1", "\\makebox(12.5000,6.2500)"},
+      // A node that already holds its text keeps its exact size.
+      {"roomy box", "Box 10.1 2.3", "\\framebox(10.1000,2.3000)"},
+  };
+  for (const GrowCase& c : cases) {
+    const ConversionText out = convert_text(c.command + "\n" + text, fit_at_ten_points());
+    EXPECT_NE(text_box_line(out.picture, 0).find(c.box), std::string::npos)
+        << c.what << ": " << text_box_line(out.picture, 0);
+    EXPECT_EQ(out.messages, "") << c.what;
+  }
+}
+
+TEST(Fit, WithoutAUnitUsesEightMillimetres) {
+  ConversionOptions fit;
+  fit.fit = true;
+  // "x" at 8mm a unit: 0.4955 x 0.4527 units, so a quarter unit box.
+  EXPECT_NE(convert_text("Box 0.1 0.1\n  x\n", fit).picture.find("\\framebox(0.5000,0.5000)"),
+            std::string::npos);
+}
+
+TEST(Fit, GoldensRenderedAndReviewed) {
+  const std::string dir = DIAGRIX_SOURCE_DIR;
+  ConversionOptions fit;
+  fit.fit = true;
+  EXPECT_EQ(convert_text(file_text(dir + "/tests/data/fit/shapes.flow"), fit).picture,
+            file_text(dir + "/tests/data/fit/shapes.fit.tex"));
+  // The README's gallery pair, at 5mm a unit.
+  ConversionOptions five_mm;
+  five_mm.unit_pt = 5 * (72.27 / 25.4);  // --unit=5mm
+  const std::string loan = file_text(dir + "/docs/fit/loan.flow");
+  EXPECT_EQ(convert_text(loan, five_mm).messages, file_text(dir + "/docs/fit/fit_before.messages"));
+  five_mm.fit = true;
+  const ConversionText fitted = convert_text(loan, five_mm);
+  EXPECT_EQ(fitted.picture, file_text(dir + "/tests/data/fit/loan.fit.tex"));
+  EXPECT_EQ(fitted.messages, "");
+}
+
+}  // namespace
+}  // namespace diagrix
