@@ -272,6 +272,20 @@ TEST(Fit, EachShapeGrowsItsOwnWay) {
   }
 }
 
+// --fit reads a decision's text lines before the decision is drawn; its
+// labels must survive that, also when its command line and a text line each
+// run past a 64 KiB read block and are put together in the reader.
+TEST(Fit, DecisionKeepsItsLabelsWhenItsTextIsReadAhead) {
+  const std::string command = "Choice yes no . . 6 4\n";
+  std::string description = "% " + std::string(65536 - 10 - 3, '.') + "\n";
+  description += command + "  " + std::string(70000, 'x') + "\n";
+  ASSERT_LT(description.find(command), 65536u);
+  ASSERT_GT(description.find(command) + command.size(), 65536u);
+  const ConversionText out = convert_text(description, fit_at_ten_points());
+  EXPECT_NE(out.picture.find("[lt]{yes}}\n"), std::string::npos);
+  EXPECT_NE(out.picture.find("[rt]{no}}\n"), std::string::npos);
+}
+
 TEST(Fit, WithoutAUnitUsesEightMillimetres) {
   ConversionOptions fit;
   fit.fit = true;

@@ -6,9 +6,6 @@
 namespace diagrix {
 
 void action_choice(Conversion& c, std::string_view args) {
-  // The labels are drawn after the text lines, which the reader reads over
-  // the command's own line.
-  const std::string& labels = c.kept_args.assign(args);
   LayoutState& s = c.layout;
   s.chain_started = true;
   s.cur_shape = NodeShape::Diamond;
@@ -28,7 +25,8 @@ void action_choice(Conversion& c, std::string_view args) {
       {LabelAnchor::LeftTop, {x + w, y - (h / 2) * 0.7}},
       {LabelAnchor::LeftBottom, {x + w * 0.65, y - h}},
   };
-  ItemCursor cursor = items_of(labels);
+  // The frame keeps the argument text past the text lines read below.
+  ItemCursor cursor = items_of(args);
   std::string_view word;
   for (const LabelPlace& place : places) {
     if (!read_word(cursor, word)) break;

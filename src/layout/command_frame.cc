@@ -30,6 +30,10 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
   LayoutState& s = c.layout;
   NodeSize& size = s.node_sizes[index];
   c.checks.command_line = c.reader.line_number;
+  // A decision draws its labels after its text lines, which the reader reads
+  // over the command's own line (--fit even before the action): its
+  // argument text is kept.
+  if (row.leading_words > 0) args = c.kept_args.assign(args);
   if (row.numbers.count > 0) {
     NumberItems numbers = read_numbers(args, row.leading_words, row.numbers.count);
     // Size arguments replace the row's size only when both were read.

@@ -8,13 +8,12 @@ namespace diagrix {
 namespace {
 
 // True when a line is node text: it begins with a blank or a tab.
-bool is_indented(const std::string& line) {
+bool is_indented(std::string_view line) {
   return !line.empty() && (line[0] == ' ' || line[0] == '\t');
 }
 
 // The text of a node text line: without its newline and leading blanks.
-std::string_view node_text_of(const std::string& raw) {
-  std::string_view line = raw;
+std::string_view node_text_of(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   const std::size_t start = line.find_first_not_of(" \t");
   line.remove_prefix(start == std::string_view::npos ? line.size() : start);
