@@ -14,18 +14,22 @@
 namespace {
 
 // Converts a description of range(0) commands of `workload` in `format`,
-// with the body drained to /dev/null as the executable drains it to a file.
+// with the body drained to /dev/null as the executable drains it to a file,
+// and with the checks the executable makes with the format's defaults.
 void convert_workload(benchmark::State& state, diagrix_bench::Workload workload,
                       diagrix::OutputFormat format) {
   std::string description;
   diagrix_bench::append_commands(workload, 0, state.range(0), description);
   int null_fd = open("/dev/null", O_WRONLY);
   std::uint64_t bytes = 0;
+  diagrix::ConversionOptions options;
+  options.format = format;
   for (auto _ : state) {
     diagrix::OutputBuffer body(null_fd, 1 << 16);
     diagrix::OutputBuffer messages;
-    auto writer = diagrix::make_writer(format, body, messages, diagrix::WriterOptions{});
+    auto writer = diagrix::make_writer(format, body, messages, diagrix::writer_options(options));
     diagrix::Conversion c(*writer, messages);
+    c.checks.settings = diagrix::node_check_settings(options);
     diagrix::reader_from_text(c.reader, description);
     c.reader.hashing = diagrix::needs_description_hash(format);
     diagrix::RunStatus status = diagrix::run_description(c, body);
@@ -52,6 +56,7 @@ int register_all() {
     diagrix::OutputFormat format;
   };
   const Format formats[] = {{"picture", diagrix::OutputFormat::Picture},
+                            {"tikz", diagrix::OutputFormat::Tikz},
                             {"svg", diagrix::OutputFormat::Svg}};
   for (const Named& w : workloads) {
     for (const Format& f : formats) {

@@ -34,12 +34,12 @@ void text_command(long i, std::string& out) {
       "  Read the customer record from the archive\n"
       "  and compare it with the incoming request\n"
       "  before anything is written back to disk\n",
-      "Choice accept reject . later 10 6\n"
+      "Choice accept reject . later 15 9\n"
       "  Does the request match the stored record\n"
       "  in every field that the policy names?\n"
       "  (dates, amounts and account holders)\n"
       "  or only in some of them\n",
-      "Oval 10 4\n"
+      "Oval 14 4\n"
       "  Notify the account holder by mail and phone\n"
       "  with the summary of what has been changed\n"
       "  and a link to the full audit record online\n",

@@ -20,11 +20,15 @@ struct FixWordScale {
 constexpr FixWordScale fix_word_scale(std::int32_t size_sp) {
   std::int32_t z = size_sp;
   std::int32_t alpha = 16;
+  // alpha is 16 * 2^halvings, so TeX's 256 / alpha is 16 >> halvings
+  // (0 past four), found without a division on every character.
+  int halvings = 0;
   while (z >= 0x800000) {
     z /= 2;
     alpha += alpha;
+    ++halvings;
   }
-  const std::int32_t beta = 256 / alpha;
+  const std::int32_t beta = halvings > 4 ? 0 : 16 >> halvings;
   return {z, alpha * z, beta};
 }
 
