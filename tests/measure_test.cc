@@ -3,10 +3,12 @@
 // markup, stacks and sizes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "measure/tex_scaling.h"
 #include "measure/text_measure.h"
 
 namespace diagrix {
@@ -131,10 +133,10 @@ TEST(MeasureTextLine, HostileRowsStayBounded) {
     std::string_view tail;
   };
   const Chain chains[] = {
-      {"$", "{", 300000, ""},       {"$", "\\frac", 100000, ""},  {"$", "x^", 100000, ""},
-      {"$", "\\sqrt[", 100000, ""}, {"$", "\\left(", 100000, ""}, {"", "\\textbf", 100000, "x"},
-      {"", "\\'", 100000, "e"},
-      {"", "$\\mbox{$\\sqrt[\\sqrt[\\sqrt[\\sqrt[", 20000, ""},
+      {"$", "{", 300000, ""},       {"$", "\\frac", 100000, ""},
+      {"$", "x^", 100000, ""},      {"$", "\\sqrt[", 100000, ""},
+      {"$", "\\left(", 100000, ""}, {"", "\\textbf", 100000, "x"},
+      {"", "\\'", 100000, "e"},     {"", "$\\mbox{$\\sqrt[\\sqrt[\\sqrt[\\sqrt[", 20000, ""},
   };
   for (const Chain& c : chains) {
     std::string deep_line(c.head);
@@ -176,6 +178,42 @@ TEST(MeasureStack, RowByRowEqualsTheWholeStack) {
   EXPECT_EQ(by_row.depth_pt, whole.depth_pt);
   EXPECT_EQ(stack.rows, 3);
   EXPECT_EQ(stack_extent(StackMeasure{}).height_pt, 0);
+}
+
+// TeX's own steps for scaling a fix_word to a font size, division by division.
+std::int32_t tex_scaled(std::int32_t fix_word, std::int32_t size_sp) {
+  std::int32_t z = size_sp, alpha = 16;
+  while (z >= 0x800000) {
+    z /= 2;
+    alpha += alpha;
+  }
+  const std::int32_t beta = 256 / alpha;
+  alpha *= z;
+  const auto word = static_cast<std::uint32_t>(fix_word);
+  const std::int32_t a = static_cast<std::int32_t>(word >> 24);
+  const std::int32_t b = static_cast<std::int32_t>((word >> 16) & 255);
+  const std::int32_t c = static_cast<std::int32_t>((word >> 8) & 255);
+  const std::int32_t d = static_cast<std::int32_t>(word & 255);
+  const std::int32_t sw = (((((d * z) / 256) + (c * z)) / 256) + (b * z)) / beta;
+  return a == 0 ? sw : sw - alpha;
+}
+
+TEST(FontScaling, AgreesWithTexOnEveryFixWordShape) {
+  std::uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+  // The sizes the fonts are loaded at, and some above 128pt.
+  const std::int32_t sizes[] = {5 * 65536,  6 * 65536, 7 * 65536, 8 * 65536, 10 * 65536, 717619,
+                                12 * 65536, 1,         0x7fffff,  0x800000,  200 * 65536};
+  for (std::int32_t size : sizes) {
+    SCOPED_TRACE(size);
+    const FixWordScale s = fix_word_scale(size);
+    for (int i = 0; i < 20000; ++i) {
+      // Positive and negative fix_words: a leading byte of 0 or 255.
+      std::uint32_t low = next() & 0xFFFFFF;
+      auto word = static_cast<std::int32_t>(i % 2 == 0 ? low : low | 0xFF000000u);
+      ASSERT_EQ(scale_fix_word(word, s), tex_scaled(word, size)) << word;
+    }
+  }
 }
 
 TEST(FontTables, EveryFileIdNamesItsFile) {

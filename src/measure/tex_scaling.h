@@ -36,6 +36,14 @@ constexpr FixWordScale fix_word_scale(std::int32_t size_sp) {
 constexpr std::int32_t scale_fix_word(std::int32_t fix_word, const FixWordScale& s) {
   const auto word = static_cast<std::uint32_t>(fix_word);
   const std::int32_t a = static_cast<std::int32_t>(word >> 24);
+  if (s.beta == 16) {
+    // Below 128pt TeX's three truncating divisions below act on numbers of
+    // at least 0, so they truncate once: the low three bytes times z over
+    // 2^20, exactly.
+    const auto sw =
+        static_cast<std::int32_t>((static_cast<std::int64_t>(word & 0xFFFFFF) * s.z) >> 20);
+    return a == 0 ? sw : sw - s.alpha;
+  }
   const std::int32_t b = static_cast<std::int32_t>((word >> 16) & 255);
   const std::int32_t c = static_cast<std::int32_t>((word >> 8) & 255);
   const std::int32_t d = static_cast<std::int32_t>(word & 255);
