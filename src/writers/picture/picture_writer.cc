@@ -1,5 +1,6 @@
 #include "writers/picture/picture_writer.h"
 
+#include "writers/latex/shortstack_lines.h"
 #include "writers/picture/choice_slope.h"
 #include "writers/picture/statements.h"
 

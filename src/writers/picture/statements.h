@@ -33,16 +33,4 @@ void put_oval(OutputBuffer& out, double x, double y, double width, double height
 // A zero-size \makebox holding a label word.
 void put_label(OutputBuffer& out, LabelAnchor anchor, double x, double y, std::string_view word);
 
-// One node text line: prefix, text, suffix (the line end is written apart),
-// after an empty group "{}" when that line would be empty or begin with
-// "[" or "*".
-void put_text_line(OutputBuffer& out, std::string_view prefix, std::string_view text,
-                   std::string_view suffix);
-
-// Two backslashes and a newline: the break before another node text line.
-void put_text_break(OutputBuffer& out);
-
-// The newline after a node's last text line.
-void put_text_end(OutputBuffer& out);
-
 }  // namespace diagrix

@@ -95,21 +95,4 @@ void put_label_node(OutputBuffer& out, std::string_view anchor, Point at, std::s
   out.write("};\n");
 }
 
-void put_stack_line(OutputBuffer& out, std::string_view prefix, std::string_view text,
-                    std::string_view suffix) {
-  std::string_view first = !prefix.empty() ? prefix : !text.empty() ? text : suffix;
-  if (first.empty() || first[0] == '[' || first[0] == '*') out.write("{}");
-  out.write(prefix);
-  out.write(text);
-  out.write(suffix);
-}
-
-void put_stack_break(OutputBuffer& out) {
-  out.write("\\\\\n");
-}
-
-void put_stack_end(OutputBuffer& out) {
-  out.put('\n');
-}
-
 }  // namespace diagrix

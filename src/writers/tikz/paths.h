@@ -40,16 +40,4 @@ void close_text_node(OutputBuffer& out);
 // A node holding a label word with its anchor corner at `at`.
 void put_label_node(OutputBuffer& out, std::string_view anchor, Point at, std::string_view word);
 
-// One node text line: prefix, text, suffix, made safe as a \shortstack
-// line: "{}" for an empty line and before one that starts with "[" or "*",
-// which a line break would take as its own argument.
-void put_stack_line(OutputBuffer& out, std::string_view prefix, std::string_view text,
-                    std::string_view suffix);
-
-// Two backslashes and a newline: the break before another node text line.
-void put_stack_break(OutputBuffer& out);
-
-// The newline after a node's last text line.
-void put_stack_end(OutputBuffer& out);
-
 }  // namespace diagrix

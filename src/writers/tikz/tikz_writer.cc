@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "writers/latex/shortstack_lines.h"
 #include "writers/tikz/paths.h"
 
 namespace diagrix {
@@ -90,17 +91,17 @@ void TikzWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& sty
 
 void TikzWriter::text_line(std::string_view text) {
   if (has_line_) {
-    put_stack_break(body_);
+    put_text_break(body_);
   } else {
     open_text_node(body_, place_, stack_);
   }
-  put_stack_line(body_, prefix_, text, suffix_);
+  put_text_line(body_, prefix_, text, suffix_);
   has_line_ = true;
 }
 
 void TikzWriter::text_end() {
   if (has_line_) {
-    put_stack_end(body_);
+    put_text_end(body_);
     close_text_node(body_);
   }
   has_line_ = false;
