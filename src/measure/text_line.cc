@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "measure/line_state.h"
+#include "measure/tex_scaling.h"
 
 namespace diagrix {
 namespace {
@@ -574,11 +575,122 @@ void process_token(Horizontal& h, const Token& t) {
   }
 }
 
+// Whether a byte is a character token that is set as itself: printable
+// ASCII other than the characters the tokenizer treats specially.
+bool is_plain_char(char c) {
+  if (c <= ' ' || c > '~') return false;
+  switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+    case '$':
+    case '~':
+    case '^':
+    case '_':
+    case '%':
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The current font and what plain text needs of it, looked up once per run.
+struct RunFont {
+  Font font;
+  const FontFile* file;
+  FixWordScale scale;
+  std::int64_t space;
+  std::int64_t extra_space;
+};
+
+// flush() for a waiting character known to be in the run's font.
+void flush_in(Horizontal& h, const RunFont& f) {
+  if (!h.pending) return;
+  if (h.pending_char < 0 || h.pending_char > 127) {
+    flush(h);
+    return;
+  }
+  const CharMetrics& m = f.file->chars[static_cast<std::size_t>(h.pending_char)];
+  if (m.exists) {
+    h.box.width += scale_fix_word(m.width, f.scale);
+    include_height(h.box, scale_fix_word(m.height, f.scale), scale_fix_word(m.depth, f.scale));
+  } else {
+    include_height(h.box, 0, 0);
+  }
+  h.last = Item::Char;
+  h.last_font = f.font;
+  h.last_char = h.pending_char;
+  h.pending = false;
+}
+
+// append_char() for a plain character in the run's font.
+void append_plain_char(Horizontal& h, const RunFont& f, int code) {
+  if (!f.file->chars[static_cast<std::size_t>(code)].exists) {
+    flush_in(h, f);
+    return;
+  }
+  if (h.pending) {
+    const PairMask& pairs = f.file->pairs[static_cast<std::size_t>(h.pending_char)];
+    const std::uint64_t bits = code < 64 ? pairs.low >> code : pairs.high >> (code - 64);
+    const LigKernResult lk = (bits & 1) != 0 ? lig_kern(f.font, h.pending_char, code)
+                                             : LigKernResult{LigKernResult::Kind::Nothing, 0, 0};
+    if (lk.kind == LigKernResult::Kind::Ligature) {
+      h.pending_char = lk.ligature;
+      adjust_space_factor(h, code);
+      return;
+    }
+    flush_in(h, f);
+    if (lk.kind == LigKernResult::Kind::Kern) {
+      h.box.width += lk.kern_sp;
+      h.last = Item::Kern;
+    }
+  }
+  h.pending = true;
+  h.pending_font = f.font;
+  h.pending_char = code;
+  adjust_space_factor(h, code);
+}
+
+// Sets the plain characters and blanks from the cursor on, exactly as their
+// tokens would be processed one by one, without tokenizing them or looking
+// the font up for each; stops before anything else.
+void append_plain_run(Horizontal& h) {
+  TokenCursor& cursor = h.line.cursor;
+  const std::string_view t = cursor.text;
+  std::size_t pos = cursor.pos;
+  if (pos >= t.size() || (!is_plain_char(t[pos]) && t[pos] != ' ' && t[pos] != '\t')) return;
+  const Font font = current_font(h);
+  const RunFont f{font, &font_file(font.file), fix_word_scale(font.size_sp),
+                  font_param(font, FontParam::Space), font_param(font, FontParam::ExtraSpace)};
+  // A character waiting in another font is set before the run starts.
+  if (h.pending && !(h.pending_font == font)) flush(h);
+  while (pos < t.size()) {
+    const char c = t[pos];
+    if (c == ' ' || c == '\t') {
+      while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
+      // Blanks before anything else in a row are skipped.
+      if (h.row && h.last == Item::None && !h.pending) continue;
+      const std::int64_t width = h.space_factor >= 2000 ? f.space + f.extra_space : f.space;
+      flush_in(h, f);
+      h.box.width += width;
+      h.before_glue = h.last;
+      h.last = Item::Glue;
+      h.last_glue = width;
+      continue;
+    }
+    if (!is_plain_char(c)) break;
+    append_plain_char(h, f, static_cast<unsigned char>(c));
+    ++pos;
+  }
+  cursor.pos = pos;
+}
+
 }  // namespace
 
 HBox measure_horizontal(LineState& line, TextStyle style, bool until_group_end) {
   Horizontal h{line, style, !until_group_end};
   for (;;) {
+    append_plain_run(h);
     const Token t = next_token(line.cursor);
     if (t.kind == TokenKind::End) break;
     if (t.kind == TokenKind::EndGroup && h.depth == 0 && h.untracked == 0) {
