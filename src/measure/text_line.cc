@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "measure/line_state.h"
-#include "measure/tex_scaling.h"
 
 namespace diagrix {
 namespace {
@@ -594,95 +593,114 @@ bool is_plain_char(char c) {
   }
 }
 
-// The current font and what plain text needs of it, looked up once per run.
-struct RunFont {
-  Font font;
-  const FontFile* file;
-  FixWordScale scale;
-  std::int64_t space;
-  std::int64_t extra_space;
-};
-
-// flush() for a waiting character known to be in the run's font.
-void flush_in(Horizontal& h, const RunFont& f) {
-  if (!h.pending) return;
-  if (h.pending_char < 0 || h.pending_char > 127) {
-    flush(h);
-    return;
-  }
-  const CharMetrics& m = f.file->chars[static_cast<std::size_t>(h.pending_char)];
-  if (m.exists) {
-    h.box.width += scale_fix_word(m.width, f.scale);
-    include_height(h.box, scale_fix_word(m.height, f.scale), scale_fix_word(m.depth, f.scale));
-  } else {
-    include_height(h.box, 0, 0);
-  }
-  h.last = Item::Char;
-  h.last_font = f.font;
-  h.last_char = h.pending_char;
-  h.pending = false;
-}
-
-// append_char() for a plain character in the run's font.
-void append_plain_char(Horizontal& h, const RunFont& f, int code) {
-  if (!f.file->chars[static_cast<std::size_t>(code)].exists) {
-    flush_in(h, f);
-    return;
-  }
-  if (h.pending) {
-    const PairMask& pairs = f.file->pairs[static_cast<std::size_t>(h.pending_char)];
-    const std::uint64_t bits = code < 64 ? pairs.low >> code : pairs.high >> (code - 64);
-    const LigKernResult lk = (bits & 1) != 0 ? lig_kern(f.font, h.pending_char, code)
-                                             : LigKernResult{LigKernResult::Kind::Nothing, 0, 0};
-    if (lk.kind == LigKernResult::Kind::Ligature) {
-      h.pending_char = lk.ligature;
-      adjust_space_factor(h, code);
-      return;
-    }
-    flush_in(h, f);
-    if (lk.kind == LigKernResult::Kind::Kern) {
-      h.box.width += lk.kern_sp;
-      h.last = Item::Kern;
-    }
-  }
-  h.pending = true;
-  h.pending_font = f.font;
-  h.pending_char = code;
-  adjust_space_factor(h, code);
-}
-
 // Sets the plain characters and blanks from the cursor on, exactly as their
-// tokens would be processed one by one, without tokenizing them or looking
-// the font up for each; stops before anything else.
+// tokens would be processed one by one, but without tokenizing them, with
+// the font's scaled characters looked up once, and with the list's state in
+// locals until the run ends.
 void append_plain_run(Horizontal& h) {
   TokenCursor& cursor = h.line.cursor;
   const std::string_view t = cursor.text;
   std::size_t pos = cursor.pos;
   if (pos >= t.size() || (!is_plain_char(t[pos]) && t[pos] != ' ' && t[pos] != '\t')) return;
   const Font font = current_font(h);
-  const RunFont f{font, &font_file(font.file), fix_word_scale(font.size_sp),
-                  font_param(font, FontParam::Space), font_param(font, FontParam::ExtraSpace)};
-  // A character waiting in another font is set before the run starts.
-  if (h.pending && !(h.pending_font == font)) flush(h);
+  const ScaledChars& chars = text_font_chars(h.line.size, h.style.shape, h.style.weight);
+  const FontFile& file = font_file(font.file);
+  const std::int64_t space = font_param(font, FontParam::Space);
+  const std::int64_t extra_space = font_param(font, FontParam::ExtraSpace);
+  // A character waiting in another font (or outside the table) is set first.
+  if (h.pending && (!(h.pending_font == font) || h.pending_char < 0 || h.pending_char > 127)) {
+    flush(h);
+  }
+  bool pending = h.pending;
+  int pending_char = h.pending_char;
+  std::int64_t width = h.box.width;
+  std::int64_t height = h.box.height;
+  std::int64_t depth = h.box.depth;
+  Item last = h.last;
+  Item before_glue = h.before_glue;
+  std::int64_t last_glue = h.last_glue;
+  int last_char = h.last_char;
+  int space_factor = h.space_factor;
+  // Whether a character was set, so that the last item's font is the run's.
+  bool set_any = false;
+  // flush(): puts the waiting character into the list.
+  const auto put_pending = [&] {
+    if (!pending) return;
+    const ScaledChar c = pending_char >= 0 && pending_char <= 127
+                             ? chars[static_cast<std::size_t>(pending_char)]
+                             : ScaledChar{};
+    width += c.width;
+    height = std::max<std::int64_t>(height, c.height);
+    depth = std::max<std::int64_t>(depth, c.depth);
+    last = Item::Char;
+    last_char = pending_char;
+    set_any = true;
+    pending = false;
+  };
   while (pos < t.size()) {
-    const char c = t[pos];
-    if (c == ' ' || c == '\t') {
+    const char ch = t[pos];
+    if (ch == ' ' || ch == '\t') {
       while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
       // Blanks before anything else in a row are skipped.
-      if (h.row && h.last == Item::None && !h.pending) continue;
-      const std::int64_t width = h.space_factor >= 2000 ? f.space + f.extra_space : f.space;
-      flush_in(h, f);
-      h.box.width += width;
-      h.before_glue = h.last;
-      h.last = Item::Glue;
-      h.last_glue = width;
+      if (h.row && last == Item::None && !pending) continue;
+      const std::int64_t glue = space_factor >= 2000 ? space + extra_space : space;
+      put_pending();
+      width += glue;
+      before_glue = last;
+      last = Item::Glue;
+      last_glue = glue;
       continue;
     }
-    if (!is_plain_char(c)) break;
-    append_plain_char(h, f, static_cast<unsigned char>(c));
+    if (!is_plain_char(ch)) break;
     ++pos;
+    const int code = static_cast<unsigned char>(ch);
+    if (!chars[static_cast<std::size_t>(code)].exists) {
+      put_pending();
+      continue;
+    }
+    bool ligature = false;
+    if (pending && pending_char <= 127) {
+      const PairMask& pairs = file.pairs[static_cast<std::size_t>(pending_char)];
+      const std::uint64_t bits = code < 64 ? pairs.low >> code : pairs.high >> (code - 64);
+      if ((bits & 1) != 0) {
+        const LigKernResult lk = lig_kern(font, pending_char, code);
+        if (lk.kind == LigKernResult::Kind::Ligature) {
+          pending_char = lk.ligature;
+          ligature = true;
+        } else {
+          put_pending();
+          if (lk.kind == LigKernResult::Kind::Kern) {
+            width += lk.kern_sp;
+            last = Item::Kern;
+          }
+        }
+      } else {
+        put_pending();
+      }
+    } else {
+      put_pending();
+    }
+    if (!ligature) {
+      pending = true;
+      pending_char = code;
+    }
+    // adjust_space_factor().
+    const int f = space_factor_code(code);
+    if (f != 0) space_factor = (f > 1000 && space_factor < 1000) ? 1000 : f;
   }
   cursor.pos = pos;
+  h.pending = pending;
+  if (pending || set_any) h.pending_font = font;
+  h.pending_char = pending_char;
+  h.box.width = width;
+  h.box.height = height;
+  h.box.depth = depth;
+  h.last = last;
+  h.before_glue = before_glue;
+  h.last_glue = last_glue;
+  h.last_char = last_char;
+  if (set_any) h.last_font = font;
+  h.space_factor = space_factor;
 }
 
 }  // namespace
@@ -690,7 +708,7 @@ void append_plain_run(Horizontal& h) {
 HBox measure_horizontal(LineState& line, TextStyle style, bool until_group_end) {
   Horizontal h{line, style, !until_group_end};
   for (;;) {
-    append_plain_run(h);
+    if (line.plain_runs) append_plain_run(h);
     const Token t = next_token(line.cursor);
     if (t.kind == TokenKind::End) break;
     if (t.kind == TokenKind::EndGroup && h.depth == 0 && h.untracked == 0) {
