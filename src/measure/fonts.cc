@@ -94,6 +94,26 @@ ScaledChar scaled_char(const Font& font, int code) {
           scale_fix_word(c.italic, s)};
 }
 
+const ScaledChars& text_font_chars(FontSize size, TextShape shape, TextWeight weight) {
+  // Indexed by size, then shape, then weight; read-only once built.
+  static const std::array<ScaledChars, 12> tables = [] {
+    std::array<ScaledChars, 12> t{};
+    for (int z = 0; z < 3; ++z) {
+      for (int sh = 0; sh < 2; ++sh) {
+        for (int w = 0; w < 2; ++w) {
+          const Font font = text_font(static_cast<FontSize>(z), static_cast<TextShape>(sh),
+                                      static_cast<TextWeight>(w));
+          ScaledChars& chars = t[static_cast<std::size_t>(z * 4 + sh * 2 + w)];
+          for (int c = 0; c < 128; ++c) chars[static_cast<std::size_t>(c)] = scaled_char(font, c);
+        }
+      }
+    }
+    return t;
+  }();
+  const int i = static_cast<int>(size) * 4 + static_cast<int>(shape) * 2 + static_cast<int>(weight);
+  return tables[static_cast<std::size_t>(i)];
+}
+
 int next_larger(const Font& font, int code) {
   if (code < 0 || code > 127) return -1;
   return font_file(font.file).chars[static_cast<std::size_t>(code)].successor;

@@ -3,6 +3,7 @@
 // math family, as the standard font definition files choose them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "measure/font_tables.h"
@@ -96,6 +97,13 @@ inline bool may_lig_kern(const Font& font, int left, int right) {
 
 // A character's scaled metrics (zero and not existing outside 0 to 127).
 ScaledChar scaled_char(const Font& font, int code);
+
+// Characters 0 to 127 of a font, scaled.
+using ScaledChars = std::array<ScaledChar, 128>;
+
+// The scaled characters of a text font, computed once for every text font
+// at every document size: the same figures as scaled_char.
+const ScaledChars& text_font_chars(FontSize size, TextShape shape, TextWeight weight);
 
 // The next larger variant of a character (cmex's delimiter sizes), or -1.
 int next_larger(const Font& font, int code);

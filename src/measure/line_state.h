@@ -29,6 +29,9 @@ struct LineState {
   int nesting = 0;
   // Math lists being read, one inside the other, in all formulas of the line.
   int list_depth = 0;
+  // Runs of plain characters and blanks are set in one step; off, each goes
+  // through its token, which must give the same figures.
+  bool plain_runs = true;
 };
 
 // How deep text and math may nest in each other.

@@ -574,11 +574,141 @@ void process_token(Horizontal& h, const Token& t) {
   }
 }
 
+// Whether a byte is a character token that is set as itself: printable
+// ASCII other than the characters the tokenizer treats specially.
+bool is_plain_char(char c) {
+  if (c <= ' ' || c > '~') return false;
+  switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+    case '$':
+    case '~':
+    case '^':
+    case '_':
+    case '%':
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Sets the plain characters and blanks from the cursor on, exactly as their
+// tokens would be processed one by one, but without tokenizing them, with
+// the font's scaled characters looked up once, and with the list's state in
+// locals until the run ends.
+void append_plain_run(Horizontal& h) {
+  TokenCursor& cursor = h.line.cursor;
+  const std::string_view t = cursor.text;
+  std::size_t pos = cursor.pos;
+  if (pos >= t.size() || (!is_plain_char(t[pos]) && t[pos] != ' ' && t[pos] != '\t')) return;
+  const Font font = current_font(h);
+  const ScaledChars& chars = text_font_chars(h.line.size, h.style.shape, h.style.weight);
+  const FontFile& file = font_file(font.file);
+  const std::int64_t space = font_param(font, FontParam::Space);
+  const std::int64_t extra_space = font_param(font, FontParam::ExtraSpace);
+  // A character waiting in another font (or outside the table) is set first.
+  if (h.pending && (!(h.pending_font == font) || h.pending_char < 0 || h.pending_char > 127)) {
+    flush(h);
+  }
+  bool pending = h.pending;
+  int pending_char = h.pending_char;
+  std::int64_t width = h.box.width;
+  std::int64_t height = h.box.height;
+  std::int64_t depth = h.box.depth;
+  Item last = h.last;
+  Item before_glue = h.before_glue;
+  std::int64_t last_glue = h.last_glue;
+  int last_char = h.last_char;
+  int space_factor = h.space_factor;
+  // Whether a character was set, so that the last item's font is the run's.
+  bool set_any = false;
+  // flush(): puts the waiting character into the list.
+  const auto put_pending = [&] {
+    if (!pending) return;
+    const ScaledChar c = pending_char >= 0 && pending_char <= 127
+                             ? chars[static_cast<std::size_t>(pending_char)]
+                             : ScaledChar{};
+    width += c.width;
+    height = std::max<std::int64_t>(height, c.height);
+    depth = std::max<std::int64_t>(depth, c.depth);
+    last = Item::Char;
+    last_char = pending_char;
+    set_any = true;
+    pending = false;
+  };
+  while (pos < t.size()) {
+    const char ch = t[pos];
+    if (ch == ' ' || ch == '\t') {
+      while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
+      // Blanks before anything else in a row are skipped.
+      if (h.row && last == Item::None && !pending) continue;
+      const std::int64_t glue = space_factor >= 2000 ? space + extra_space : space;
+      put_pending();
+      width += glue;
+      before_glue = last;
+      last = Item::Glue;
+      last_glue = glue;
+      continue;
+    }
+    if (!is_plain_char(ch)) break;
+    ++pos;
+    const int code = static_cast<unsigned char>(ch);
+    if (!chars[static_cast<std::size_t>(code)].exists) {
+      put_pending();
+      continue;
+    }
+    bool ligature = false;
+    if (pending && pending_char <= 127) {
+      const PairMask& pairs = file.pairs[static_cast<std::size_t>(pending_char)];
+      const std::uint64_t bits = code < 64 ? pairs.low >> code : pairs.high >> (code - 64);
+      if ((bits & 1) != 0) {
+        const LigKernResult lk = lig_kern(font, pending_char, code);
+        if (lk.kind == LigKernResult::Kind::Ligature) {
+          pending_char = lk.ligature;
+          ligature = true;
+        } else {
+          put_pending();
+          if (lk.kind == LigKernResult::Kind::Kern) {
+            width += lk.kern_sp;
+            last = Item::Kern;
+          }
+        }
+      } else {
+        put_pending();
+      }
+    } else {
+      put_pending();
+    }
+    if (!ligature) {
+      pending = true;
+      pending_char = code;
+    }
+    // adjust_space_factor().
+    const int f = space_factor_code(code);
+    if (f != 0) space_factor = (f > 1000 && space_factor < 1000) ? 1000 : f;
+  }
+  cursor.pos = pos;
+  h.pending = pending;
+  if (pending || set_any) h.pending_font = font;
+  h.pending_char = pending_char;
+  h.box.width = width;
+  h.box.height = height;
+  h.box.depth = depth;
+  h.last = last;
+  h.before_glue = before_glue;
+  h.last_glue = last_glue;
+  h.last_char = last_char;
+  if (set_any) h.last_font = font;
+  h.space_factor = space_factor;
+}
+
 }  // namespace
 
 HBox measure_horizontal(LineState& line, TextStyle style, bool until_group_end) {
   Horizontal h{line, style, !until_group_end};
   for (;;) {
+    if (line.plain_runs) append_plain_run(h);
     const Token t = next_token(line.cursor);
     if (t.kind == TokenKind::End) break;
     if (t.kind == TokenKind::EndGroup && h.depth == 0 && h.untracked == 0) {

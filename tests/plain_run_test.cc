@@ -1,0 +1,88 @@
+// The measurer's one-step setting of plain character runs against setting
+// the same line token by token: every figure must be the same, at every
+// size, across ligatures, kerns, blanks and the edges of markup.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "measure/line_state.h"
+
+namespace diagrix {
+namespace {
+
+// A row measured with or without plain runs, as the row measurer does it.
+HBox measure_row(std::string_view line, FontSize size, bool plain_runs) {
+  LineState state;
+  state.size = size;
+  state.cursor.text = line;
+  state.plain_runs = plain_runs;
+  return measure_horizontal(state, TextStyle{}, false);
+}
+
+void expect_same_figures(const std::vector<std::string>& lines) {
+  for (const FontSize size : {FontSize::Ten, FontSize::Eleven, FontSize::Twelve}) {
+    for (const std::string& line : lines) {
+      const HBox fast = measure_row(line, size, true);
+      const HBox slow = measure_row(line, size, false);
+      EXPECT_EQ(fast.width, slow.width) << line << " at size " << static_cast<int>(size);
+      EXPECT_EQ(fast.height, slow.height) << line << " at size " << static_cast<int>(size);
+      EXPECT_EQ(fast.depth, slow.depth) << line << " at size " << static_cast<int>(size);
+    }
+  }
+}
+
+TEST(PlainRun, EveryPairOfPrintableCharactersMatchesTheTokenPath) {
+  // Each pair, with a third character after it, so that ligatures of three
+  // (ffi, ---) and kerns after a ligature are reached too.
+  std::vector<std::string> lines;
+  for (int a = 32; a < 127; ++a) {
+    std::string row;
+    for (int b = 32; b < 127; ++b) {
+      row += static_cast<char>(a);
+      row += static_cast<char>(b);
+      row += 'i';
+    }
+    lines.push_back(row);
+  }
+  lines.emplace_back("ffi ffl --- `` '' !` ?` AV To Wa y. x: So? Yes! A. a,b;c");
+  expect_same_figures(lines);
+}
+
+TEST(PlainRun, BlanksAndControlCharactersMatchTheTokenPath) {
+  expect_same_figures({
+      "   leading blanks",
+      "trailing blank ",
+      "\t tabs\tand  \t blanks \t",
+      "end.  Next: one? two! three; four, five",
+      " ",
+      "\t",
+      "",
+      "A.\tB",
+      std::string("ctl\x01char\x1f", 11),
+      "del\x7f byte",
+      "caf\xc3\xa9 na\xc3\xafve",
+  });
+}
+
+TEST(PlainRun, RunsNextToMarkupMatchTheTokenPath) {
+  expect_same_figures({
+      "\\textbf{A}V and \\textit{f}f and \\emph{V}A.",
+      "\\bf AV \\it To \\rm Wa",
+      "f{}i f\\/i f\\relax i \\relax   x",
+      "100\\% fine \\& \\#1 \\$2 a\\_b \\{x\\} \\ y",
+      "x$y$z $a_1$. next ~tie~ here",
+      "\\'e \\`a \\^{o} \\\"u \\i\\j \\ss\\ae fi",
+      "a\\dots b \\, c \\quad d \\hspace{1em}e\\rule{1pt}{2pt}f",
+      "\\textbf{x} . \\textit{y}, \\emph{z} ok",
+      "{\\bfseries bold {nested} more} plain",
+      "open {group and \\textbf{never closed",
+      "closes } too many }} here",
+      "comment % the rest is gone",
+      "\\mbox{AV}AV \\foo{ffi}ffi",
+  });
+}
+
+}  // namespace
+}  // namespace diagrix
