@@ -60,7 +60,7 @@ TEST(PlainRun, BlanksAndControlCharactersMatchTheTokenPath) {
       "\t",
       "",
       "A.\tB",
-      std::string("ctl\x01char\x1f", 11),
+      "ctl\x01" "char\x1f",
       "del\x7f byte",
       "caf\xc3\xa9 na\xc3\xafve",
   });
