@@ -60,7 +60,8 @@ TEST(PlainRun, BlanksAndControlCharactersMatchTheTokenPath) {
       "\t",
       "",
       "A.\tB",
-      "ctl\x01" "char\x1f",
+      "ctl\x01"
+      "char\x1f",
       "del\x7f byte",
       "caf\xc3\xa9 na\xc3\xafve",
   });
