@@ -103,6 +103,28 @@ TEST(OutputBuffer, SpillsIntoAFileOnlyWhenItOutgrowsItsMemory) {
   std::fclose(file);
 }
 
+TEST(OutputBuffer, DrainsThroughTheSmallerBufferOnceItSpills) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  OutputBuffer out(200, SpillFile{spill_to, file, 64});
+  out.write(std::string(150, 'a'));
+  // Past the memory: the 150 bytes go out, then pieces of every size
+  // through the 64-byte drain buffer, around it, and into a reserved run
+  // larger than it.
+  out.write(std::string(60, 'b'));
+  out.write(std::string(10, 'c'));
+  out.write(std::string(300, 'd'));
+  char* at = out.reserve(100);
+  std::memset(at, 'e', 100);
+  out.commit(at + 100);
+  out.write_fixed4(-1.25);
+  EXPECT_TRUE(out.flush());
+  EXPECT_EQ(contents_of(fileno(file)), std::string(150, 'a') + std::string(60, 'b') +
+                                           std::string(10, 'c') + std::string(300, 'd') +
+                                           std::string(100, 'e') + "-1.2500");
+  std::fclose(file);
+}
+
 TEST(OutputBuffer, SpillFileThatCannotBeMadeIsTheError) {
   OutputBuffer out(64, SpillFile{spill_to, nullptr});
   out.write(std::string(60, 'x'));

@@ -52,11 +52,22 @@ void OutputBuffer::write_fd(const char* data, std::size_t n) {
   }
 }
 
+void OutputBuffer::drain_pending() {
+  if (error_ == 0) write_fd(buf_.get(), len_);
+  len_ = 0;
+  const std::size_t drain = std::max(spill_.drain_capacity, kMinimumCapacity);
+  if (spill_.drain_capacity != 0 && cap_ > drain) {
+    // The memory goes first, so the two buffers are never held together.
+    buf_.reset();
+    buf_.reset(new char[drain]);
+    cap_ = drain;
+  }
+}
+
 void OutputBuffer::make_room(std::size_t n) {
   spill_if_due();
   if (drains_) {
-    if (error_ == 0) write_fd(buf_.get(), len_);
-    len_ = 0;
+    drain_pending();
     if (n <= cap_) return;
   }
   std::size_t cap = cap_;
@@ -72,8 +83,7 @@ void OutputBuffer::write_slow(std::string_view bytes) {
   spill_if_due();
   if (drains_) {
     // Large pieces go straight out instead of through the buffer.
-    if (error_ == 0) write_fd(buf_.get(), len_);
-    len_ = 0;
+    drain_pending();
     if (n >= cap_) {
       if (error_ == 0) write_fd(bytes.data(), n);
       return;
@@ -112,10 +122,7 @@ void OutputBuffer::write_signed_slow(std::int64_t value) {
 }
 
 bool OutputBuffer::flush() {
-  if (drains_) {
-    if (error_ == 0) write_fd(buf_.get(), len_);
-    len_ = 0;
-  }
+  if (drains_) drain_pending();
   return error_ == 0;
 }
 

@@ -17,6 +17,10 @@ struct SpillFile {
   // open, or -1 with errno set.
   int (*create)(void* context) = nullptr;
   void* context = nullptr;
+  // Size of the buffer the bytes go through once they drain into the file
+  // (0 keeps the memory's size): the memory that held a whole small chart
+  // is given back when a large one needs it no more.
+  std::size_t drain_capacity = 0;
 };
 
 // Collects bytes in memory, or drains them into a file descriptor in large
@@ -109,6 +113,9 @@ class OutputBuffer {
   void write_fd(const char* data, std::size_t n);
   // Has the spill file created, if this buffer spills and it has not yet.
   void spill_if_due();
+  // Writes the pending bytes to the file descriptor, and after the first
+  // spill swaps the memory for the smaller drain buffer.
+  void drain_pending();
 
   int fd_ = -1;
   // Set while bytes go to `fd_` (or are dropped after a failure).

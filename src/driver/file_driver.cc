@@ -42,8 +42,9 @@ struct ProgramRun {
   FileDescriptor input_file;
   int input_fd = STDIN_FILENO;
   // The chart's body until its extent is known: in memory up to
-  // kMemoryBody, beyond that in the intermediate file; the buffer and the
-  // writer that fill it.
+  // kMemoryBody, beyond that in the intermediate file (written through a
+  // kBlock buffer, the memory given back); the buffer and the writer that
+  // fill it.
   FileDescriptor body;
   // Where the intermediate file was to be made, and errno when it failed.
   std::string body_directory;
@@ -148,7 +149,7 @@ bool convert_description(ProgramRun& run) {
   const ProgramOptions& o = run.options;
   ConversionOptions options{o.format, o.unit_points, o.fit, o.font_size};
   OutputBuffer& statements =
-      run.statements.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run});
+      run.statements.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run, kBlock});
   run.writer =
       make_writer(options.format, statements, run.messages.buffer(), writer_options(options));
   Conversion c(*run.writer, run.messages.buffer());
