@@ -166,31 +166,72 @@ TEST(OverlapIndex, IntersectionsAboveTheThresholdOnly) {
   }
 }
 
-TEST(OverlapIndex, AgreesWithComparingEveryPair) {
+// A node as the pairwise comparison keeps it.
+struct DrawnNode {
+  NodeBounds bounds;
+  std::uint64_t line;
+  NodeKind kind;
+};
+
+// The newest of `drawn` that `b` overlaps, as comparing every pair finds it.
+OverlapHit newest_overlapped(const std::vector<DrawnNode>& drawn, const NodeBounds& b) {
+  for (auto d = drawn.rbegin(); d != drawn.rend(); ++d) {
+    const double iw = std::min(d->bounds.right, b.right) - std::max(d->bounds.left, b.left);
+    const double ih = std::min(d->bounds.top, b.top) - std::max(d->bounds.bottom, b.bottom);
+    if (iw > 1e-4 && ih > 1e-4) return {true, d->line, d->kind};
+  }
+  return {};
+}
+
+TEST(OverlapIndex, NamesTheNewestNodeComparingEveryPairWould) {
   std::mt19937 random(13);
   std::uniform_real_distribution<double> position(-50, 50);
   std::uniform_int_distribution<int> exponent(-6, 6);
+  // Mostly a few lines between nodes, now and then more than a byte holds.
+  const std::uint64_t gaps[] = {1, 1, 2, 5, 254, 255, 300, 70000};
+  std::uniform_int_distribution<std::size_t> gap(0, std::size(gaps) - 1);
+  const NodeKind kinds[] = {NodeKind::Box, NodeKind::Oval, NodeKind::Choice, NodeKind::Tilt};
   for (int round = 0; round < 50; ++round) {
     OverlapIndex index;
-    std::vector<NodeBounds> drawn;
+    std::vector<DrawnNode> drawn;
+    std::uint64_t line = 0;
     for (int n = 0; n < 200; ++n) {
       // Sizes over four orders of magnitude, on a coarse grid so that some
       // nodes touch exactly.
       const double w = std::ldexp(1.0, exponent(random)), h = std::ldexp(1.0, exponent(random));
       const double x = std::round(position(random)), y = std::round(position(random));
       const NodeBounds b{x, y, x + w, y + h};
-      bool expected = false;
-      for (const NodeBounds& d : drawn) {
-        const double iw = std::min(d.right, b.right) - std::max(d.left, b.left);
-        const double ih = std::min(d.top, b.top) - std::max(d.bottom, b.bottom);
-        expected = expected || (iw > 1e-4 && ih > 1e-4);
-      }
-      EXPECT_EQ(add_node(index, b, static_cast<std::uint64_t>(n) + 1, NodeKind::Box).hit.found,
-                expected)
-          << "round " << round << ", node " << n;
-      drawn.push_back(b);
+      line += gaps[gap(random)];
+      const NodeKind kind = kinds[static_cast<std::size_t>(n) % std::size(kinds)];
+      const OverlapHit expected = newest_overlapped(drawn, b);
+      const OverlapHit hit = add_node(index, b, line, kind).hit;
+      EXPECT_EQ(hit.found, expected.found) << "round " << round << ", node " << n;
+      EXPECT_EQ(hit.line, expected.line) << "round " << round << ", node " << n;
+      EXPECT_EQ(hit.kind, expected.kind) << "round " << round << ", node " << n;
+      drawn.push_back({b, line, kind});
     }
   }
+}
+
+TEST(OverlapIndex, NodesOfManySizesKeepTheirOwnShapes) {
+  // 40,000 sizes, more than the shape table holds: the later ones are kept
+  // with their nodes, and are found as exactly.
+  OverlapIndex index;
+  for (std::uint64_t i = 0; i < 40000; ++i) {
+    const double x = static_cast<double>(i) * 4, w = 1 + static_cast<double>(i) / 65536;
+    ASSERT_FALSE(add_node(index, {x, 0, x + w, 1}, i + 1, NodeKind::Oval).hit.found) << i;
+  }
+  // A node reaching half a unit into node 39,999 (its left edge at 159,996),
+  // and one just touching the right edge of node 35,000.
+  const double w39999 = 1 + 39999.0 / 65536, w35000 = 1 + 35000.0 / 65536;
+  const OverlapResult into =
+      add_node(index, {159996 + w39999 - 0.5, 0, 160000, 1}, 50001, NodeKind::Box);
+  EXPECT_TRUE(into.hit.found);
+  EXPECT_EQ(into.hit.line, 40000u);
+  EXPECT_EQ(into.hit.kind, NodeKind::Oval);
+  EXPECT_FALSE(add_node(index, {140000 + w35000, 0, 140003, 1}, 50002, NodeKind::Box).hit.found);
+  // And an early node, whose shape is in the table.
+  EXPECT_EQ(add_node(index, {8.5, 0.5, 9, 2}, 50003, NodeKind::Box).hit.line, 3u);
 }
 
 TEST(OverlapIndex, StopsOnceAfterItsLimit) {

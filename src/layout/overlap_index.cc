@@ -1,6 +1,7 @@
 #include "layout/overlap_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -10,38 +11,75 @@ namespace {
 constexpr double kOverlapMin = 1e-4;
 constexpr int kLowestLevel = kLowestOverlapLevel;
 constexpr int kHighestLevel = kLowestOverlapLevel + 63;
-constexpr std::size_t kFirstSlots = 16384;
+// A cell's side is 2^kCellShift times the largest node side of its level,
+// so a chain of nodes shares cells and the cell table stays small.
+constexpr int kCellShift = 3;
+constexpr std::size_t kFirstCellSlots = 4096;
+constexpr std::size_t kFirstShapeSlots = 64;
+// Shape numbers are 15 bits; the largest marks a node with its own shape.
+constexpr std::uint32_t kOwnShape = 0x7fff;
+constexpr std::uint8_t kOwnLine = 0xff;
 
 static_assert(kOverlapIndexLimit < (1u << 17), "node numbers fit 17 bits");
+static_assert(kOverlapBlockSize % kOverlapLineGroup == 0, "groups do not straddle blocks");
 
 std::int32_t next_of(const IndexedNode& n) {
   return static_cast<std::int32_t>(n.packed & 0x1ffff) - 1;
 }
-int level_of(const IndexedNode& n) {
-  return static_cast<int>((n.packed >> 17) & 63) + kLowestLevel;
-}
-NodeKind kind_of(const IndexedNode& n) {
-  return static_cast<NodeKind>((n.packed >> 23) & 7);
+std::uint32_t shape_number_of(const IndexedNode& n) {
+  return n.packed >> 17;
 }
 
-std::uint32_t pack(std::int32_t next, int level, NodeKind kind) {
-  return static_cast<std::uint32_t>(next + 1) |
-         static_cast<std::uint32_t>(level - kLowestLevel) << 17 |
-         static_cast<std::uint32_t>(kind) << 23;
+std::uint32_t pack(std::int32_t next, std::uint32_t shape) {
+  return static_cast<std::uint32_t>(next + 1) | shape << 17;
 }
 
 const IndexedNode& node_at(const OverlapIndex& index, std::size_t n) {
-  return index.blocks[n / kOverlapBlockSize][n % kOverlapBlockSize];
+  return index.blocks[n / kOverlapBlockSize]->nodes[n % kOverlapBlockSize];
 }
 
 IndexedNode& node_at(OverlapIndex& index, std::size_t n) {
-  return index.blocks[n / kOverlapBlockSize][n % kOverlapBlockSize];
+  return index.blocks[n / kOverlapBlockSize]->nodes[n % kOverlapBlockSize];
 }
 
-// The level whose cell side is the smallest power of two >= the node's
-// larger side.
-int level_of(const NodeBounds& b) {
-  const double side = std::max(b.right - b.left, b.top - b.bottom);
+// The shape of stored node `n`.
+const IndexedShape& shape_at(const OverlapIndex& index, std::size_t n) {
+  const std::uint32_t number = shape_number_of(node_at(index, n));
+  if (number != kOwnShape) return index.shapes[number];
+  const auto own =
+      std::lower_bound(index.own_shapes.begin(), index.own_shapes.end(), n,
+                       [](const OwnShape& s, std::size_t node) { return s.node < node; });
+  return own->shape;
+}
+
+// The line of stored node `n`: its group's first line plus the steps of
+// the nodes after it, or from the nearest node with a line of its own.
+std::uint64_t line_at(const OverlapIndex& index, std::size_t n) {
+  const OverlapBlock& block = *index.blocks[n / kOverlapBlockSize];
+  const std::size_t first = n % kOverlapBlockSize / kOverlapLineGroup * kOverlapLineGroup;
+  std::uint64_t steps = 0;
+  for (std::size_t k = n % kOverlapBlockSize;; --k) {
+    if (block.line_step[k] == kOwnLine) {
+      const std::size_t node = n - (n % kOverlapBlockSize - k);
+      const auto own = std::lower_bound(index.own_lines.begin(), index.own_lines.end(), node,
+                                        [](const OwnLine& l, std::size_t m) { return l.node < m; });
+      return own->line + steps;
+    }
+    if (k == first) return block.group_line[k / kOverlapLineGroup] + steps;
+    steps += block.line_step[k];
+  }
+}
+
+// The rectangle of a stored node.
+NodeBounds bounds_of(const IndexedNode& node, const IndexedShape& shape) {
+  return {node.left, static_cast<double>(node.top) - shape.height,
+          static_cast<double>(node.left) + shape.width, node.top};
+}
+
+// The level whose nodes have the smallest power of two >= the node's larger
+// side as their largest side.
+int level_of(double width, double height) {
+  const double side = std::max(width, height);
   if (!(side > 0)) return kLowestLevel;
   int exponent;
   const double mantissa = std::frexp(side, &exponent);
@@ -49,11 +87,13 @@ int level_of(const NodeBounds& b) {
   return std::clamp(level, kLowestLevel, kHighestLevel);
 }
 
-// 2^-L for every level: cells are found by an exact multiplication.
+// 1 / (cell side) for every level: cells are found by an exact
+// multiplication.
 struct InverseCellSides {
   double of[64];
   constexpr InverseCellSides() : of() {
-    double v = 65536;  // 2^16 for level -16
+    double v = 1;
+    for (int e = 0; e < -kLowestLevel - kCellShift; ++e) v *= 2;
     for (double& o : of) {
       o = v;
       v /= 2;
@@ -61,6 +101,22 @@ struct InverseCellSides {
   }
 };
 constexpr InverseCellSides kInverseCellSide;
+
+// How far below and to the left of a rectangle the corner of a node of
+// each level can be when the node reaches into it: the level's largest side,
+// and a sixteenth more against rounding.
+struct LevelReach {
+  double of[64];
+  constexpr LevelReach() : of() {
+    double v = 1.0625;
+    for (int e = 0; e < -kLowestLevel; ++e) v /= 2;
+    for (double& o : of) {
+      o = v;
+      v *= 2;
+    }
+  }
+};
+constexpr LevelReach kLevelReach;
 
 // The cell of a coordinate at a level, clamped far inside int64.
 std::int64_t cell_of(double v, int level) {
@@ -75,8 +131,14 @@ std::uint64_t cell_hash(int level, std::int64_t i, std::int64_t j) {
   return h ^ (h >> 29);
 }
 
-bool same_cell(const IndexedNode& n, int level, std::int64_t i, std::int64_t j) {
-  return level_of(n) == level && cell_of(n.left, level) == i && cell_of(n.bottom, level) == j;
+// True when stored node `n` is kept in the cell (i, j) of a level: the
+// cell of its bottom-left corner.
+bool in_cell(const OverlapIndex& index, std::size_t n, int level, std::int64_t i, std::int64_t j) {
+  const IndexedShape& shape = shape_at(index, n);
+  if (shape.level != level) return false;
+  const IndexedNode& node = node_at(index, n);
+  return cell_of(node.left, level) == i &&
+         cell_of(static_cast<double>(node.top) - shape.height, level) == j;
 }
 
 // The slot of a cell: the one holding it, or the empty one where it goes.
@@ -84,38 +146,103 @@ std::size_t find_slot(const OverlapIndex& index, int level, std::int64_t i, std:
   const std::size_t mask = index.cells.size() - 1;
   std::size_t slot = cell_hash(level, i, j) & mask;
   while (index.cells[slot] >= 0 &&
-         !same_cell(node_at(index, static_cast<std::size_t>(index.cells[slot])), level, i, j)) {
+         !in_cell(index, static_cast<std::size_t>(index.cells[slot]), level, i, j)) {
     slot = (slot + 1) & mask;
   }
   return slot;
 }
 
+// Puts stored node `n` at the head of its cell's list.
 void link_node(OverlapIndex& index, std::size_t n) {
+  const IndexedShape& shape = shape_at(index, n);
   IndexedNode& node = node_at(index, n);
-  const int level = level_of(node);
   const std::size_t slot =
-      find_slot(index, level, cell_of(node.left, level), cell_of(node.bottom, level));
-  node.packed = pack(index.cells[slot], level, kind_of(node));
+      find_slot(index, shape.level, cell_of(node.left, shape.level),
+                cell_of(static_cast<double>(node.top) - shape.height, shape.level));
+  if (index.cells[slot] < 0) ++index.cells_used;
+  node.packed = pack(index.cells[slot], shape_number_of(node));
   index.cells[slot] = static_cast<std::int32_t>(n);
 }
 
-// Makes room for one more node: a new block when the last is full, and a
-// cell table four times as large once it is half full.
+// Makes room for one more node and its cell: a new block when the last is
+// full, and a cell table twice as large once it is half full.
 void reserve_one(OverlapIndex& index) {
   if (index.count == index.blocks.size() * kOverlapBlockSize) {
     if (index.blocks.empty()) {
       index.blocks.reserve((kOverlapIndexLimit + kOverlapBlockSize - 1) / kOverlapBlockSize);
     }
     // Not zeroed: pages are touched only as nodes fill them.
-    index.blocks.push_back(std::make_unique_for_overwrite<IndexedNode[]>(kOverlapBlockSize));
+    index.blocks.push_back(std::make_unique_for_overwrite<OverlapBlock>());
   }
-  if (index.cells.empty() || 2 * (index.count + 1) > index.cells.size()) {
-    const std::size_t slots = index.cells.empty() ? kFirstSlots : index.cells.size() * 4;
+  if (index.cells.empty() || 2 * (index.cells_used + 1) > index.cells.size()) {
+    const std::size_t slots = index.cells.empty() ? kFirstCellSlots : index.cells.size() * 2;
     // The old table goes first, so the two are never held together.
     std::vector<std::int32_t>().swap(index.cells);
     index.cells.assign(slots, -1);
+    index.cells_used = 0;
     for (std::size_t n = 0; n < index.count; ++n) link_node(index, n);
   }
+}
+
+std::uint64_t shape_hash(const IndexedShape& s) {
+  std::uint64_t h = std::bit_cast<std::uint32_t>(s.width) * 0x9E3779B97F4A7C15ull;
+  h ^= std::bit_cast<std::uint32_t>(s.height) * 0xC2B2AE3D27D4EB4Full;
+  h ^= static_cast<std::uint64_t>(s.kind) * 0x165667B19E3779F9ull;
+  return h ^ (h >> 31);
+}
+
+bool same_shape(const IndexedShape& a, const IndexedShape& b) {
+  return std::bit_cast<std::uint32_t>(a.width) == std::bit_cast<std::uint32_t>(b.width) &&
+         std::bit_cast<std::uint32_t>(a.height) == std::bit_cast<std::uint32_t>(b.height) &&
+         a.kind == b.kind;
+}
+
+// Fills the shape slots afresh, `slots` of them.
+void rehash_shapes(OverlapIndex& index, std::size_t slots) {
+  index.shape_slots.assign(slots, 0);
+  for (std::size_t s = 0; s < index.shapes.size(); ++s) {
+    std::size_t slot = shape_hash(index.shapes[s]) & (slots - 1);
+    while (index.shape_slots[slot] != 0) slot = (slot + 1) & (slots - 1);
+    index.shape_slots[slot] = static_cast<std::uint16_t>(s + 1);
+  }
+}
+
+// The number of a shape in the table, added when new; kOwnShape once the
+// table is full.
+std::uint32_t shape_number(OverlapIndex& index, const IndexedShape& shape) {
+  if (index.shape_slots.empty()) rehash_shapes(index, kFirstShapeSlots);
+  const std::size_t mask = index.shape_slots.size() - 1;
+  std::size_t slot = shape_hash(shape) & mask;
+  for (; index.shape_slots[slot] != 0; slot = (slot + 1) & mask) {
+    const std::uint32_t number = index.shape_slots[slot] - 1u;
+    if (same_shape(index.shapes[number], shape)) return number;
+  }
+  if (index.shapes.size() == kOwnShape) return kOwnShape;
+  index.shapes.push_back(shape);
+  index.shape_slots[slot] = static_cast<std::uint16_t>(index.shapes.size());
+  if (2 * index.shapes.size() > index.shape_slots.size()) {
+    rehash_shapes(index, 2 * index.shape_slots.size());
+  }
+  return static_cast<std::uint32_t>(index.shapes.size() - 1);
+}
+
+// Keeps the line of new node `n`: the first of a group in full, the others
+// as a step from the node before where one byte holds it.
+void store_line(OverlapIndex& index, std::size_t n, std::uint64_t line) {
+  const std::uint32_t line32 = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(line, std::numeric_limits<std::uint32_t>::max()));
+  OverlapBlock& block = *index.blocks[n / kOverlapBlockSize];
+  const std::size_t k = n % kOverlapBlockSize;
+  if (k % kOverlapLineGroup == 0) {
+    block.group_line[k / kOverlapLineGroup] = line32;
+    block.line_step[k] = 0;
+  } else if (line32 >= index.last_line && line32 - index.last_line < kOwnLine) {
+    block.line_step[k] = static_cast<std::uint8_t>(line32 - index.last_line);
+  } else {
+    block.line_step[k] = kOwnLine;
+    index.own_lines.push_back({static_cast<std::uint32_t>(n), line32});
+  }
+  index.last_line = line32;
 }
 
 // The overlap that counts: 1e-4 units, or a few float steps of the
@@ -126,65 +253,74 @@ double overlap_min(const NodeBounds& b) {
   return std::max(kOverlapMin, std::ldexp(magnitude, -21));
 }
 
-bool overlaps(const IndexedNode& n, const NodeBounds& b, double min_overlap) {
-  const double width = std::min<double>(n.right, b.right) - std::max<double>(n.left, b.left);
-  const double height = std::min<double>(n.top, b.top) - std::max<double>(n.bottom, b.bottom);
+bool overlaps(const NodeBounds& a, const NodeBounds& b, double min_overlap) {
+  const double width = std::min(a.right, b.right) - std::max(a.left, b.left);
+  const double height = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
   return width > min_overlap && height > min_overlap;
 }
 
-// Walks the nodes of one cell from its newest.
-bool scan_cell(const OverlapIndex& index, std::int32_t n, const NodeBounds& b, double min_overlap,
-               int& budget, OverlapHit& hit) {
-  for (; n >= 0 && --budget >= 0; n = next_of(node_at(index, static_cast<std::size_t>(n)))) {
-    const IndexedNode& node = node_at(index, static_cast<std::size_t>(n));
-    if (overlaps(node, b, min_overlap)) {
-      hit = {true, node.line, kind_of(node)};
-      return true;
+// A search for the newest stored node a rectangle overlaps.
+struct OverlapQuery {
+  NodeBounds bounds;
+  double min_overlap = 0;
+  int budget = kOverlapQueryBudget;
+  // The newest overlapped node so far, -1 for none.
+  std::int64_t found = -1;
+};
+
+// Walks the nodes of one cell from its newest, down to the newest found.
+void scan_cell(const OverlapIndex& index, std::int32_t n, OverlapQuery& q) {
+  for (; n > q.found && --q.budget >= 0; n = next_of(node_at(index, static_cast<std::size_t>(n)))) {
+    const std::size_t at = static_cast<std::size_t>(n);
+    if (overlaps(bounds_of(node_at(index, at), shape_at(index, at)), q.bounds, q.min_overlap)) {
+      q.found = n;
+      return;
     }
   }
-  return false;
 }
 
-// Walks every stored node of the levels flagged in `levels`, newest first.
-bool scan_levels(const OverlapIndex& index, std::uint64_t levels, const NodeBounds& b,
-                 double min_overlap, int& budget, OverlapHit& hit) {
-  for (std::size_t n = index.count; n-- > 0 && --budget >= 0;) {
-    const IndexedNode& node = node_at(index, n);
-    if ((levels >> (level_of(node) - kLowestLevel) & 1) == 0) continue;
-    if (overlaps(node, b, min_overlap)) {
-      hit = {true, node.line, kind_of(node)};
-      return true;
+// Walks the stored nodes of the levels flagged in `levels`, newest first,
+// down to the newest found.
+void scan_levels(const OverlapIndex& index, std::uint64_t levels, OverlapQuery& q) {
+  for (std::size_t n = index.count;
+       n-- > 0 && static_cast<std::int64_t>(n) > q.found && --q.budget >= 0;) {
+    const IndexedShape& shape = shape_at(index, n);
+    if ((levels >> (shape.level - kLowestLevel) & 1) == 0) continue;
+    if (overlaps(bounds_of(node_at(index, n), shape), q.bounds, q.min_overlap)) {
+      q.found = static_cast<std::int64_t>(n);
+      return;
     }
   }
-  return false;
 }
 
 OverlapHit find_overlap(const OverlapIndex& index, const NodeBounds& b) {
-  int budget = kOverlapQueryBudget;
-  const double min_overlap = overlap_min(b);
-  OverlapHit hit;
+  OverlapQuery q{b, overlap_min(b)};
   // Levels with more cells to look at than nodes stored: walked node by node.
   std::uint64_t walk = 0;
-  for (int level = kLowestLevel; level <= kHighestLevel && budget > 0; ++level) {
+  for (int level = kLowestLevel; level <= kHighestLevel && q.budget > 0; ++level) {
     const std::size_t l = static_cast<std::size_t>(level - kLowestLevel);
     if (index.level_count[l] == 0) continue;
-    // A stored node reaches at most one cell past the cell of its corner.
-    const std::int64_t i0 = cell_of(b.left, level) - 1, i1 = cell_of(b.right, level);
-    const std::int64_t j0 = cell_of(b.bottom, level) - 1, j1 = cell_of(b.top, level);
+    // A node of this level that overlaps has its bottom-left corner less
+    // than its largest side (widened a little against rounding) to the left
+    // of and below the rectangle's.
+    const double reach = kLevelReach.of[l];
+    const std::int64_t i0 = cell_of(b.left - reach, level), i1 = cell_of(b.right, level);
+    const std::int64_t j0 = cell_of(b.bottom - reach, level), j1 = cell_of(b.top, level);
     const double cells = (static_cast<double>(i1 - i0) + 1) * (static_cast<double>(j1 - j0) + 1);
     if (cells > static_cast<double>(index.count)) {
       walk |= std::uint64_t{1} << l;
       continue;
     }
-    for (std::int64_t i = i0; i <= i1 && budget > 0; ++i) {
-      for (std::int64_t j = j0; j <= j1 && --budget >= 0; ++j) {
-        const std::int32_t head = index.cells[find_slot(index, level, i, j)];
-        if (scan_cell(index, head, b, min_overlap, budget, hit)) return hit;
+    for (std::int64_t i = i0; i <= i1 && q.budget > 0; ++i) {
+      for (std::int64_t j = j0; j <= j1 && --q.budget >= 0; ++j) {
+        scan_cell(index, index.cells[find_slot(index, level, i, j)], q);
       }
     }
   }
-  if (walk != 0 && scan_levels(index, walk, b, min_overlap, budget, hit)) return hit;
-  return {};
+  if (walk != 0) scan_levels(index, walk, q);
+  if (q.found < 0) return {};
+  const std::size_t n = static_cast<std::size_t>(q.found);
+  return {true, line_at(index, n), shape_at(index, n).kind};
 }
 
 bool finite(const NodeBounds& b) {
@@ -202,27 +338,26 @@ OverlapResult add_node(OverlapIndex& index, const NodeBounds& bounds, std::uint6
     result.stopped_now = index.nodes_seen == kOverlapIndexLimit + 1;
     if (result.stopped_now) {
       // The index is no longer needed.
-      std::vector<std::unique_ptr<IndexedNode[]>>().swap(index.blocks);
-      std::vector<std::int32_t>().swap(index.cells);
-      index.count = 0;
-      index.level_count.fill(0);
+      const std::uint64_t seen = index.nodes_seen;
+      index = OverlapIndex{};
+      index.nodes_seen = seen;
     }
     return result;
   }
-  if (!finite(bounds)) return result;
+  const IndexedNode corner{static_cast<float>(bounds.left), static_cast<float>(bounds.top), 0};
+  IndexedShape shape{static_cast<float>(bounds.right - bounds.left),
+                     static_cast<float>(bounds.top - bounds.bottom), 0, kind};
+  if (!finite(bounds) || !finite(bounds_of(corner, shape))) return result;
   if (index.count > 0) result.hit = find_overlap(index, bounds);
   reserve_one(index);
-  const int level = level_of(bounds);
+  shape.level = static_cast<std::int8_t>(level_of(shape.width, shape.height));
+  const std::uint32_t number = shape_number(index, shape);
   const std::size_t n = index.count++;
-  node_at(index, n) = {static_cast<float>(bounds.left),
-                       static_cast<float>(bounds.bottom),
-                       static_cast<float>(bounds.right),
-                       static_cast<float>(bounds.top),
-                       static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                           line, std::numeric_limits<std::uint32_t>::max())),
-                       pack(-1, level, kind)};
+  if (number == kOwnShape) index.own_shapes.push_back({static_cast<std::uint32_t>(n), shape});
+  node_at(index, n) = {corner.left, corner.top, pack(-1, number)};
+  store_line(index, n, line);
   link_node(index, n);
-  ++index.level_count[static_cast<std::size_t>(level - kLowestLevel)];
+  ++index.level_count[static_cast<std::size_t>(shape.level - kLowestLevel)];
   return result;
 }
 

@@ -1,12 +1,17 @@
-// Finds nodes drawn over nodes drawn before them. The rectangles of the
-// first kOverlapIndexLimit nodes go into a hash grid with one level per
-// power of two of node size, so each node is stored once and a new node
-// looks at a handful of cells of each level in use. Against a level of much
-// smaller nodes a node walks the stored nodes instead of that level's many
-// cells when they are fewer. A check looks at no more than
-// kOverlapQueryBudget cells and nodes, so memory and time per node stay
-// bounded (a node thousands of times larger than thousands of nodes around
-// it may then miss one of them).
+// Finds nodes drawn over nodes drawn before them. The first
+// kOverlapIndexLimit nodes go into a hash grid with one level per power of
+// two of node size, so each node is stored once and a new node looks at a
+// handful of cells of each level in use. Against a level of much smaller
+// nodes a node walks the stored nodes instead of that level's many cells
+// when they are fewer. A check looks at no more than kOverlapQueryBudget
+// cells and nodes, so memory and time per node stay bounded (a node
+// thousands of times larger than thousands of nodes around it may then miss
+// one of them).
+//
+// A chart repeats a few node sizes many times, so a stored node keeps its
+// corner and the number of its shape (size and kind) in 12 bytes, and its
+// line as a one-byte step from the node before: the index of 100,000 nodes
+// of a few sizes fits in about 1.4 MB.
 #pragma once
 
 #include <array>
@@ -28,6 +33,9 @@ constexpr int kOverlapQueryBudget = 4096;
 // without copying and without a peak of two copies.
 constexpr std::size_t kOverlapBlockSize = 32768;
 
+// Nodes that share one first line, from which each stores its step.
+constexpr std::size_t kOverlapLineGroup = 64;
+
 // A node's rectangle in picture units: left, bottom, right, top.
 struct NodeBounds {
   double left = 0;
@@ -36,30 +44,65 @@ struct NodeBounds {
   double top = 0;
 };
 
-// One stored node, in 24 bytes.
+// A node's size and kind, and the grid level its size puts it on.
+struct IndexedShape {
+  float width = 0;
+  float height = 0;
+  std::int8_t level = 0;
+  NodeKind kind = NodeKind::None;
+};
+
+// One stored node, in 12 bytes.
 struct IndexedNode {
   float left;
-  float bottom;
-  float right;
   float top;
-  // The node command's line (saturated at 2^32 - 1).
-  std::uint32_t line;
   // Bits 0-16: the next older node stored in the same cell, plus one (0 for
-  // none); bits 17-22: the level less kLowestOverlapLevel; bits 23-25: the
-  // node kind.
+  // none); bits 17-31: the node's shape in the shape table, or 0x7fff for a
+  // shape of its own.
   std::uint32_t packed;
+};
+
+// A block of stored nodes with their lines.
+struct OverlapBlock {
+  IndexedNode nodes[kOverlapBlockSize];
+  // Each node's line less the line of the node before (0 for the first of
+  // a group), or 255 when that does not fit below 255.
+  std::uint8_t line_step[kOverlapBlockSize];
+  // The line of the first node of each group.
+  std::uint32_t group_line[kOverlapBlockSize / kOverlapLineGroup];
+};
+
+// The shape of a node whose shape did not fit the full shape table.
+struct OwnShape {
+  std::uint32_t node;
+  IndexedShape shape;
+};
+
+// The line of a node too far from the node before for a step.
+struct OwnLine {
+  std::uint32_t node;
+  std::uint32_t line;
 };
 
 // The index of one conversion.
 struct OverlapIndex {
   // The stored nodes, kOverlapBlockSize to a block, oldest first.
-  std::vector<std::unique_ptr<IndexedNode[]>> blocks;
+  std::vector<std::unique_ptr<OverlapBlock>> blocks;
   std::size_t count = 0;
   // Open-addressing table of grid cells: the newest node of each cell, -1
-  // for an empty slot. Its size is a power of two, at least twice the
-  // nodes stored; it grows fourfold, so a conversion allocates a few
-  // blocks whatever its length.
+  // for an empty slot. Its size is a power of two, at least twice the cells
+  // in use.
   std::vector<std::int32_t> cells;
+  std::size_t cells_used = 0;
+  // The distinct shapes of stored nodes, and an open-addressing table of
+  // them (shape number plus one, 0 for an empty slot).
+  std::vector<IndexedShape> shapes;
+  std::vector<std::uint16_t> shape_slots;
+  // Shapes and lines that have no room in the tables above, by node.
+  std::vector<OwnShape> own_shapes;
+  std::vector<OwnLine> own_lines;
+  // The line of the node stored last.
+  std::uint32_t last_line = 0;
   // Nodes per level (L - kLowestOverlapLevel).
   std::array<std::uint32_t, 64> level_count{};
   // Nodes offered so far, stored or not.
@@ -86,7 +129,8 @@ struct OverlapResult {
 // Checks a node against the stored ones (rectangles overlap when both
 // extents of their intersection exceed 1e-4 units, or a few float steps of
 // coordinates so large that those are coarser; touching is fine) and
-// stores it while the index has room.
+// stores it while the index has room. Of several nodes it overlaps, the
+// hit is the one drawn last.
 OverlapResult add_node(OverlapIndex& index, const NodeBounds& bounds, std::uint64_t line,
                        NodeKind kind);
 
