@@ -240,6 +240,8 @@ void store_line(OverlapIndex& index, std::size_t n, std::uint64_t line) {
     block.line_step[k] = static_cast<std::uint8_t>(line32 - index.last_line);
   } else {
     block.line_step[k] = kOwnLine;
+    // As for the shapes: room for every node that can still come.
+    if (index.own_lines.empty()) index.own_lines.reserve(kOverlapIndexLimit - n);
     index.own_lines.push_back({static_cast<std::uint32_t>(n), line32});
   }
   index.last_line = line32;
@@ -353,7 +355,12 @@ OverlapResult add_node(OverlapIndex& index, const NodeBounds& bounds, std::uint6
   shape.level = static_cast<std::int8_t>(level_of(shape.width, shape.height));
   const std::uint32_t number = shape_number(index, shape);
   const std::size_t n = index.count++;
-  if (number == kOwnShape) index.own_shapes.push_back({static_cast<std::uint32_t>(n), shape});
+  if (number == kOwnShape) {
+    // Room for every node that can still come, so the list is never
+    // copied: pages are touched only as it fills.
+    if (index.own_shapes.empty()) index.own_shapes.reserve(kOverlapIndexLimit - n);
+    index.own_shapes.push_back({static_cast<std::uint32_t>(n), shape});
+  }
   node_at(index, n) = {corner.left, corner.top, pack(-1, number)};
   store_line(index, n, line);
   link_node(index, n);
