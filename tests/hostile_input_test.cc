@@ -74,6 +74,23 @@ TEST_F(HostileInput, MillionCommandLinesStreamInConstantMemory) {
   expect_memory_within(r, 16);
 }
 
+// A node of its own size every time, scattered: more sizes than the
+// overlap index's shape table holds, and cells of their own.
+TEST_F(HostileInput, NodesOfDistinctSizesStayWithinTheMemoryBound) {
+  std::string description;
+  const char* moves[] = {"Down 3\n", "Right 40\n", "Up 3\n", "Left 3\n", "Down 50\n"};
+  for (int i = 0; i < 120000; ++i) {
+    description += "Box " + std::to_string(1 + i % 997 * 0.009) + " " +
+                   std::to_string(1 + i / 997 * 0.07) + "\n";
+    description += moves[i % 5];
+  }
+  DirectResult r = convert_file(description);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.err.find("diagrix warning : overlap checks stopped after 100000 nodes\n"),
+            std::string::npos);
+  expect_memory_within(r, 16);
+}
+
 // Counting what follows an empty line reads on without keeping a line,
 // even one of ten megabytes.
 TEST_F(HostileInput, TextAfterTheEndIsCountedInConstantMemory) {
