@@ -120,8 +120,10 @@ constexpr LevelReach kLevelReach;
 
 // The cell of a coordinate at a level, clamped far inside int64.
 std::int64_t cell_of(double v, int level) {
-  const double c = std::floor(v * kInverseCellSide.of[level - kLowestLevel]);
-  return static_cast<std::int64_t>(std::clamp(c, -4e18, 4e18));
+  const double c = std::clamp(v * kInverseCellSide.of[level - kLowestLevel], -4e18, 4e18);
+  // The floor, by truncation less one below zero.
+  const std::int64_t t = static_cast<std::int64_t>(c);
+  return t - (c < static_cast<double>(t) ? 1 : 0);
 }
 
 std::uint64_t cell_hash(int level, std::int64_t i, std::int64_t j) {
@@ -274,7 +276,11 @@ struct OverlapQuery {
 void scan_cell(const OverlapIndex& index, std::int32_t n, OverlapQuery& q) {
   for (; n > q.found && --q.budget >= 0; n = next_of(node_at(index, static_cast<std::size_t>(n)))) {
     const std::size_t at = static_cast<std::size_t>(n);
-    if (overlaps(bounds_of(node_at(index, at), shape_at(index, at)), q.bounds, q.min_overlap)) {
+    const IndexedNode& node = node_at(index, at);
+    // A node whose corner is right of or below the rectangle is passed over
+    // without its shape.
+    if (!(node.left < q.bounds.right && node.top > q.bounds.bottom)) continue;
+    if (overlaps(bounds_of(node, shape_at(index, at)), q.bounds, q.min_overlap)) {
       q.found = n;
       return;
     }
@@ -299,9 +305,10 @@ OverlapHit find_overlap(const OverlapIndex& index, const NodeBounds& b) {
   OverlapQuery q{b, overlap_min(b)};
   // Levels with more cells to look at than nodes stored: walked node by node.
   std::uint64_t walk = 0;
-  for (int level = kLowestLevel; level <= kHighestLevel && q.budget > 0; ++level) {
-    const std::size_t l = static_cast<std::size_t>(level - kLowestLevel);
-    if (index.level_count[l] == 0) continue;
+  for (std::uint64_t levels = index.levels_used; levels != 0 && q.budget > 0;
+       levels &= levels - 1) {
+    const std::size_t l = static_cast<std::size_t>(std::countr_zero(levels));
+    const int level = static_cast<int>(l) + kLowestLevel;
     // A node of this level that overlaps has its bottom-left corner less
     // than its largest side (widened a little against rounding) to the left
     // of and below the rectangle's.
@@ -364,7 +371,7 @@ OverlapResult add_node(OverlapIndex& index, const NodeBounds& bounds, std::uint6
   node_at(index, n) = {corner.left, corner.top, pack(-1, number)};
   store_line(index, n, line);
   link_node(index, n);
-  ++index.level_count[static_cast<std::size_t>(shape.level - kLowestLevel)];
+  index.levels_used |= std::uint64_t{1} << (shape.level - kLowestLevel);
   return result;
 }
 

@@ -14,7 +14,6 @@
 // of a few sizes fits in about 1.4 MB.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -103,8 +102,8 @@ struct OverlapIndex {
   std::vector<OwnLine> own_lines;
   // The line of the node stored last.
   std::uint32_t last_line = 0;
-  // Nodes per level (L - kLowestOverlapLevel).
-  std::array<std::uint32_t, 64> level_count{};
+  // The levels that hold nodes, bit L - kLowestOverlapLevel for level L.
+  std::uint64_t levels_used = 0;
   // Nodes offered so far, stored or not.
   std::uint64_t nodes_seen = 0;
 };
