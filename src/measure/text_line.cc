@@ -2,6 +2,7 @@
 // glue, font changes with LaTeX's italic correction, and the text macros.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <span>
 #include <string_view>
 
@@ -499,32 +500,39 @@ constexpr ActionMacro kActionMacros[] = {
     {"rule", ActionMacro::Action::Rule},
 };
 
-// The control words the tables above name, by length and first letter:
-// a word that is none of them (most macros an author adds, such as a size
-// change) is told apart without comparing it to each.
+// The control words the tables above name, by length and by first and
+// last letter: a word that is none of them (most macros an author adds,
+// such as a size change) is told apart without comparing it to each.
 class WordFilter {
  public:
   constexpr void add(std::string_view name) {
-    if (!name.empty() && is_letter(name[0])) bits_[slot(name)] |= bit(name);
+    if (!is_word(name)) return;
+    firsts_[slot(name)] |= bit(name.front());
+    lasts_[slot(name)] |= bit(name.back());
   }
   constexpr bool may_hold(std::string_view name) const {
-    return !name.empty() && is_letter(name[0]) && (bits_[slot(name)] & bit(name)) != 0;
+    return is_word(name) && (firsts_[slot(name)] & bit(name.front())) != 0 &&
+           (lasts_[slot(name)] & bit(name.back())) != 0;
   }
 
  private:
   static constexpr bool is_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   }
+  // A control word's name: letters (the tables' other names are symbols).
+  static constexpr bool is_word(std::string_view name) {
+    return !name.empty() && is_letter(name.front()) && is_letter(name.back());
+  }
   // Longer names share the last slot.
   static constexpr std::size_t slot(std::string_view name) {
     return name.size() < kSlots ? name.size() : kSlots - 1;
   }
-  static constexpr std::uint64_t bit(std::string_view name) {
-    const char c = name[0];
+  static constexpr std::uint64_t bit(char c) {
     return std::uint64_t{1} << (c >= 'a' ? c - 'a' : 26 + (c - 'A'));
   }
   static constexpr std::size_t kSlots = 24;
-  std::array<std::uint64_t, kSlots> bits_{};
+  std::array<std::uint64_t, kSlots> firsts_{};
+  std::array<std::uint64_t, kSlots> lasts_{};
 };
 
 constexpr WordFilter kKnownWords = [] {
@@ -690,25 +698,61 @@ enum class PlainClass : std::uint8_t { Stop, Blank, Char, Missing };
 
 // What the plain-run scan needs of a byte in one text font: its class, and
 // for codes 0 to 127 (plain or not, since a ligature may be any of them) the
-// character's scaled metrics, LaTeX's space factor code and the right
-// neighbours its lig/kern program names. Codes past 127 are no character.
+// character's width, its height and depth as one bit each (see PlainFont),
+// LaTeX's space factor code and the right neighbours its lig/kern program
+// names. Codes past 127 are no character: no width, height or depth.
 struct PlainByte {
   std::int32_t width;
-  std::int32_t height;
-  std::int32_t depth;
   std::int16_t space_factor;
   PlainClass kind;
+  std::uint64_t verticals;
   PairMask pairs;
 };
 
-// A text font at a document size, for the plain-run scan.
+// A text font at a document size, for the plain-run scan. The heights its
+// characters have, in ascending order, are bits 0 to 31 of a character's
+// `verticals`, and its depths bits 32 to 63: the tallest and the deepest of
+// a run are the highest bits of its characters' verticals, ORed together.
 struct PlainFont {
   std::array<PlainByte, 256> bytes;
+  std::array<std::int32_t, 32> heights;
+  std::array<std::int32_t, 32> depths;
   Font font;
   // Inter-word glue: the space, and what a sentence's end adds to it.
   std::int32_t space;
   std::int32_t extra_space;
+  // False for a font with more heights or depths than bits: the tokens
+  // set it.
+  bool usable;
 };
+
+// The distinct values of chars[0..127].*field, ascending, with 0 among them;
+// false when there are more than fit `values`.
+template <typename Field>
+bool distinct_values(const ScaledChars& chars, Field field, std::array<std::int32_t, 32>& values) {
+  std::array<std::int32_t, 129> all{};
+  for (std::size_t c = 0; c < 128; ++c) all[c] = chars[c].*field;
+  all[128] = 0;
+  std::sort(all.begin(), all.end());
+  const auto last = std::unique(all.begin(), all.end());
+  if (last - all.begin() > static_cast<std::ptrdiff_t>(values.size())) return false;
+  values.fill(0);
+  std::copy(all.begin(), last, values.begin());
+  return true;
+}
+
+// The bit of `value` among the distinct values (which hold it).
+std::uint64_t value_bit(const std::array<std::int32_t, 32>& values, std::int32_t value) {
+  std::size_t i = 0;
+  while (values[i] != value) ++i;
+  return std::uint64_t{1} << i;
+}
+
+// The largest value whose bit is in the low 32 bits of `bits`; 0 for none.
+std::int32_t largest_value(const std::array<std::int32_t, 32>& values, std::uint64_t bits) {
+  const auto low = static_cast<std::uint32_t>(bits);
+  return low == 0 ? 0 : values[static_cast<std::size_t>(std::bit_width(low) - 1)];
+}
 
 // The plain-run tables of every text font at every document size, built
 // once from the scaled characters and read-only after.
@@ -726,17 +770,19 @@ const PlainFont& plain_font(FontSize size, TextStyle style) {
           f.space = font_param(f.font, FontParam::Space);
           f.extra_space = font_param(f.font, FontParam::ExtraSpace);
           const ScaledChars& chars = text_font_chars(size, shape, weight);
+          f.usable = distinct_values(chars, &ScaledChar::height, f.heights) &&
+                     distinct_values(chars, &ScaledChar::depth, f.depths);
+          if (!f.usable) continue;
           const FontFile& file = font_file(f.font.file);
           for (int c = 0; c < 256; ++c) {
             PlainByte& b = f.bytes[static_cast<std::size_t>(c)];
             const char ch = static_cast<char>(c);
             if (ch == ' ' || ch == '\t') b.kind = PlainClass::Blank;
+            const ScaledChar sc = c < 128 ? chars[static_cast<std::size_t>(c)] : ScaledChar{};
+            b.verticals = value_bit(f.heights, sc.height) | value_bit(f.depths, sc.depth) << 32;
             if (c > 127) continue;
-            const ScaledChar& sc = chars[static_cast<std::size_t>(c)];
             if (is_plain_char(ch)) b.kind = sc.exists ? PlainClass::Char : PlainClass::Missing;
             b.width = sc.width;
-            b.height = sc.height;
-            b.depth = sc.depth;
             b.space_factor = static_cast<std::int16_t>(space_factor_code(c));
             b.pairs = file.pairs[static_cast<std::size_t>(c)];
           }
@@ -766,8 +812,8 @@ int next_space_factor(int space_factor, int code) {
 struct PlainRun {
   std::size_t pos;
   std::int64_t width;
-  std::int64_t height;
-  std::int64_t depth;
+  // The verticals of the characters set, ORed.
+  std::uint64_t verticals;
   // The character waiting for its right neighbour (0 to 255), or -1.
   int waiting;
   int space_factor;
@@ -784,8 +830,7 @@ void set_waiting(PlainRun& r, const PlainFont& f) {
   if (r.waiting < 0) return;
   const PlainByte& c = f.bytes[static_cast<std::size_t>(r.waiting)];
   r.width += c.width;
-  r.height = std::max<std::int64_t>(r.height, c.height);
-  r.depth = std::max<std::int64_t>(r.depth, c.depth);
+  r.verticals |= c.verticals;
   r.last = Item::Char;
   r.last_char = r.waiting;
   r.set_any = true;
@@ -814,59 +859,61 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
 // Sets plain characters and blanks from r.pos on until a byte that needs
 // more: one that ends the run, a character the font lacks, or one whose
 // pair with the waiting character the latter's lig/kern program names.
-// Kept out of line so that its loop has the registers to itself; what the
-// characters of a word do to the last item and the space factor is worked
-// out once, at the blank or byte that ends them.
+// Kept out of line so that its loops have the registers to themselves.
+// Within a word each character sets the one waiting and waits in its
+// place; what the word does to the last item and the space factor is
+// worked out once, where it ends.
 [[gnu::noinline]] void scan_plain_run(PlainRun& r, std::string_view t, const PlainFont& f,
                                       bool row) {
   const PlainByte* const bytes = f.bytes.data();
   const char* const begin = t.data();
   const char* const end = begin + t.size();
   const char* p = begin + r.pos;
-  std::int64_t width = r.width, height = r.height, depth = r.depth;
+  std::int64_t width = r.width;
+  std::uint64_t verticals = r.verticals;
   const PlainByte* waiting = r.waiting >= 0 ? &bytes[r.waiting] : nullptr;
-  // The last character set since the word began, or none.
-  const PlainByte* set = nullptr;
-  // Where the characters since the last blank (or the scan's start) began.
-  const char* word = p;
-  // The word's characters: the last one set becomes the last item, and the
-  // space factor follows them.
-  const auto end_word = [&] {
-    if (set != nullptr) {
-      r.last = Item::Char;
-      r.last_char = static_cast<int>(set - bytes);
-      r.set_any = true;
-      set = nullptr;
-    }
-    r.space_factor = space_factor_after(word, p, bytes, r.space_factor);
-  };
   while (p != end) {
     const auto code = static_cast<unsigned char>(*p);
-    const PlainByte& b = bytes[code];
-    if (b.kind == PlainClass::Char) {
-      if (waiting != nullptr) {
-        if (names_pair(*waiting, code)) break;
-        width += waiting->width;
-        height = std::max<std::int64_t>(height, waiting->height);
-        depth = std::max<std::int64_t>(depth, waiting->depth);
-        set = waiting;
+    const PlainByte* const b = &bytes[code];
+    if (b->kind == PlainClass::Char) {
+      if (waiting != nullptr && names_pair(*waiting, code)) break;
+      const char* const word = p;
+      const PlainByte* const before = waiting;
+      if (before != nullptr) {
+        width += before->width;
+        verticals |= before->verticals;
       }
-      waiting = &b;
+      waiting = b;
       ++p;
+      while (p != end) {
+        const auto next = static_cast<unsigned char>(*p);
+        const PlainByte& n = bytes[next];
+        if (n.kind != PlainClass::Char || names_pair(*waiting, next)) break;
+        width += waiting->width;
+        verticals |= waiting->verticals;
+        waiting = &n;
+        ++p;
+      }
+      // The last character set: the one before the one waiting now.
+      const PlainByte* const set =
+          p - word >= 2 ? &bytes[static_cast<unsigned char>(p[-2])] : before;
+      if (set != nullptr) {
+        r.last = Item::Char;
+        r.last_char = static_cast<int>(set - bytes);
+        r.set_any = true;
+      }
+      r.space_factor = space_factor_after(word, p, bytes, r.space_factor);
       continue;
     }
-    if (b.kind != PlainClass::Blank) break;
-    end_word();
+    if (b->kind != PlainClass::Blank) break;
     ++p;
     while (p != end && (*p == ' ' || *p == '\t')) ++p;
-    word = p;
     // Blanks before anything else in a row are skipped.
     if (row && r.last == Item::None && waiting == nullptr) continue;
     const std::int64_t glue = r.space_factor >= 2000 ? f.space + f.extra_space : f.space;
     if (waiting != nullptr) {
       width += waiting->width;
-      height = std::max<std::int64_t>(height, waiting->height);
-      depth = std::max<std::int64_t>(depth, waiting->depth);
+      verticals |= waiting->verticals;
       r.last = Item::Char;
       r.last_char = static_cast<int>(waiting - bytes);
       r.set_any = true;
@@ -877,11 +924,9 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
     r.last = Item::Glue;
     r.last_glue = glue;
   }
-  end_word();
   r.pos = static_cast<std::size_t>(p - begin);
   r.width = width;
-  r.height = height;
-  r.depth = depth;
+  r.verticals = verticals;
   r.waiting = waiting != nullptr ? static_cast<int>(waiting - bytes) : -1;
 }
 
@@ -895,15 +940,16 @@ void append_plain_run(Horizontal& h) {
   const std::string_view t = cursor.text;
   if (cursor.pos >= t.size()) return;
   const PlainFont& f = plain_font(h.line.size, h.style);
-  if (f.bytes[static_cast<unsigned char>(t[cursor.pos])].kind == PlainClass::Stop) return;
+  if (!f.usable || f.bytes[static_cast<unsigned char>(t[cursor.pos])].kind == PlainClass::Stop) {
+    return;
+  }
   // A character waiting in another font (or outside the table) is set first.
   if (h.pending && (!(h.pending_font == f.font) || h.pending_char < 0 || h.pending_char > 127)) {
     flush(h);
   }
-  PlainRun r{
-      cursor.pos,     h.box.width, h.box.height, h.box.depth, h.pending ? h.pending_char : -1,
-      h.space_factor, h.last_char, h.last_glue,  h.last,      h.before_glue,
-      false};
+  PlainRun r{cursor.pos,     h.box.width, 0,           h.pending ? h.pending_char : -1,
+             h.space_factor, h.last_char, h.last_glue, h.last,
+             h.before_glue,  false};
   for (;;) {
     scan_plain_run(r, t, f, h.row);
     if (r.pos >= t.size()) break;
@@ -933,7 +979,11 @@ void append_plain_run(Horizontal& h) {
   h.pending = r.waiting >= 0;
   if (h.pending) h.pending_char = r.waiting;
   if (h.pending || r.set_any) h.pending_font = f.font;
-  h.box = {r.width, r.height, r.depth};
+  h.box.width = r.width;
+  if (r.verticals != 0) {
+    include_height(h.box, largest_value(f.heights, r.verticals),
+                   largest_value(f.depths, r.verticals >> 32));
+  }
   h.last = r.last;
   h.before_glue = r.before_glue;
   h.last_glue = r.last_glue;
