@@ -96,7 +96,8 @@ void append_box(Horizontal& h, const HBox& b) {
   h.last = Item::Box;
 }
 
-// LaTeX's space factor codes (\nonfrenchspacing).
+}  // namespace
+
 int space_factor_code(int c) {
   switch (c) {
     case '.':
@@ -117,6 +118,8 @@ int space_factor_code(int c) {
       return (c >= 'A' && c <= 'Z') ? 999 : 1000;
   }
 }
+
+namespace {
 
 void adjust_space_factor(Horizontal& h, int c) {
   const int f = space_factor_code(c);
@@ -993,6 +996,24 @@ void append_plain_run(Horizontal& h) {
 }
 
 }  // namespace
+
+TextMacroEffect text_macro_effect(std::string_view name) {
+  using Effect = StyleCommand::Effect;
+  if (!kKnownWords.may_hold(name)) return {};
+  for (const StyleCommand& c : kStyleCommands) {
+    if (c.name != name) continue;
+    TextMacroEffect e;
+    e.kind = TextMacroEffect::Kind::FontChange;
+    e.may_italic =
+        c.effect == Effect::Italic || c.effect == Effect::Toggle || c.effect == Effect::OldItalic;
+    e.may_bold = c.effect == Effect::Bold || c.effect == Effect::OldBold;
+    e.takes_argument = c.takes_argument;
+    return e;
+  }
+  TextMacroEffect e;
+  e.kind = TextMacroEffect::Kind::Other;
+  return e;
+}
 
 HBox measure_horizontal(LineState& line, TextStyle style, bool until_group_end) {
   Horizontal h{line, style, !until_group_end};
