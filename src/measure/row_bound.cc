@@ -349,9 +349,9 @@ BoundFonts merged(std::span<const FontFigures* const> fonts) {
   }
   for (std::size_t left = 0; left < 128; ++left) {
     const PairMask& m = b.bytes[left].kerned;
-    for (std::size_t right = 0; right < 128; ++right) {
-      if ((((right < 64 ? m.low : m.high) >> (right & 63)) & 1) != 0) {
-        b.bytes[right].kerns_before = true;
+    for (const auto& [bits, first] : {std::pair{m.low, 0}, std::pair{m.high, 64}}) {
+      for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+        b.bytes[static_cast<std::size_t>(first + std::countr_zero(rest))].kerns_before = true;
       }
     }
   }
@@ -364,53 +364,74 @@ BoundFonts merged(std::span<const FontFigures* const> fonts) {
   return b;
 }
 
-// The bound's figures at every size, built once and read-only after.
+// The bound's figures at one size.
+BoundSize build_size(FontSize size) {
+  const FontFigures upright = figures_of(size, TextShape::Upright, TextWeight::Medium);
+  const FontFigures italic = figures_of(size, TextShape::Italic, TextWeight::Medium);
+  const FontFigures bold = figures_of(size, TextShape::Upright, TextWeight::Bold);
+  const FontFigures bold_italic = figures_of(size, TextShape::Italic, TextWeight::Bold);
+  BoundSize s;
+  s.usable = upright.usable && italic.usable && bold.usable && bold_italic.usable;
+  const FontFigures* const r[] = {&upright};
+  const FontFigures* const ri[] = {&upright, &italic};
+  const FontFigures* const rb[] = {&upright, &bold};
+  const FontFigures* const all[] = {&upright, &italic, &bold, &bold_italic};
+  s.sets = {merged(r), merged(ri), merged(rb), merged(all)};
+  return s;
+}
+
+// The bound's figures at each size, built when a size is first used and
+// read-only after.
 const BoundSize& bound_size(FontSize size) {
-  static const std::array<BoundSize, 3> sizes = [] {
-    std::array<BoundSize, 3> t{};
-    for (int z = 0; z < 3; ++z) {
-      const auto fs = static_cast<FontSize>(z);
-      const FontFigures upright = figures_of(fs, TextShape::Upright, TextWeight::Medium);
-      const FontFigures italic = figures_of(fs, TextShape::Italic, TextWeight::Medium);
-      const FontFigures bold = figures_of(fs, TextShape::Upright, TextWeight::Bold);
-      const FontFigures bold_italic = figures_of(fs, TextShape::Italic, TextWeight::Bold);
-      BoundSize& s = t[static_cast<std::size_t>(z)];
-      s.usable = upright.usable && italic.usable && bold.usable && bold_italic.usable;
-      const FontFigures* const r[] = {&upright};
-      const FontFigures* const ri[] = {&upright, &italic};
-      const FontFigures* const rb[] = {&upright, &bold};
-      const FontFigures* const all[] = {&upright, &italic, &bold, &bold_italic};
-      s.sets = {merged(r), merged(ri), merged(rb), merged(all)};
+  switch (size) {
+    case FontSize::Eleven: {
+      static const BoundSize eleven = build_size(FontSize::Eleven);
+      return eleven;
     }
-    return t;
-  }();
-  return sizes[static_cast<std::size_t>(size)];
+    case FontSize::Twelve: {
+      static const BoundSize twelve = build_size(FontSize::Twelve);
+      return twelve;
+    }
+    case FontSize::Ten:
+      break;
+  }
+  static const BoundSize ten = build_size(FontSize::Ten);
+  return ten;
 }
 
 bool is_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// End of the control word whose name starts at `i`.
-std::size_t word_end(std::string_view row, std::size_t i) {
-  while (i < row.size() && is_letter(row[i])) ++i;
-  return i;
-}
+// A row's bound: its width, and its height plus depth.
+struct RowFigures {
+  std::int64_t width = 0;
+  std::int64_t vertical = 0;
+};
 
-// Adds up the bound of a row whose macros the bound follows: its width,
-// and the verticals of its characters; false at math, which it does not
-// follow.
-bool scan_row(std::string_view row, const BoundFonts& f, std::int64_t& width,
-              std::uint64_t& verticals) {
+// How a scan of a row in one set of fonts ended.
+enum class ScanEnd : std::uint8_t {
+  Done,       // the row is added up
+  Widen,      // a macro may change to a font beyond the set
+  Unbounded,  // markup the bound does not follow
+};
+
+// Adds up the bound of a row in the fonts of set `set`: its width, and the
+// verticals of its characters. Ends early, with the set it needs in `set`,
+// at a font change beyond the set.
+ScanEnd scan_row(std::string_view row, const BoundSize& s, int& set, std::int64_t& width,
+                 std::uint64_t& verticals) {
+  const BoundFonts& f = s.sets[static_cast<std::size_t>(set)];
   const BoundChar* const bytes = f.bytes.data();
   const BoundChar* const none = &bytes[256];
-  const char* const begin = row.data();
-  const char* const end = begin + row.size();
-  std::int64_t w = width;
-  std::uint64_t v = verticals;
-  // The character typed just before, or none.
+  const char* const end = row.data() + row.size();
+  std::int64_t w = 0;
+  std::uint64_t v = 0;
+  std::int64_t text_commands = 0;
+  // The character typed just before, or none. Between it and the byte
+  // being read there can only be "}" that the measurer passes over.
   const BoundChar* before = none;
-  for (const char* p = begin; p != end;) {
+  for (const char* p = row.data(); p != end;) {
     const auto code = static_cast<unsigned char>(*p);
     const BoundChar& b = bytes[code];
     if (b.plain) {
@@ -431,25 +452,36 @@ bool scan_row(std::string_view row, const BoundFonts& f, std::int64_t& width,
       continue;
     }
     switch (b.kind) {
-      case BoundByte::Blank: {
+      case BoundByte::Blank:
         // The glue takes a sentence's extra space only after a character
-        // that may end one; a blank after a control word is no glue at all.
-        const bool ended = p == begin || bytes[static_cast<unsigned char>(p[-1])].may_end_sentence;
+        // that may end one (a blank after a control word is no glue).
+        w += before->may_end_sentence ? f.sentence_space : f.space;
         while (p != end && bytes[static_cast<unsigned char>(*p)].kind == BoundByte::Blank) ++p;
-        w += ended ? f.sentence_space : f.space;
         before = none;
         break;
-      }
       case BoundByte::Tie:
         w += f.space;
         before = none;
         ++p;
         break;
-      case BoundByte::Macro:
-        ++p;
+      case BoundByte::Macro: {
+        const char* const name = ++p;
         while (p != end && is_letter(*p)) ++p;
+        // A control symbol (or a lone "\" at the end) has a meaning of its
+        // own.
+        if (p == name) return ScanEnd::Unbounded;
+        const TextMacroEffect e =
+            text_macro_effect(std::string_view(name, static_cast<std::size_t>(p - name)));
+        if (e.kind == TextMacroEffect::Kind::Other) return ScanEnd::Unbounded;
+        const int needed = set | (e.may_italic ? 1 : 0) | (e.may_bold ? 2 : 0);
+        if (needed != set) {
+          set = needed;
+          return ScanEnd::Widen;
+        }
+        if (e.takes_argument) ++text_commands;
         before = none;
         break;
+      }
       case BoundByte::Nothing:
         // A "}" that closes no group is passed over by the measurer, so the
         // characters around it may still kern.
@@ -460,49 +492,33 @@ bool scan_row(std::string_view row, const BoundFonts& f, std::int64_t& width,
         p = end;
         break;
       case BoundByte::Unbounded:
-        return false;
+        return ScanEnd::Unbounded;
       case BoundByte::Char:
         ++p;
         break;
     }
   }
-  width = w;
+  width = w + 2 * text_commands * f.italic;
   verticals = v;
-  return true;
+  return ScanEnd::Done;
 }
-
-// A row's bound: its width, and its height plus depth.
-struct RowFigures {
-  std::int64_t width = 0;
-  std::int64_t vertical = 0;
-};
 
 // The bound of one row; false when the row has markup the bound does not
 // follow.
 bool row_figures(std::string_view row, const BoundSize& s, RowFigures& figures) {
-  // First the macros: the fonts they may change to, and how many take an
-  // argument (those in a comment too, which can only leave the bound
-  // larger or unknown).
+  // Upright medium first, and again in more fonts for each font change
+  // that needs them.
   int set = 0;
-  std::int64_t text_commands = 0;
-  for (std::size_t i = row.find('\\'); i != std::string_view::npos; i = row.find('\\', i)) {
-    ++i;
-    // A control symbol (or a lone "\" at the end) has a meaning of its own.
-    if (i == row.size() || !is_letter(row[i])) return false;
-    const std::size_t end = word_end(row, i);
-    const TextMacroEffect e = text_macro_effect(row.substr(i, end - i));
-    if (e.kind == TextMacroEffect::Kind::Other) return false;
-    if (e.may_italic) set |= 1;
-    if (e.may_bold) set |= 2;
-    if (e.takes_argument) ++text_commands;
-    i = end;
+  std::uint64_t verticals = 0;
+  for (;;) {
+    const ScanEnd e = scan_row(row, s, set, figures.width, verticals);
+    if (e == ScanEnd::Unbounded) return false;
+    if (e == ScanEnd::Done) break;
   }
   const BoundFonts& f = s.sets[static_cast<std::size_t>(set)];
-  figures = {2 * text_commands * f.italic, 0};
-  std::uint64_t verticals = 0;
-  if (!scan_row(row, f, figures.width, verticals)) return false;
   const auto low = static_cast<std::uint32_t>(verticals);
   const auto high = static_cast<std::uint32_t>(verticals >> 32);
+  figures.vertical = 0;
   if (low != 0) figures.vertical += f.heights[static_cast<std::size_t>(std::bit_width(low) - 1)];
   if (high != 0) figures.vertical += f.depths[static_cast<std::size_t>(std::bit_width(high) - 1)];
   return true;

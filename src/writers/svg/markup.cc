@@ -65,10 +65,6 @@ constexpr std::array<std::uint8_t, 256> kByteFlags = [] {
   return table;
 }();
 
-bool is_special(char c) {
-  return (kByteFlags[static_cast<unsigned char>(c)] & kSpecialByte) != 0;
-}
-
 // True when XML carries every byte of `bytes` as it is.
 bool all_plain_xml(std::string_view bytes) {
   for (char c : bytes) {
@@ -77,38 +73,63 @@ bool all_plain_xml(std::string_view bytes) {
   return true;
 }
 
+// What the scan over plain text needs of a byte: its estimate's width, and
+// in one word its estimate's verticals (bits 0 to 15) and its flags (from
+// bit 16), so that one OR gathers both.
+struct ScanByte {
+  std::uint16_t width;
+  std::uint32_t marks;
+};
+
+constexpr int kFlagsShift = 16;
+
+// ScanByte of every byte value, built once from the estimates.
+const std::array<ScanByte, 256>& scan_bytes() {
+  static const std::array<ScanByte, 256> table = [] {
+    std::array<ScanByte, 256> t{};
+    const std::array<ByteEstimate, 256>& estimates = byte_estimates();
+    for (std::size_t c = 0; c < 256; ++c) {
+      t[c].width = estimates[c].width;
+      t[c].marks = estimates[c].verticals | std::uint32_t{kByteFlags[c]} << kFlagsShift;
+    }
+    return t;
+  }();
+  return table;
+}
+
 // End of the plain text from `start` on, whose first byte has no rule of
 // its own: bytes without a rule of their own, and single spaces between
 // them, which show as themselves in one piece. `plain_xml` tells whether
 // XML carries all of it as it is; `sum` gets its bytes' estimates.
 std::size_t plain_text_end(std::string_view source, std::size_t start, bool& plain_xml,
                            EstimateSum& sum) {
-  const ByteEstimate* const estimates = byte_estimates().data();
+  constexpr std::uint32_t kSpecialMark = std::uint32_t{kSpecialByte} << kFlagsShift;
+  const ScanByte* const bytes = scan_bytes().data();
+  const char* const text = source.data();
   const std::size_t size = source.size();
-  std::uint8_t seen = 0;
+  std::uint32_t marks = 0;
   std::int64_t width = 0;
-  std::uint32_t verticals = 0;
   std::size_t end = start;
   for (;;) {
     while (end < size) {
-      const auto c = static_cast<unsigned char>(source[end]);
-      const std::uint8_t flags = kByteFlags[c];
-      if ((flags & kSpecialByte) != 0) break;
-      seen |= flags;
-      width += estimates[c].width;
-      verticals |= estimates[c].verticals;
+      const ScanByte& b = bytes[static_cast<unsigned char>(text[end])];
+      if ((b.marks & kSpecialMark) != 0) break;
+      marks |= b.marks;
+      width += b.width;
       ++end;
     }
-    if (end + 1 < size && source[end] == ' ' && !is_special(source[end + 1])) {
-      const ByteEstimate& blank = estimates[static_cast<unsigned char>(' ')];
+    // A single space between plain bytes is part of the piece.
+    if (end + 1 < size && text[end] == ' ' &&
+        (bytes[static_cast<unsigned char>(text[end + 1])].marks & kSpecialMark) == 0) {
+      const ScanByte& blank = bytes[static_cast<unsigned char>(' ')];
+      marks |= blank.marks & 0xFFFF;
       width += blank.width;
-      verticals |= blank.verticals;
       ++end;
       continue;
     }
-    plain_xml = (seen & kNotPlainXml) == 0;
+    plain_xml = ((marks >> kFlagsShift) & kNotPlainXml) == 0;
     sum.width += width;
-    sum.verticals |= verticals;
+    sum.verticals |= marks & 0xFFFF;
     return end;
   }
 }
