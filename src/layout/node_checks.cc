@@ -115,6 +115,8 @@ void check_overlap(Conversion& c, NodeKind kind) {
 }  // namespace
 
 void begin_node_text(Conversion& c) {
+  // Without a unit nothing is measured, and the state is never read.
+  if (c.checks.settings.unit_pt <= 0) return;
   NodeTextState& t = c.checks.text;
   t.rows.clear();
   t.row_ends.clear();
