@@ -286,6 +286,29 @@ TEST(Fit, GrowsOnlyTheNodeThatNeedsItToQuarterUnits) {
             "\\put(2.8750,-6.5000){\\makebox(4.0000,2.0000)[c]{\\shortstack[c]{");
 }
 
+TEST(TextFit, MeasuredFiguresDecideWhereTheQuickBoundDoesNot) {
+  // "AV" is 13.8889pt wide with its kern, 15pt without it, which is what
+  // the checks' quick bound of a row counts; math has no such bound.
+  expect_messages(
+      {
+          {"a kerned pair fits by its measure", "Box 1.99 1.29\n  AV\n", ""},
+          {"and warns just past it", "Box 1.98 1.29\n  AV\n",
+           "the text needs 2.0 x 1.3 units, the Box is 1.98 x 1.29"},
+          {"math fits by its measure", "Box 1.18 1.04\n  $x$\n", ""},
+          {"math too wide", "Box 1.17 1.04\n  $x$\n",
+           "the text needs 1.2 x 1.1 units, the Box is 1.17 x 1.04"},
+          {"one row without a bound measures the stack", "Box 1.99 2.02\n  AV\n  $x$\n", ""},
+      },
+      ten_point_unit());
+  // --fit keeps the node its text fits by the measure, and grows the other.
+  const ConversionText kept = convert_text("Box 1.99 1.29\n  AV\n", fit_at_ten_points());
+  EXPECT_EQ(text_box_line(kept.picture, 0),
+            "\\put(0.0000,-1.2900){\\framebox(1.9900,1.2900)[c]{\\shortstack[c]{");
+  const ConversionText grown = convert_text("Box 1.98 1.29\n  AV\n", fit_at_ten_points());
+  EXPECT_EQ(text_box_line(grown.picture, 0),
+            "\\put(0.0000,-1.5000){\\framebox(2.0000,1.5000)[c]{\\shortstack[c]{");
+}
+
 TEST(Fit, EachShapeGrowsItsOwnWay) {
   const std::string text = "  Application received\n";
   struct GrowCase {

@@ -50,6 +50,37 @@ TEST(PlainRun, EveryPairOfPrintableCharactersMatchesTheTokenPath) {
   expect_same_figures(lines);
 }
 
+TEST(PlainRun, SpaceFactorBeforeEachBlankMatchesTheTokenPath) {
+  // Every word of three characters from those whose space factor codes
+  // differ (capitals 999, ")" "'" "]" none, ".", "?", "!", ":", ";", ","),
+  // each before a blank, in each text font; and words that begin after
+  // markup, so that the factor comes in from before the run.
+  const std::string codes = "Aa.)?:,;']!1";
+  std::vector<std::string> lines;
+  for (const std::string_view font : {"", "\\bf ", "\\it ", "\\bfseries\\itshape "}) {
+    for (char a : codes) {
+      std::string row(font);
+      for (char b : codes) {
+        for (char c : codes) {
+          row += a;
+          row += b;
+          row += c;
+          row += " x ";
+        }
+      }
+      lines.push_back(row);
+    }
+  }
+  for (const std::string_view before : {"A", "a", "A.", "A)", "a.", "."}) {
+    for (const std::string_view after : {".) x", ")) x", "a. x", ". x", ") x"}) {
+      lines.push_back(std::string(before) + "\\relax " + std::string(after));
+      lines.push_back(std::string(before) + "{}" + std::string(after));
+      lines.push_back(std::string(before) + "\\textbf{" + std::string(after) + "}");
+    }
+  }
+  expect_same_figures(lines);
+}
+
 TEST(PlainRun, BlanksAndControlCharactersMatchTheTokenPath) {
   expect_same_figures({
       "   leading blanks",

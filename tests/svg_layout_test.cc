@@ -34,6 +34,62 @@ TEST(TextExtent, EstimatesFromComputerModernMetrics) {
   }
 }
 
+// Lines whose markup, bytes and styles reach every part of the estimate
+// that is added up while the line is read.
+const char* const kEstimatedLines[] = {
+    "plain words, one space apart",
+    "  blanks\tand  tabs\t ",
+    "\\textbf{Bold} then plain, \\textbf{bold at the end}",
+    "\\textit{it} \\emph{em} $x^2_i$ math",
+    "a -- b --- c - d ~ tie \\, thin \\quad quad",
+    "\\alpha \\le \\beta \\times \\sum",
+    "\\small{Read the record} \\foo{bar} \\LaTeX",
+    "100\\% \\& \\$ \\{ \\} <&>\"'",
+    "caf\xC3\xA9 \xE2\x86\x92 \xFF\x01\x7F",
+    "{braces} } { unmatched",
+    "",
+    "   ",
+};
+
+TEST(TextExtent, AddedUpWhileReadingIsTheEstimateOfWhatWasRead) {
+  for (const char* source : kEstimatedLines) {
+    SCOPED_TRACE(source);
+    ShownText shown;
+    const LineExtent read = show_markup(source, shown);
+    const LineExtent after = estimate_extent(shown);
+    EXPECT_EQ(read.width, after.width);
+    EXPECT_EQ(read.height, after.height);
+    EXPECT_EQ(read.depth, after.depth);
+  }
+}
+
+TEST(TextExtent, ALineReadAfterOthersIsReadAsOnItsOwn) {
+  for (const char* source : kEstimatedLines) {
+    SCOPED_TRACE(source);
+    ShownText alone;
+    const LineExtent alone_extent = show_markup(source, alone);
+    // Lines before it, the last one in bold with a group left open.
+    ShownText lines;
+    show_markup("first line", lines);
+    append_markup_line("\\textbf{second {line", lines);
+    const std::size_t text_start = lines.text.size();
+    const std::size_t first_run = lines.runs.size();
+    const LineExtent appended = append_markup_line(source, lines);
+    EXPECT_EQ(appended.width, alone_extent.width);
+    EXPECT_EQ(appended.height, alone_extent.height);
+    EXPECT_EQ(appended.depth, alone_extent.depth);
+    EXPECT_EQ(lines.text.substr(text_start), alone.text);
+    ASSERT_EQ(lines.runs.size() - first_run, alone.runs.size());
+    for (std::size_t i = 0; i < alone.runs.size(); ++i) {
+      const TextRun& a = lines.runs[first_run + i];
+      EXPECT_EQ(a.begin - text_start, alone.runs[i].begin);
+      EXPECT_EQ(a.end - text_start, alone.runs[i].end);
+      EXPECT_EQ(a.style, alone.runs[i].style);
+      EXPECT_EQ(a.plain_ascii, alone.runs[i].plain_ascii);
+    }
+  }
+}
+
 TEST(TextPlacement, ReadsBoxPositionLettersInAnyCombination) {
   struct Case {
     const char* word;

@@ -46,11 +46,34 @@ UnitSize current_size(const LayoutState& s) {
   return {s.cur_width, s.cur_height};
 }
 
+// Whether the node's text fits a node of `node` size by its bound alone.
+bool fits_by_bound(const NodeChecks& k, NodeKind kind, UnitSize node) {
+  const StackBound& bound = k.text.bound;
+  return bound.known &&
+         text_fits(kind, padded_text_block(bound_extent(bound), k.settings.unit_pt), node);
+}
+
+// The node's text block, its rows measured now if they are not yet.
+UnitSize measured_text(NodeChecks& k) {
+  NodeTextState& t = k.text;
+  if (!t.measured) {
+    std::size_t start = 0;
+    for (std::size_t end : t.row_ends) {
+      add_stack_row(t.stack, std::string_view(t.rows).substr(start, end - start),
+                    k.settings.font_size);
+      start = end;
+    }
+    t.measured = true;
+  }
+  return padded_text_block(stack_extent(t.stack), k.settings.unit_pt);
+}
+
 void check_text(Conversion& c, NodeKind kind) {
-  const NodeChecks& k = c.checks;
-  if (k.settings.unit_pt <= 0 || k.text.stack.rows == 0) return;
-  const UnitSize text = padded_text_block(stack_extent(k.text.stack), k.settings.unit_pt);
+  NodeChecks& k = c.checks;
+  if (k.settings.unit_pt <= 0 || k.text.row_ends.empty()) return;
   const UnitSize node = current_size(c.layout);
+  if (fits_by_bound(k, kind, node)) return;
+  const UnitSize text = measured_text(k);
   if (text_fits(kind, text, node)) return;
   const UnitSize needed = smallest_holding(kind, text, node);
   write_line_start(c);
@@ -92,18 +115,27 @@ void check_overlap(Conversion& c, NodeKind kind) {
 }  // namespace
 
 void begin_node_text(Conversion& c) {
-  c.checks.text.stack = StackMeasure{};
+  // Without a unit nothing is measured, and the state is never read.
+  if (c.checks.settings.unit_pt <= 0) return;
+  NodeTextState& t = c.checks.text;
+  t.rows.clear();
+  t.row_ends.clear();
+  t.bound = StackBound{};
+  t.measured = false;
+  t.stack = StackMeasure{};
 }
 
 void measure_node_line(Conversion& c, std::string_view line) {
   NodeChecks& k = c.checks;
   if (k.settings.unit_pt <= 0) return;
   const LayoutState& s = c.layout;
-  std::string& row = k.text.row;
-  row.assign(s.text_prefix);
-  row.append(line);
-  row.append(s.text_suffix);
-  add_stack_row(k.text.stack, row, k.settings.font_size);
+  NodeTextState& t = k.text;
+  const std::size_t start = t.rows.size();
+  t.rows.append(s.text_prefix);
+  t.rows.append(line);
+  t.rows.append(s.text_suffix);
+  t.row_ends.push_back(t.rows.size());
+  add_row_bound(t.bound, std::string_view(t.rows).substr(start), k.settings.font_size);
 }
 
 void read_node_text_ahead(Conversion& c) {
@@ -124,10 +156,11 @@ void read_node_text_ahead(Conversion& c) {
 }
 
 void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {
-  const NodeChecks& k = c.checks;
-  if (k.text.stack.rows == 0 || k.settings.unit_pt <= 0) return;
-  const UnitSize text = padded_text_block(stack_extent(k.text.stack), k.settings.unit_pt);
+  NodeChecks& k = c.checks;
+  if (k.text.row_ends.empty() || k.settings.unit_pt <= 0) return;
   const UnitSize node{width, height};
+  if (fits_by_bound(k, kind, node)) return;
+  const UnitSize text = measured_text(k);
   if (text_fits(kind, text, node)) return;
   const UnitSize grown = fitted_size(kind, text, node);
   width = static_cast<float>(grown.width);

@@ -27,15 +27,21 @@ struct NodeCheckSettings {
 };
 
 // The text of the node being drawn: read ahead for --fit, and measured
-// while a unit is known.
+// while a unit is known. Its rows are bounded as they come, and measured
+// only when the bound leaves open whether they fit.
 struct NodeTextState {
   // Set while the lines read ahead wait for the node to draw them.
   bool held = false;
   // The lines read ahead, one after the other, and where each ends.
   std::string bytes;
   std::vector<std::size_t> ends;
-  // Prefix, line and suffix of the row being measured.
-  std::string row;
+  // The rows (prefix, line and suffix) one after the other, and where each
+  // ends, until they are measured.
+  std::string rows;
+  std::vector<std::size_t> row_ends;
+  StackBound bound;
+  // The rows measured, once they are.
+  bool measured = false;
   StackMeasure stack;
 };
 

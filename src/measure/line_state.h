@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "measure/fonts.h"
 #include "measure/line_tokens.h"
@@ -48,6 +49,28 @@ HBox measure_inline_math(LineState& line, TextStyle text_style);
 // Reads a length such as "1.5cm" or "3pt" from a braced argument's text;
 // `em` and `ex` are those of the current font. Zero when unreadable.
 std::int64_t read_length(std::string_view text, std::int32_t em, std::int32_t ex);
+
+// LaTeX's space factor code of a typed character (\nonfrenchspacing): 0
+// leaves the factor as it is.
+int space_factor_code(int c);
+
+// What the text measurer makes of a control word, for a bound of a row
+// that does not follow the measurer step by step.
+struct TextMacroEffect {
+  enum class Kind : std::uint8_t {
+    None,        // nothing of its own: an unknown macro
+    FontChange,  // a style command
+    Other        // anything else, or a name that may be one of them
+  } kind = Kind::None;
+  // A style command's effects: it may make the text italic or bold, and it
+  // takes an argument (which adds italic corrections around it).
+  bool may_italic = false;
+  bool may_bold = false;
+  bool takes_argument = false;
+};
+
+// The effect of the control word `name` (letters) in text.
+TextMacroEffect text_macro_effect(std::string_view name);
 
 // Skips a braced argument (the cursor stands before its "{") and returns
 // its text; a single token when there is no brace.

@@ -2,6 +2,8 @@
 // glue, font changes with LaTeX's italic correction, and the text macros.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <span>
 #include <string_view>
 
 #include "measure/line_state.h"
@@ -94,7 +96,8 @@ void append_box(Horizontal& h, const HBox& b) {
   h.last = Item::Box;
 }
 
-// LaTeX's space factor codes (\nonfrenchspacing).
+}  // namespace
+
 int space_factor_code(int c) {
   switch (c) {
     case '.':
@@ -115,6 +118,8 @@ int space_factor_code(int c) {
       return (c >= 'A' && c <= 'Z') ? 999 : 1000;
   }
 }
+
+namespace {
 
 void adjust_space_factor(Horizontal& h, int c) {
   const int f = space_factor_code(c);
@@ -314,39 +319,41 @@ void rule(Horizontal& h) {
              {width, std::max<std::int64_t>(0, height + raise), std::max<std::int64_t>(0, -raise)});
 }
 
+// A macro named in one of the tables below, and its character code.
+struct NamedCode {
+  std::string_view name;
+  int code;
+};
+
 // The OT1 text symbols that are one character of the current font.
-int ot1_letter(std::string_view name) {
-  static constexpr std::pair<std::string_view, int> letters[] = {
-      {"i", 16},
-      {"j", 17},
-      {"ss", 25},
-      {"ae", 26},
-      {"oe", 27},
-      {"o", 28},
-      {"AE", 29},
-      {"OE", 30},
-      {"O", 31},
-      {"textendash", 123},
-      {"textemdash", 124},
-      {"textquotedblleft", 92},
-      {"textquotedblright", 34},
-      {"textquoteleft", 96},
-      {"textquoteright", 39},
-  };
-  for (const auto& [n, code] : letters) {
-    if (n == name) return code;
-  }
-  return -1;
-}
+constexpr NamedCode kOt1Letters[] = {
+    {"i", 16},
+    {"j", 17},
+    {"ss", 25},
+    {"ae", 26},
+    {"oe", 27},
+    {"o", 28},
+    {"AE", 29},
+    {"OE", 30},
+    {"O", 31},
+    {"textendash", 123},
+    {"textemdash", 124},
+    {"textquotedblleft", 92},
+    {"textquotedblright", 34},
+    {"textquoteleft", 96},
+    {"textquoteright", 39},
+};
 
 // The text accents of OT1 and their accent characters.
-int accent_code(std::string_view name) {
-  static constexpr std::pair<std::string_view, int> accents[] = {
-      {"'", 19}, {"`", 18}, {"^", 94}, {"\"", 127}, {"~", 126}, {"=", 22},
-      {".", 95}, {"u", 21}, {"v", 20}, {"H", 125},  {"r", 23},
-  };
-  for (const auto& [n, code] : accents) {
-    if (n == name) return code;
+constexpr NamedCode kAccents[] = {
+    {"'", 19}, {"`", 18}, {"^", 94}, {"\"", 127}, {"~", 126}, {"=", 22},
+    {".", 95}, {"u", 21}, {"v", 20}, {"H", 125},  {"r", 23},
+};
+
+// The code a table gives a name, or -1.
+int code_of(std::span<const NamedCode> table, std::string_view name) {
+  for (const NamedCode& n : table) {
+    if (n.name == name) return n.code;
   }
   return -1;
 }
@@ -422,31 +429,133 @@ TextStyle apply(TextStyle s, StyleCommand::Effect e) {
 }
 
 // Spacing macros: glue or kerns in ems of the current font.
+struct SpacingMacro {
+  std::string_view name;
+  enum class Kind : std::uint8_t {
+    Kern,   // a kern of `ems` of the em, rounded
+    Glue,   // glue of `ems` whole ems
+    Length  // glue of the length in the argument (\hspace, \hspace*)
+  } kind;
+  double ems;
+};
+
+constexpr SpacingMacro kSpacingMacros[] = {
+    {",", SpacingMacro::Kind::Kern, 0.16667},  {"enspace", SpacingMacro::Kind::Kern, 0.5},
+    {"quad", SpacingMacro::Kind::Glue, 1},     {"qquad", SpacingMacro::Kind::Glue, 2},
+    {"hspace", SpacingMacro::Kind::Length, 0},
+};
+
+// Sets a spacing macro; false when `name` is none.
 bool spacing(Horizontal& h, std::string_view name) {
-  const std::int32_t em = em_of(h);
-  if (name == ",") {
-    append_kern(h, fraction_of(em, 0.16667));
-  } else if (name == "enspace") {
-    append_kern(h, fraction_of(em, 0.5));
-  } else if (name == "quad") {
-    append_glue(h, em);
-  } else if (name == "qquad") {
-    append_glue(h, 2 * static_cast<std::int64_t>(em));
-  } else if (name == "hspace") {
-    if (peek_token(h.line.cursor).kind == TokenKind::Character &&
-        peek_token(h.line.cursor).ch == '*') {
-      next_token(h.line.cursor);
+  for (const SpacingMacro& m : kSpacingMacros) {
+    if (m.name != name) continue;
+    const std::int32_t em = em_of(h);
+    switch (m.kind) {
+      case SpacingMacro::Kind::Kern:
+        append_kern(h, fraction_of(em, m.ems));
+        break;
+      case SpacingMacro::Kind::Glue:
+        append_glue(h, static_cast<std::int64_t>(m.ems) * em);
+        break;
+      case SpacingMacro::Kind::Length:
+        if (peek_token(h.line.cursor).kind == TokenKind::Character &&
+            peek_token(h.line.cursor).ch == '*') {
+          next_token(h.line.cursor);
+        }
+        append_glue(h, read_length(read_argument_text(h.line.cursor), em,
+                                   font_param(current_font(h), FontParam::XHeight)));
+        break;
     }
-    append_glue(h, read_length(read_argument_text(h.line.cursor), em,
-                               font_param(current_font(h), FontParam::XHeight)));
-  } else {
-    return false;
+    return true;
   }
-  return true;
+  return false;
 }
+
+// The symbols from a math font that text macros stand for.
+struct SymbolMacro {
+  std::string_view name;
+  MathFamily family;
+  int code;
+};
+
+constexpr SymbolMacro kSymbolMacros[] = {
+    {"textbackslash", MathFamily::Symbols, 110},
+    {"textbar", MathFamily::Symbols, 106},
+    {"textbullet", MathFamily::Symbols, 15},
+    {"dag", MathFamily::Symbols, 121},
+    {"ddag", MathFamily::Symbols, 122},
+    {"S", MathFamily::Symbols, 120},
+    {"P", MathFamily::Symbols, 123},
+    {"textless", MathFamily::Letters, 60},
+    {"textgreater", MathFamily::Letters, 62},
+};
+
+// The other macros with a measure of their own.
+struct ActionMacro {
+  std::string_view name;
+  enum class Action : std::uint8_t { Dots, Rule } action;
+};
+
+constexpr ActionMacro kActionMacros[] = {
+    {"dots", ActionMacro::Action::Dots},
+    {"ldots", ActionMacro::Action::Dots},
+    {"textellipsis", ActionMacro::Action::Dots},
+    {"rule", ActionMacro::Action::Rule},
+};
+
+// The control words the tables above name, by length and by first and
+// last letter: a word that is none of them (most macros an author adds,
+// such as a size change) is told apart without comparing it to each.
+class WordFilter {
+ public:
+  constexpr void add(std::string_view name) {
+    if (!is_word(name)) return;
+    firsts_[slot(name)] |= bit(name.front());
+    lasts_[slot(name)] |= bit(name.back());
+  }
+  constexpr bool may_hold(std::string_view name) const {
+    return is_word(name) && (firsts_[slot(name)] & bit(name.front())) != 0 &&
+           (lasts_[slot(name)] & bit(name.back())) != 0;
+  }
+
+ private:
+  static constexpr bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  }
+  // A control word's name: letters (the tables' other names are symbols).
+  static constexpr bool is_word(std::string_view name) {
+    return !name.empty() && is_letter(name.front()) && is_letter(name.back());
+  }
+  // Longer names share the last slot.
+  static constexpr std::size_t slot(std::string_view name) {
+    return name.size() < kSlots ? name.size() : kSlots - 1;
+  }
+  static constexpr std::uint64_t bit(char c) {
+    return std::uint64_t{1} << (c >= 'a' ? c - 'a' : 26 + (c - 'A'));
+  }
+  static constexpr std::size_t kSlots = 24;
+  std::array<std::uint64_t, kSlots> firsts_{};
+  std::array<std::uint64_t, kSlots> lasts_{};
+};
+
+constexpr WordFilter kKnownWords = [] {
+  WordFilter f;
+  for (const StyleCommand& c : kStyleCommands) f.add(c.name);
+  for (const NamedCode& n : kAccents) f.add(n.name);
+  for (const NamedCode& n : kOt1Letters) f.add(n.name);
+  for (const SpacingMacro& m : kSpacingMacros) f.add(m.name);
+  for (const SymbolMacro& m : kSymbolMacros) f.add(m.name);
+  for (const ActionMacro& m : kActionMacros) f.add(m.name);
+  return f;
+}();
 
 void control_sequence(Horizontal& h, const Token& t) {
   const std::string_view name = t.name;
+  if (t.kind == TokenKind::ControlWord && !kKnownWords.may_hold(name)) {
+    // Any other macro: nothing of its own; its braced arguments are text.
+    flush(h);
+    return;
+  }
   for (const StyleCommand& c : kStyleCommands) {
     if (c.name != name) continue;
     if (c.takes_argument) {
@@ -499,41 +608,34 @@ void control_sequence(Horizontal& h, const Token& t) {
         break;
     }
   }
-  if (const int a = accent_code(name); a >= 0) {
+  if (const int a = code_of(kAccents, name); a >= 0) {
     accent(h, a);
     return;
   }
-  if (const int code = ot1_letter(name); code >= 0) {
+  if (const int code = code_of(kOt1Letters, name); code >= 0) {
     append_isolated_char(h, current_font(h), code);
     return;
   }
   if (spacing(h, name)) return;
-  if (name == "dots" || name == "ldots" || name == "textellipsis") {
-    dots(h);
-  } else if (name == "textbackslash") {
-    symbol(h, MathFamily::Symbols, 110);
-  } else if (name == "textbar") {
-    symbol(h, MathFamily::Symbols, 106);
-  } else if (name == "textbullet") {
-    symbol(h, MathFamily::Symbols, 15);
-  } else if (name == "dag") {
-    symbol(h, MathFamily::Symbols, 121);
-  } else if (name == "ddag") {
-    symbol(h, MathFamily::Symbols, 122);
-  } else if (name == "S") {
-    symbol(h, MathFamily::Symbols, 120);
-  } else if (name == "P") {
-    symbol(h, MathFamily::Symbols, 123);
-  } else if (name == "textless") {
-    symbol(h, MathFamily::Letters, 60);
-  } else if (name == "textgreater") {
-    symbol(h, MathFamily::Letters, 62);
-  } else if (name == "rule") {
-    rule(h);
-  } else {
-    // Any other macro: nothing of its own; its braced arguments are text.
-    flush(h);
+  for (const SymbolMacro& m : kSymbolMacros) {
+    if (m.name != name) continue;
+    symbol(h, m.family, m.code);
+    return;
   }
+  for (const ActionMacro& m : kActionMacros) {
+    if (m.name != name) continue;
+    switch (m.action) {
+      case ActionMacro::Action::Dots:
+        dots(h);
+        break;
+      case ActionMacro::Action::Rule:
+        rule(h);
+        break;
+    }
+    return;
+  }
+  // Any other macro: nothing of its own; its braced arguments are text.
+  flush(h);
 }
 
 void process_token(Horizontal& h, const Token& t) {
@@ -576,7 +678,7 @@ void process_token(Horizontal& h, const Token& t) {
 
 // Whether a byte is a character token that is set as itself: printable
 // ASCII other than the characters the tokenizer treats specially.
-bool is_plain_char(char c) {
+constexpr bool is_plain_char(char c) {
   if (c <= ' ' || c > '~') return false;
   switch (c) {
     case '\\':
@@ -593,117 +695,325 @@ bool is_plain_char(char c) {
   }
 }
 
+// How the plain-run scan treats a byte: a plain character the font has or
+// lacks, a blank, or anything else, which ends the run.
+enum class PlainClass : std::uint8_t { Stop, Blank, Char, Missing };
+
+// What the plain-run scan needs of a byte in one text font: its class, and
+// for codes 0 to 127 (plain or not, since a ligature may be any of them) the
+// character's width, its height and depth as one bit each (see PlainFont),
+// LaTeX's space factor code and the right neighbours its lig/kern program
+// names. Codes past 127 are no character: no width, height or depth.
+struct PlainByte {
+  std::int32_t width;
+  std::int16_t space_factor;
+  PlainClass kind;
+  std::uint64_t verticals;
+  PairMask pairs;
+};
+
+// A text font at a document size, for the plain-run scan. The heights its
+// characters have, in ascending order, are bits 0 to 31 of a character's
+// `verticals`, and its depths bits 32 to 63: the tallest and the deepest of
+// a run are the highest bits of its characters' verticals, ORed together.
+struct PlainFont {
+  std::array<PlainByte, 256> bytes;
+  std::array<std::int32_t, 32> heights;
+  std::array<std::int32_t, 32> depths;
+  Font font;
+  // Inter-word glue: the space, and what a sentence's end adds to it.
+  std::int32_t space;
+  std::int32_t extra_space;
+  // False for a font with more heights or depths than bits: the tokens
+  // set it.
+  bool usable;
+};
+
+// The distinct values of chars[0..127].*field, ascending, with 0 among them;
+// false when there are more than fit `values`.
+template <typename Field>
+bool distinct_values(const ScaledChars& chars, Field field, std::array<std::int32_t, 32>& values) {
+  std::array<std::int32_t, 129> all{};
+  for (std::size_t c = 0; c < 128; ++c) all[c] = chars[c].*field;
+  all[128] = 0;
+  std::sort(all.begin(), all.end());
+  const auto last = std::unique(all.begin(), all.end());
+  if (last - all.begin() > static_cast<std::ptrdiff_t>(values.size())) return false;
+  values.fill(0);
+  std::copy(all.begin(), last, values.begin());
+  return true;
+}
+
+// The bit of `value` among the distinct values (which hold it).
+std::uint64_t value_bit(const std::array<std::int32_t, 32>& values, std::int32_t value) {
+  std::size_t i = 0;
+  while (values[i] != value) ++i;
+  return std::uint64_t{1} << i;
+}
+
+// The largest value whose bit is in the low 32 bits of `bits`; 0 for none.
+std::int32_t largest_value(const std::array<std::int32_t, 32>& values, std::uint64_t bits) {
+  const auto low = static_cast<std::uint32_t>(bits);
+  return low == 0 ? 0 : values[static_cast<std::size_t>(std::bit_width(low) - 1)];
+}
+
+// The plain-run tables of every text font at every document size, built
+// once from the scaled characters and read-only after.
+const PlainFont& plain_font(FontSize size, TextStyle style) {
+  static const std::array<PlainFont, 12> tables = [] {
+    std::array<PlainFont, 12> t{};
+    for (int z = 0; z < 3; ++z) {
+      for (int sh = 0; sh < 2; ++sh) {
+        for (int w = 0; w < 2; ++w) {
+          const auto size = static_cast<FontSize>(z);
+          const auto shape = static_cast<TextShape>(sh);
+          const auto weight = static_cast<TextWeight>(w);
+          PlainFont& f = t[static_cast<std::size_t>(z * 4 + sh * 2 + w)];
+          f.font = text_font(size, shape, weight);
+          f.space = font_param(f.font, FontParam::Space);
+          f.extra_space = font_param(f.font, FontParam::ExtraSpace);
+          const ScaledChars& chars = text_font_chars(size, shape, weight);
+          f.usable = distinct_values(chars, &ScaledChar::height, f.heights) &&
+                     distinct_values(chars, &ScaledChar::depth, f.depths);
+          if (!f.usable) continue;
+          const FontFile& file = font_file(f.font.file);
+          for (int c = 0; c < 256; ++c) {
+            PlainByte& b = f.bytes[static_cast<std::size_t>(c)];
+            const char ch = static_cast<char>(c);
+            if (ch == ' ' || ch == '\t') b.kind = PlainClass::Blank;
+            const ScaledChar sc = c < 128 ? chars[static_cast<std::size_t>(c)] : ScaledChar{};
+            b.verticals = value_bit(f.heights, sc.height) | value_bit(f.depths, sc.depth) << 32;
+            if (c > 127) continue;
+            if (is_plain_char(ch)) b.kind = sc.exists ? PlainClass::Char : PlainClass::Missing;
+            b.width = sc.width;
+            b.space_factor = static_cast<std::int16_t>(space_factor_code(c));
+            b.pairs = file.pairs[static_cast<std::size_t>(c)];
+          }
+        }
+      }
+    }
+    return t;
+  }();
+  const int i = static_cast<int>(size) * 4 + static_cast<int>(style.shape) * 2 +
+                static_cast<int>(style.weight);
+  return tables[static_cast<std::size_t>(i)];
+}
+
+// Whether a character's lig/kern program names `right` (0 to 127).
+bool names_pair(const PlainByte& left, int right) {
+  return (((right < 64 ? left.pairs.low : left.pairs.high) >> (right & 63)) & 1) != 0;
+}
+
+// adjust_space_factor() on a space factor held apart from the list.
+int next_space_factor(int space_factor, int code) {
+  const int capped = code > 1000 && space_factor < 1000 ? 1000 : code;
+  return code != 0 ? capped : space_factor;
+}
+
+// The list's state while a plain run is set, apart from the list so that
+// the scan keeps it in registers.
+struct PlainRun {
+  std::size_t pos;
+  std::int64_t width;
+  // The verticals of the characters set, ORed.
+  std::uint64_t verticals;
+  // The character waiting for its right neighbour (0 to 255), or -1.
+  int waiting;
+  int space_factor;
+  int last_char;
+  std::int64_t last_glue;
+  Item last;
+  Item before_glue;
+  // Whether a character was set, so that the last item's font is the run's.
+  bool set_any;
+};
+
+// flush() on a run: puts the waiting character into the list.
+void set_waiting(PlainRun& r, const PlainFont& f) {
+  if (r.waiting < 0) return;
+  const PlainByte& c = f.bytes[static_cast<std::size_t>(r.waiting)];
+  r.width += c.width;
+  r.verticals |= c.verticals;
+  r.last = Item::Char;
+  r.last_char = r.waiting;
+  r.set_any = true;
+  r.waiting = -1;
+}
+
+// The space factor after the characters [from, to) of a word, all plain
+// characters, when it was `before` at `from`: adjust_space_factor() over
+// them, worked out from the last ones, as only the last character with a
+// code other than 0, and whether the one before it left the factor below
+// 1000, decide it.
+int space_factor_after(const char* from, const char* to, const PlainByte* bytes, int before) {
+  const auto code_at = [&](const char* p) {
+    return static_cast<int>(bytes[static_cast<unsigned char>(*p)].space_factor);
+  };
+  const char* p = to;
+  while (p != from && code_at(p - 1) == 0) --p;
+  if (p == from) return before;
+  const int last = code_at(--p);
+  if (last <= 1000) return last;
+  while (p != from && code_at(p - 1) == 0) --p;
+  const bool below = p == from ? before < 1000 : code_at(p - 1) < 1000;
+  return below ? 1000 : last;
+}
+
+// Sets plain characters and blanks from r.pos on until a byte that needs
+// more: one that ends the run, a character the font lacks, or one whose
+// pair with the waiting character the latter's lig/kern program names.
+// Kept out of line so that its loops have the registers to themselves.
+// Within a word each character sets the one waiting and waits in its
+// place; what the word does to the last item and the space factor is
+// worked out once, where it ends.
+[[gnu::noinline]] void scan_plain_run(PlainRun& r, std::string_view t, const PlainFont& f,
+                                      bool row) {
+  const PlainByte* const bytes = f.bytes.data();
+  const char* const begin = t.data();
+  const char* const end = begin + t.size();
+  const char* p = begin + r.pos;
+  std::int64_t width = r.width;
+  std::uint64_t verticals = r.verticals;
+  const PlainByte* waiting = r.waiting >= 0 ? &bytes[r.waiting] : nullptr;
+  while (p != end) {
+    const auto code = static_cast<unsigned char>(*p);
+    const PlainByte* const b = &bytes[code];
+    if (b->kind == PlainClass::Char) {
+      if (waiting != nullptr && names_pair(*waiting, code)) break;
+      const char* const word = p;
+      const PlainByte* const before = waiting;
+      if (before != nullptr) {
+        width += before->width;
+        verticals |= before->verticals;
+      }
+      waiting = b;
+      ++p;
+      while (p != end) {
+        const auto next = static_cast<unsigned char>(*p);
+        const PlainByte& n = bytes[next];
+        if (n.kind != PlainClass::Char || names_pair(*waiting, next)) break;
+        width += waiting->width;
+        verticals |= waiting->verticals;
+        waiting = &n;
+        ++p;
+      }
+      // The last character set: the one before the one waiting now.
+      const PlainByte* const set =
+          p - word >= 2 ? &bytes[static_cast<unsigned char>(p[-2])] : before;
+      if (set != nullptr) {
+        r.last = Item::Char;
+        r.last_char = static_cast<int>(set - bytes);
+        r.set_any = true;
+      }
+      r.space_factor = space_factor_after(word, p, bytes, r.space_factor);
+      continue;
+    }
+    if (b->kind != PlainClass::Blank) break;
+    ++p;
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    // Blanks before anything else in a row are skipped.
+    if (row && r.last == Item::None && waiting == nullptr) continue;
+    const std::int64_t glue = r.space_factor >= 2000 ? f.space + f.extra_space : f.space;
+    if (waiting != nullptr) {
+      width += waiting->width;
+      verticals |= waiting->verticals;
+      r.last = Item::Char;
+      r.last_char = static_cast<int>(waiting - bytes);
+      r.set_any = true;
+      waiting = nullptr;
+    }
+    width += glue;
+    r.before_glue = r.last;
+    r.last = Item::Glue;
+    r.last_glue = glue;
+  }
+  r.pos = static_cast<std::size_t>(p - begin);
+  r.width = width;
+  r.verticals = verticals;
+  r.waiting = waiting != nullptr ? static_cast<int>(waiting - bytes) : -1;
+}
+
 // Sets the plain characters and blanks from the cursor on, exactly as their
-// tokens would be processed one by one, but without tokenizing them, with
-// the font's scaled characters looked up once, and with the list's state in
-// locals until the run ends.
+// tokens would be processed one by one, but without tokenizing them: one
+// table row per byte gives its class, metrics, space factor code and lig/kern
+// pairs, and the list's state stays apart from it until the run ends. Only
+// a named pair or a missing character leaves the scan.
 void append_plain_run(Horizontal& h) {
   TokenCursor& cursor = h.line.cursor;
   const std::string_view t = cursor.text;
-  std::size_t pos = cursor.pos;
-  if (pos >= t.size() || (!is_plain_char(t[pos]) && t[pos] != ' ' && t[pos] != '\t')) return;
-  const Font font = current_font(h);
-  const ScaledChars& chars = text_font_chars(h.line.size, h.style.shape, h.style.weight);
-  const FontFile& file = font_file(font.file);
-  const std::int64_t space = font_param(font, FontParam::Space);
-  const std::int64_t extra_space = font_param(font, FontParam::ExtraSpace);
+  if (cursor.pos >= t.size()) return;
+  const PlainFont& f = plain_font(h.line.size, h.style);
+  if (!f.usable || f.bytes[static_cast<unsigned char>(t[cursor.pos])].kind == PlainClass::Stop) {
+    return;
+  }
   // A character waiting in another font (or outside the table) is set first.
-  if (h.pending && (!(h.pending_font == font) || h.pending_char < 0 || h.pending_char > 127)) {
+  if (h.pending && (!(h.pending_font == f.font) || h.pending_char < 0 || h.pending_char > 127)) {
     flush(h);
   }
-  bool pending = h.pending;
-  int pending_char = h.pending_char;
-  std::int64_t width = h.box.width;
-  std::int64_t height = h.box.height;
-  std::int64_t depth = h.box.depth;
-  Item last = h.last;
-  Item before_glue = h.before_glue;
-  std::int64_t last_glue = h.last_glue;
-  int last_char = h.last_char;
-  int space_factor = h.space_factor;
-  // Whether a character was set, so that the last item's font is the run's.
-  bool set_any = false;
-  // flush(): puts the waiting character into the list.
-  const auto put_pending = [&] {
-    if (!pending) return;
-    const ScaledChar c = pending_char >= 0 && pending_char <= 127
-                             ? chars[static_cast<std::size_t>(pending_char)]
-                             : ScaledChar{};
-    width += c.width;
-    height = std::max<std::int64_t>(height, c.height);
-    depth = std::max<std::int64_t>(depth, c.depth);
-    last = Item::Char;
-    last_char = pending_char;
-    set_any = true;
-    pending = false;
-  };
-  while (pos < t.size()) {
-    const char ch = t[pos];
-    if (ch == ' ' || ch == '\t') {
-      while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t')) ++pos;
-      // Blanks before anything else in a row are skipped.
-      if (h.row && last == Item::None && !pending) continue;
-      const std::int64_t glue = space_factor >= 2000 ? space + extra_space : space;
-      put_pending();
-      width += glue;
-      before_glue = last;
-      last = Item::Glue;
-      last_glue = glue;
+  PlainRun r{cursor.pos,     h.box.width, 0,           h.pending ? h.pending_char : -1,
+             h.space_factor, h.last_char, h.last_glue, h.last,
+             h.before_glue,  false};
+  for (;;) {
+    scan_plain_run(r, t, f, h.row);
+    if (r.pos >= t.size()) break;
+    const auto code = static_cast<unsigned char>(t[r.pos]);
+    const PlainByte& b = f.bytes[code];
+    if (b.kind == PlainClass::Stop) break;
+    ++r.pos;
+    if (b.kind == PlainClass::Missing) {
+      set_waiting(r, f);
       continue;
     }
-    if (!is_plain_char(ch)) break;
-    ++pos;
-    const int code = static_cast<unsigned char>(ch);
-    if (!chars[static_cast<std::size_t>(code)].exists) {
-      put_pending();
-      continue;
-    }
-    bool ligature = false;
-    if (pending && pending_char <= 127) {
-      const PairMask& pairs = file.pairs[static_cast<std::size_t>(pending_char)];
-      const std::uint64_t bits = code < 64 ? pairs.low >> code : pairs.high >> (code - 64);
-      if ((bits & 1) != 0) {
-        const LigKernResult lk = lig_kern(font, pending_char, code);
-        if (lk.kind == LigKernResult::Kind::Ligature) {
-          pending_char = lk.ligature;
-          ligature = true;
-        } else {
-          put_pending();
-          if (lk.kind == LigKernResult::Kind::Kern) {
-            width += lk.kern_sp;
-            last = Item::Kern;
-          }
-        }
-      } else {
-        put_pending();
-      }
+    // A pair the waiting character's program names.
+    const LigKernResult lk = lig_kern(f.font, r.waiting, code);
+    if (lk.kind == LigKernResult::Kind::Ligature) {
+      r.waiting = lk.ligature;
     } else {
-      put_pending();
+      set_waiting(r, f);
+      if (lk.kind == LigKernResult::Kind::Kern) {
+        r.width += lk.kern_sp;
+        r.last = Item::Kern;
+      }
+      r.waiting = code;
     }
-    if (!ligature) {
-      pending = true;
-      pending_char = code;
-    }
-    // adjust_space_factor().
-    const int f = space_factor_code(code);
-    if (f != 0) space_factor = (f > 1000 && space_factor < 1000) ? 1000 : f;
+    r.space_factor = next_space_factor(r.space_factor, b.space_factor);
   }
-  cursor.pos = pos;
-  h.pending = pending;
-  if (pending || set_any) h.pending_font = font;
-  h.pending_char = pending_char;
-  h.box.width = width;
-  h.box.height = height;
-  h.box.depth = depth;
-  h.last = last;
-  h.before_glue = before_glue;
-  h.last_glue = last_glue;
-  h.last_char = last_char;
-  if (set_any) h.last_font = font;
-  h.space_factor = space_factor;
+  cursor.pos = r.pos;
+  h.pending = r.waiting >= 0;
+  if (h.pending) h.pending_char = r.waiting;
+  if (h.pending || r.set_any) h.pending_font = f.font;
+  h.box.width = r.width;
+  if (r.verticals != 0) {
+    include_height(h.box, largest_value(f.heights, r.verticals),
+                   largest_value(f.depths, r.verticals >> 32));
+  }
+  h.last = r.last;
+  h.before_glue = r.before_glue;
+  h.last_glue = r.last_glue;
+  h.last_char = r.last_char;
+  if (r.set_any) h.last_font = f.font;
+  h.space_factor = r.space_factor;
 }
 
 }  // namespace
+
+TextMacroEffect text_macro_effect(std::string_view name) {
+  using Effect = StyleCommand::Effect;
+  if (!kKnownWords.may_hold(name)) return {};
+  for (const StyleCommand& c : kStyleCommands) {
+    if (c.name != name) continue;
+    TextMacroEffect e;
+    e.kind = TextMacroEffect::Kind::FontChange;
+    e.may_italic =
+        c.effect == Effect::Italic || c.effect == Effect::Toggle || c.effect == Effect::OldItalic;
+    e.may_bold = c.effect == Effect::Bold || c.effect == Effect::OldBold;
+    e.takes_argument = c.takes_argument;
+    return e;
+  }
+  TextMacroEffect e;
+  e.kind = TextMacroEffect::Kind::Other;
+  return e;
+}
 
 HBox measure_horizontal(LineState& line, TextStyle style, bool until_group_end) {
   Horizontal h{line, style, !until_group_end};

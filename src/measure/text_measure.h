@@ -64,6 +64,26 @@ void add_stack_row(StackMeasure& stack, std::string_view line, FontSize size);
 // baseline and the last row's depth. Rows stand 3pt apart, depth to height.
 TextExtent stack_extent(const StackMeasure& stack);
 
+// An upper bound of a \shortstack's extent, added up a row at a time far
+// more cheaply than the extent: for rows of characters, blanks, ties,
+// braces, font changes and macros the measurer gives no width; a row with
+// any other markup leaves the bound unknown.
+struct StackBound {
+  // The widest row's bound, and the stack's height plus depth (scaled
+  // points).
+  std::int64_t width = 0;
+  std::int64_t vertical = 0;
+  std::int64_t rows = 0;
+  bool known = true;
+};
+
+// Adds the next row to a stack's bound.
+void add_row_bound(StackBound& bound, std::string_view row, FontSize size);
+
+// A known bound as an extent: at least the width of the stack's extent,
+// and a height (with no depth) at least its height plus depth.
+TextExtent bound_extent(const StackBound& bound);
+
 // Measures a whole \shortstack of rows.
 TextExtent measure_stack(std::span<const std::string_view> lines, FontSize size);
 

@@ -1,6 +1,7 @@
 #include "writers/svg/markup.h"
 
 #include <array>
+#include <cstdint>
 
 #include "writers/svg/xml_text.h"
 
@@ -50,27 +51,85 @@ constexpr std::string_view kSpacingCharacters = " \t,;:\\";
 // Characters with a rule of their own; every other byte is shown as it is.
 constexpr std::string_view kSpecial = "\\{}$~- \t\r\n";
 
-// kSpecial as a table over all byte values, for the scan over plain text.
-constexpr std::array<bool, 256> kIsSpecial = [] {
-  std::array<bool, 256> table{};
-  for (char c : kSpecial) table[static_cast<unsigned char>(c)] = true;
+// What the scan over plain text needs of a byte: whether it has a rule of
+// its own (one of kSpecial), and whether XML does not carry it as it is.
+constexpr std::uint8_t kSpecialByte = 1;
+constexpr std::uint8_t kNotPlainXml = 2;
+
+constexpr std::array<std::uint8_t, 256> kByteFlags = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    if (!is_plain_xml_ascii(static_cast<unsigned char>(c))) table[c] |= kNotPlainXml;
+  }
+  for (char c : kSpecial) table[static_cast<unsigned char>(c)] |= kSpecialByte;
   return table;
 }();
 
-bool is_special(char c) {
-  return kIsSpecial[static_cast<unsigned char>(c)];
+// True when XML carries every byte of `bytes` as it is.
+bool all_plain_xml(std::string_view bytes) {
+  for (char c : bytes) {
+    if ((kByteFlags[static_cast<unsigned char>(c)] & kNotPlainXml) != 0) return false;
+  }
+  return true;
 }
 
-// End of the plain text from `i` on: bytes without a rule of their own, and
-// single spaces between them, which show as themselves in one piece.
-std::size_t plain_text_end(std::string_view source, std::size_t i) {
-  std::size_t end = i;
+// What the scan over plain text needs of a byte: its estimate's width, and
+// in one word its estimate's verticals (bits 0 to 15) and its flags (from
+// bit 16), so that one OR gathers both.
+struct ScanByte {
+  std::uint16_t width;
+  std::uint32_t marks;
+};
+
+constexpr int kFlagsShift = 16;
+
+// ScanByte of every byte value, built once from the estimates.
+const std::array<ScanByte, 256>& scan_bytes() {
+  static const std::array<ScanByte, 256> table = [] {
+    std::array<ScanByte, 256> t{};
+    const std::array<ByteEstimate, 256>& estimates = byte_estimates();
+    for (std::size_t c = 0; c < 256; ++c) {
+      t[c].width = estimates[c].width;
+      t[c].marks = estimates[c].verticals | std::uint32_t{kByteFlags[c]} << kFlagsShift;
+    }
+    return t;
+  }();
+  return table;
+}
+
+// End of the plain text from `start` on, whose first byte has no rule of
+// its own: bytes without a rule of their own, and single spaces between
+// them, which show as themselves in one piece. `plain_xml` tells whether
+// XML carries all of it as it is; `sum` gets its bytes' estimates.
+std::size_t plain_text_end(std::string_view source, std::size_t start, bool& plain_xml,
+                           EstimateSum& sum) {
+  constexpr std::uint32_t kSpecialMark = std::uint32_t{kSpecialByte} << kFlagsShift;
+  const ScanByte* const bytes = scan_bytes().data();
+  const char* const text = source.data();
+  const std::size_t size = source.size();
+  std::uint32_t marks = 0;
+  std::int64_t width = 0;
+  std::size_t end = start;
   for (;;) {
-    while (end < source.size() && !is_special(source[end])) ++end;
-    if (end + 1 < source.size() && source[end] == ' ' && !is_special(source[end + 1])) {
-      end += 2;
+    while (end < size) {
+      const ScanByte& b = bytes[static_cast<unsigned char>(text[end])];
+      if ((b.marks & kSpecialMark) != 0) break;
+      marks |= b.marks;
+      width += b.width;
+      ++end;
+    }
+    // A single space between plain bytes is part of the piece.
+    if (end + 1 < size && text[end] == ' ' &&
+        (bytes[static_cast<unsigned char>(text[end + 1])].marks & kSpecialMark) == 0) {
+      const ScanByte& blank = bytes[static_cast<unsigned char>(' ')];
+      marks |= blank.marks & 0xFFFF;
+      width += blank.width;
+      ++end;
       continue;
     }
+    plain_xml = ((marks >> kFlagsShift) & kNotPlainXml) == 0;
+    sum.width += width;
+    sum.verticals |= marks & 0xFFFF;
     return end;
   }
 }
@@ -89,40 +148,94 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Builds the shown text of one line.
+// The command names the tables above give a meaning, by length and by
+// first and last letter: most other names (a size change, a macro of the
+// author's) are told apart from them without comparing them to each.
+class NameFilter {
+ public:
+  constexpr void add(std::string_view name) {
+    firsts_[slot(name)] |= bit(name.front());
+    lasts_[slot(name)] |= bit(name.back());
+  }
+  constexpr bool may_hold(std::string_view name) const {
+    return (firsts_[slot(name)] & bit(name.front())) != 0 &&
+           (lasts_[slot(name)] & bit(name.back())) != 0;
+  }
+
+ private:
+  // Longer names share the last slot.
+  static constexpr std::size_t slot(std::string_view name) {
+    return name.size() < kSlots ? name.size() : kSlots - 1;
+  }
+  // Names are letters.
+  static constexpr std::uint64_t bit(char c) {
+    return std::uint64_t{1} << (c >= 'a' ? c - 'a' : 26 + (c - 'A'));
+  }
+  static constexpr std::size_t kSlots = 16;
+  std::array<std::uint64_t, kSlots> firsts_{};
+  std::array<std::uint64_t, kSlots> lasts_{};
+};
+
+constexpr NameFilter kKnownNames = [] {
+  NameFilter f;
+  for (const StyleCommand& c : kStyleCommands) f.add(c.name);
+  for (const SymbolCommand& c : kSymbols) f.add(c.name);
+  f.add("quad");
+  f.add("qquad");
+  return f;
+}();
+
+// Builds the shown text of one line, after the lines already in `out`.
 struct Reader {
-  explicit Reader(ShownText& out) : shown(out) {}
+  explicit Reader(ShownText& out)
+      : shown(out), line_start(out.text.size()), first_run(out.runs.size()) {}
 
   ShownText& shown;
+  // Where this line's text and runs begin.
+  std::size_t line_start;
+  std::size_t first_run;
   RunStyle style;
   bool math = false;
   // A blank was read since the last shown character, in this style.
   bool pending_blank = false;
   RunStyle blank_style;
+  // The estimate of the line's shown bytes, and whether any is bold (and
+  // so widened, which the sum leaves out).
+  EstimateSum sum;
+  bool any_bold = false;
 
   // The style of what is shown now: math is italic.
   RunStyle current() const { return {style.bold, style.italic || math}; }
 
-  // Appends bytes in `s`, merging with the last run when it has that style.
-  void append(std::string_view bytes, RunStyle s) {
+  // Appends bytes in `s`, merging with the line's last run when it has
+  // that style; `plain_xml` tells whether XML carries them as they are.
+  // Their estimates are added to the line's unless `counted`.
+  void append(std::string_view bytes, RunStyle s, bool plain_xml, bool counted) {
     std::string& text = shown.text;
-    if (shown.runs.empty() || !(shown.runs.back().style == s)) {
-      shown.runs.push_back({text.size(), text.size(), s});
+    if (shown.runs.size() == first_run || !(shown.runs.back().style == s)) {
+      shown.runs.push_back({text.size(), text.size(), s, true});
     }
     text.append(bytes);
-    shown.runs.back().end = text.size();
+    TextRun& run = shown.runs.back();
+    run.end = text.size();
+    run.plain_ascii = run.plain_ascii && plain_xml;
+    any_bold = any_bold || s.bold;
+    if (!counted) add_to_sum(sum, bytes);
   }
 
   // Shows visible characters; a blank before them becomes one space.
-  void show(std::string_view bytes) {
-    if (pending_blank) append(" ", blank_style);
+  // `counted` as for append.
+  void show(std::string_view bytes, bool plain_xml, bool counted) {
+    if (pending_blank) append(" ", blank_style, true, false);
     pending_blank = false;
-    append(bytes, current());
+    append(bytes, current(), plain_xml, counted);
   }
+
+  void show(std::string_view bytes) { show(bytes, all_plain_xml(bytes), false); }
 
   // A blank: kept as one space only between shown characters.
   void blank() {
-    if (pending_blank || shown.text.empty()) return;
+    if (pending_blank || shown.text.size() == line_start) return;
     pending_blank = true;
     blank_style = current();
   }
@@ -142,6 +255,10 @@ struct Reader {
   // A command named by letters; returns how much of `rest` (what follows
   // the name) it used.
   std::size_t command(std::string_view name, std::string_view rest) {
+    if (!kKnownNames.may_hold(name)) {
+      show(name, true, false);
+      return 0;
+    }
     for (const StyleCommand& c : kStyleCommands) {
       if (!same_name(c.name, name)) continue;
       // Its argument is the brace group that follows, after any blanks; a
@@ -171,9 +288,13 @@ struct Reader {
 
 }  // namespace
 
-void show_markup(std::string_view source, ShownText& shown) {
+LineExtent show_markup(std::string_view source, ShownText& shown) {
   shown.text.clear();
   shown.runs.clear();
+  return append_markup_line(source, shown);
+}
+
+LineExtent append_markup_line(std::string_view source, ShownText& shown) {
   shown.groups.clear();
   Reader r(shown);
   std::size_t i = 0;
@@ -231,12 +352,16 @@ void show_markup(std::string_view source, ShownText& shown) {
       }
       default: {
         // Shown in one piece, as word by word with one space between.
-        std::size_t end = plain_text_end(source, i);
-        r.show(source.substr(i - 1, end - (i - 1)));
+        bool plain_xml = false;
+        std::size_t end = plain_text_end(source, i - 1, plain_xml, r.sum);
+        r.show(source.substr(i - 1, end - (i - 1)), plain_xml, true);
         i = end;
       }
     }
   }
+  if (!r.any_bold) return extent_of(r.sum);
+  // Widened bytes are added up one by one, as estimate_extent does.
+  return estimate_extent(shown.text, std::span<const TextRun>(shown.runs).subspan(r.first_run));
 }
 
 void write_shown_text(OutputBuffer& out, const ShownText& shown) {
@@ -253,7 +378,11 @@ void write_shown_runs(OutputBuffer& out, std::string_view text, std::span<const 
       if (run.style.italic) out.write(" font-style=\"italic\"");
       out.put('>');
     }
-    write_xml_text(out, piece);
+    if (run.plain_ascii) {
+      out.write(piece);
+    } else {
+      write_xml_text(out, piece);
+    }
     if (styled) out.write("</tspan>");
   }
 }

@@ -218,14 +218,8 @@ void SvgWriter::text_line(std::string_view text) {
   source_.assign(prefix_);
   source_.append(text);
   source_.append(suffix_);
-  show_markup(source_, shown_);
-  extents_.push_back(estimate_extent(shown_));
-  // Kept for text_end, after the lines shown before.
-  std::size_t base = lines_.text.size();
-  lines_.text.append(shown_.text);
-  for (const TextRun& run : shown_.runs) {
-    lines_.runs.push_back({base + run.begin, base + run.end, run.style});
-  }
+  // Shown after the lines before, for text_end.
+  extents_.push_back(append_markup_line(source_, lines_));
   line_run_ends_.push_back(lines_.runs.size());
 }
 
@@ -239,15 +233,18 @@ void SvgWriter::text_end() {
   body_.write(kTextInk);
   write_anchor(body_, anchor_of(alignment_));
   body_.write(">\n");
+  // Every line of the box begins the same, at the block's x.
+  char x[kNumberTextMax];
+  line_start_.assign("<text x=\"");
+  line_start_.append(x, format_fixed4(block_.x, x));
+  line_start_.append("\" y=\"");
   std::span<const TextRun> runs = lines_.runs;
   std::size_t first_run = 0;
   for (std::size_t i = 0; i < extents_.size(); ++i) {
     std::span<const TextRun> line_runs = runs.subspan(first_run, line_run_ends_[i] - first_run);
     first_run = line_run_ends_[i];
     if (extents_[i].width == 0) continue;
-    body_.write("<text x=\"");
-    body_.write_fixed4(block_.x);
-    body_.write("\" y=\"");
+    body_.write(line_start_);
     body_.write_fixed4(0.0 - block_.baselines[i]);
     body_.write("\">");
     write_shown_runs(body_, lines_.text, line_runs);
@@ -257,9 +254,9 @@ void SvgWriter::text_end() {
 }
 
 void SvgWriter::label(Point at, LabelAnchor anchor, std::string_view word) {
-  show_markup(word, shown_);
+  const LineExtent extent = show_markup(word, shown_);
   if (shown_.text.empty()) return;
-  double baseline = label_baseline(at, anchor, estimate_extent(shown_), unit_pt_);
+  double baseline = label_baseline(at, anchor, extent, unit_pt_);
   body_.write("<text");
   body_.write(kTextInk);
   write_anchor(body_, label_text_anchor(anchor));

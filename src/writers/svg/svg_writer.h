@@ -61,8 +61,10 @@ class SvgWriter : public Writer {
   std::vector<std::size_t> line_run_ends_;
   std::vector<LineExtent> extents_;
   TextBlock block_;
-  // The source (prefix, text, suffix) of the line being shown, and the line
-  // or label being shown.
+  // What each line of the open text box begins with, up to its y.
+  std::string line_start_;
+  // The source (prefix, text, suffix) of the line being shown, and the
+  // label being shown.
   std::string source_;
   ShownText shown_;
 };

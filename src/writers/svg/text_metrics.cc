@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string_view>
 
 namespace diagrix {
@@ -95,40 +97,116 @@ constexpr std::array<ByteMetrics, 256> kByteMetrics = [] {
   return table;
 }();
 
+// The heights and depths bytes can have, each in ascending order, so that
+// a line's tallest (deepest) is the highest of its bits below.
+struct VerticalValues {
+  std::array<short, 16> heights{};
+  std::array<short, 16> depths{};
+  int height_count = 0;
+  int depth_count = 0;
+};
+
+// Adds `v` to the ascending values[0, count) unless it is there.
+constexpr void add_value(std::array<short, 16>& values, int& count, short v) {
+  int i = 0;
+  while (i < count && values[static_cast<std::size_t>(i)] < v) ++i;
+  if (i < count && values[static_cast<std::size_t>(i)] == v) return;
+  for (int k = count; k > i; --k) {
+    values[static_cast<std::size_t>(k)] = values[static_cast<std::size_t>(k - 1)];
+  }
+  values[static_cast<std::size_t>(i)] = v;
+  ++count;
+}
+
+constexpr VerticalValues kVerticalValues = [] {
+  VerticalValues v;
+  for (const ByteMetrics& m : kByteMetrics) {
+    add_value(v.heights, v.height_count, m.vertical.height);
+    add_value(v.depths, v.depth_count, m.vertical.depth);
+  }
+  return v;
+}();
+
+// A byte's height and its depth as one bit each: the index of its height
+// among the heights, and past them, that of its depth among the depths.
+static_assert(kVerticalValues.height_count + kVerticalValues.depth_count <= 16);
+
+constexpr int index_of(const std::array<short, 16>& values, short v) {
+  int i = 0;
+  while (values[static_cast<std::size_t>(i)] != v) ++i;
+  return i;
+}
+
+constexpr std::array<ByteEstimate, 256> kByteEstimates = [] {
+  std::array<ByteEstimate, 256> table{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    const ByteMetrics& m = kByteMetrics[c];
+    const int h = index_of(kVerticalValues.heights, m.vertical.height);
+    const int d = kVerticalValues.height_count + index_of(kVerticalValues.depths, m.vertical.depth);
+    table[c] = {static_cast<std::uint16_t>(m.width),
+                static_cast<std::uint16_t>((1u << h) | (1u << d))};
+  }
+  return table;
+}();
+
+// The largest of `values` whose bits (from bit `first` on) are in `seen`.
+short largest_of(std::uint32_t seen, const std::array<short, 16>& values, int first, int count) {
+  const std::uint32_t mine = (seen >> first) & ((1u << count) - 1);
+  return mine == 0 ? short{0} : values[static_cast<std::size_t>(std::bit_width(mine) - 1)];
+}
+
 }  // namespace
 
-LineExtent estimate_extent(const ShownText& shown) {
-  LineExtent e;
-  short height = 0, depth = 0;
-  // Calls add(run, width) for each byte, in order, and takes its height and
-  // depth.
-  auto each_byte = [&](auto add) {
-    for (const TextRun& run : shown.runs) {
-      for (std::size_t i = run.begin; i < run.end; ++i) {
-        const ByteMetrics& m = kByteMetrics[static_cast<unsigned char>(shown.text[i])];
-        add(run, m.width);
-        height = std::max(height, m.vertical.height);
-        depth = std::max(depth, m.vertical.depth);
-      }
-    }
-  };
-  bool any_bold = false;
-  for (const TextRun& run : shown.runs) any_bold = any_bold || run.style.bold;
-  double em_thousandths = 0;
-  if (any_bold) {
-    each_byte([&](const TextRun& run, short w) {
-      em_thousandths += w * (run.style.bold ? kBoldWidening : 1.0);
-    });
-  } else {
-    // Without widening every partial sum is a whole number, which a double
-    // holds exactly: the same sum, added up in integers.
-    long whole = 0;
-    each_byte([&](const TextRun&, short w) { whole += w; });
-    em_thousandths = static_cast<double>(whole);
+const std::array<ByteEstimate, 256>& byte_estimates() {
+  return kByteEstimates;
+}
+
+void add_to_sum(EstimateSum& sum, std::string_view bytes) {
+  for (char c : bytes) {
+    const ByteEstimate& b = kByteEstimates[static_cast<unsigned char>(c)];
+    sum.width += b.width;
+    sum.verticals |= b.verticals;
   }
+}
+
+LineExtent extent_of(const EstimateSum& sum) {
+  const VerticalValues& v = kVerticalValues;
+  LineExtent e;
+  // Without widening every partial sum is a whole number, which a double
+  // holds exactly: the same sum, added up in integers.
+  e.width = static_cast<double>(sum.width) * kFontSize / 1000;
+  e.height = largest_of(sum.verticals, v.heights, 0, v.height_count) / 100.0;
+  e.depth = largest_of(sum.verticals, v.depths, v.height_count, v.depth_count) / 100.0;
+  return e;
+}
+
+LineExtent estimate_extent(const ShownText& shown) {
+  return estimate_extent(shown.text, shown.runs);
+}
+
+LineExtent estimate_extent(std::string_view text, std::span<const TextRun> runs) {
+  bool any_bold = false;
+  for (const TextRun& run : runs) any_bold = any_bold || run.style.bold;
+  if (!any_bold) {
+    EstimateSum sum;
+    for (const TextRun& run : runs) add_to_sum(sum, text.substr(run.begin, run.end - run.begin));
+    return extent_of(sum);
+  }
+  std::uint32_t seen = 0;
+  double em_thousandths = 0;
+  for (const TextRun& run : runs) {
+    const double widening = run.style.bold ? kBoldWidening : 1.0;
+    for (std::size_t i = run.begin; i < run.end; ++i) {
+      const ByteEstimate& b = kByteEstimates[static_cast<unsigned char>(text[i])];
+      em_thousandths += b.width * widening;
+      seen |= b.verticals;
+    }
+  }
+  const VerticalValues& v = kVerticalValues;
+  LineExtent e;
   e.width = em_thousandths * kFontSize / 1000;
-  e.height = height / 100.0;
-  e.depth = depth / 100.0;
+  e.height = largest_of(seen, v.heights, 0, v.height_count) / 100.0;
+  e.depth = largest_of(seen, v.depths, v.height_count, v.depth_count) / 100.0;
   return e;
 }
 

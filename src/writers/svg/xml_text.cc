@@ -56,15 +56,10 @@ bool is_refused(std::string_view ch) {
   return false;
 }
 
-// True for the printable ASCII characters that XML text carries as they are.
-constexpr bool is_plain_ascii(unsigned char c) {
-  return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
-}
-
-// is_plain_ascii() for every byte value, for the scan over plain text.
+// is_plain_xml_ascii() for every byte value, for the scan over plain text.
 constexpr std::array<bool, 256> kPlainAscii = [] {
   std::array<bool, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) table[c] = is_plain_ascii(static_cast<unsigned char>(c));
+  for (unsigned c = 0; c < 256; ++c) table[c] = is_plain_xml_ascii(static_cast<unsigned char>(c));
   return table;
 }();
 

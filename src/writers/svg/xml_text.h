@@ -15,6 +15,12 @@ namespace diagrix {
 // maximal part of it that could have begun a character.
 void write_xml_text(OutputBuffer& out, std::string_view bytes);
 
+// True for the printable ASCII characters that XML text carries as they
+// are: bytes made only of these are written unchanged.
+constexpr bool is_plain_xml_ascii(unsigned char c) {
+  return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
+}
+
 // Length of the UTF-8 character at the start of `bytes` when it is a valid
 // one (1 to 4), else 0. `bytes` must not be empty.
 std::size_t utf8_char_length(std::string_view bytes);

@@ -1,0 +1,550 @@
+// An upper bound of a \shortstack's extent, found in one short pass over
+// each row: the checks only need a node's exact text extent when its text
+// may not fit, and the bound tells them most of the time that it does.
+//
+// The bound follows rows of typed characters, blanks, ties, braces, font
+// changes and macros without a width of their own, in the fonts the row
+// may change to. Each typed character counts with the widest, tallest and
+// deepest it is in those fonts; a ligature is no wider, taller or deeper
+// than the characters typed for it count (checked for each font when the
+// tables are built), so the characters the measurer sets are within the
+// count. A kern stands only between two characters typed one after the
+// other, and counts as the largest positive kern the first one (or a
+// ligature ending in it) may have before the second. Each blank counts as
+// the widest inter-word glue, with a sentence's extra space unless the
+// character before it cannot have ended one, and each text command as two
+// italic corrections.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <span>
+#include <utility>
+
+#include "measure/line_state.h"
+#include "measure/tex_scaling.h"
+#include "measure/text_measure.h"
+
+namespace diagrix {
+namespace {
+
+// \shortstack's \lineskip, as add_stack_row sets rows apart.
+constexpr std::int64_t kRowGap = 3 * kScaledPerPoint;
+
+// How the bound reads a byte.
+enum class BoundByte : std::uint8_t {
+  Char,       // a character token
+  Blank,      // a blank or a tab
+  Tie,        // "~": a space without a sentence's extra
+  Nothing,    // braces, and "^" and "_" outside math
+  Macro,      // "\"
+  End,        // "%": the rest of the row is a comment
+  Unbounded,  // "$": math, which the bound does not follow
+};
+
+constexpr std::array<BoundByte, 256> kBoundBytes = [] {
+  std::array<BoundByte, 256> table{};
+  table.fill(BoundByte::Char);
+  table[' '] = table['\t'] = BoundByte::Blank;
+  table['~'] = BoundByte::Tie;
+  table['{'] = table['}'] = table['^'] = table['_'] = BoundByte::Nothing;
+  table['\\'] = BoundByte::Macro;
+  table['%'] = BoundByte::End;
+  table['$'] = BoundByte::Unbounded;
+  return table;
+}();
+
+bool is_typed(std::size_t code) {
+  return kBoundBytes[code] == BoundByte::Char;
+}
+
+// What the bound counts for a byte in a set of fonts.
+struct BoundChar {
+  std::int64_t width;
+  // Its height and depth as a bit each (see BoundFonts).
+  std::uint64_t verticals;
+  // The characters before which the character (or a ligature ending in
+  // it) may have a positive kern, and the largest such kern.
+  PairMask kerned;
+  std::int32_t kern;
+  BoundByte kind;
+  // Whether some character may have a positive kern before this one.
+  bool kerns_before;
+  // Whether the byte is a character no kern may stand before, which the
+  // scan adds up without a second look.
+  bool plain;
+  // Whether a blank after the byte may take a sentence's extra space: false
+  // only for a character in every font whose space factor code is neither
+  // 0 nor 2000 and more.
+  bool may_end_sentence;
+};
+
+// How many heights (and depths) a set of fonts tells apart: the lowest
+// ones each have their bit, the others share the last with the largest.
+constexpr std::size_t kVerticalBits = 32;
+
+// The bound's figures for one set of text fonts at one size.
+struct BoundFonts {
+  // Every byte's, and past them one for no character.
+  std::array<BoundChar, 257> bytes;
+  // The value each bit of verticals stands for: heights in the low 32 bits,
+  // depths in the high ones, each at least the height (depth) of every
+  // character with that bit.
+  std::array<std::int32_t, kVerticalBits> heights;
+  std::array<std::int32_t, kVerticalBits> depths;
+  // The widest inter-word glue, without and with a sentence's extra space.
+  std::int32_t space;
+  std::int32_t sentence_space;
+  // The largest italic correction (0 when none is positive).
+  std::int32_t italic;
+};
+
+// The bound's figures at one size: for the fonts a row may use, upright
+// medium with italic (bit 0) and bold (bit 1) ones if it changes to them.
+struct BoundSize {
+  std::array<BoundFonts, 4> sets;
+  // False when a font's ligatures are beyond the bound's rule.
+  bool usable;
+};
+
+// One text font's figures for typed characters 0 to 127, before the fonts
+// are merged into the sets.
+struct FontFigures {
+  std::array<std::int32_t, 128> width;
+  std::array<std::int32_t, 128> kern;
+  std::array<PairMask, 128> kerned;
+  std::array<std::int32_t, 128> height;
+  std::array<std::int32_t, 128> depth;
+  std::array<bool, 128> exists;
+  std::int32_t space;
+  std::int32_t sentence_space;
+  std::int32_t italic;
+  bool usable;
+};
+
+// A ligature in a font's lig/kern program: `left` then `right` become
+// `ligature`.
+struct LigatureStep {
+  int left;
+  int right;
+  int ligature;
+};
+
+// The most ligatures a font's program may have for the bound to follow it.
+constexpr std::size_t kMostLigatures = 256;
+
+// How many times over the figures are raised for chains of ligatures.
+constexpr int kRaiseRounds = 8;
+
+// The least each character can count as, typed itself (when a byte stands
+// for it) or as any chain of ligatures of typed characters, when typed
+// characters count `typed` and a ligature counts `join` of its left one's
+// count and its right one's.
+template <typename Join>
+std::array<std::int64_t, 128> least_counts(std::span<const LigatureStep> steps,
+                                           const std::array<std::int32_t, 128>& typed, Join join) {
+  constexpr std::int64_t kNever = std::int64_t{1} << 62;
+  std::array<std::int64_t, 128> least{};
+  for (std::size_t c = 0; c < 128; ++c) least[c] = is_typed(c) ? typed[c] : kNever;
+  // Each pass can only lower a count, and a chain is no longer than there
+  // are characters.
+  for (int pass = 0; pass <= 128; ++pass) {
+    bool lowered = false;
+    for (const LigatureStep& s : steps) {
+      const auto left = static_cast<std::size_t>(s.left);
+      const auto right = static_cast<std::size_t>(s.right);
+      // A ligature needs its right character typed; one past 127 is
+      // nothing the measurer sets.
+      if (s.ligature > 127 || !is_typed(right) || least[left] == kNever) continue;
+      const std::int64_t count = join(least[left], std::int64_t{typed[right]});
+      std::int64_t& l = least[static_cast<std::size_t>(s.ligature)];
+      if (count < l) {
+        l = count;
+        lowered = true;
+      }
+    }
+    if (!lowered) return least;
+  }
+  return least;
+}
+
+// Whether every character counts at least its own figure in `own`.
+bool within(const std::array<std::int64_t, 128>& least, const std::array<std::int32_t, 128>& own) {
+  for (std::size_t c = 0; c < 128; ++c) {
+    if (least[c] < own[c]) return false;
+  }
+  return true;
+}
+
+// Makes `figures` (the heights or the depths of characters, their own at
+// first) count a ligature within the largest of its characters': the right
+// character of a ligature that is beyond them is raised to it, a few times
+// over for chains of ligatures, and past that every character to `largest`.
+void raise_for_ligatures(std::span<const LigatureStep> ligatures,
+                         std::array<std::int32_t, 128>& figures, std::int32_t largest) {
+  const std::array<std::int32_t, 128> own = figures;
+  const auto larger = [](std::int64_t a, std::int64_t b) { return std::max(a, b); };
+  for (int round = 0; round < kRaiseRounds; ++round) {
+    const std::array<std::int64_t, 128> least = least_counts(ligatures, figures, larger);
+    if (within(least, own)) return;
+    for (const LigatureStep& s : ligatures) {
+      if (s.ligature > 127) continue;
+      const auto l = static_cast<std::size_t>(s.ligature);
+      std::int32_t& right = figures[static_cast<std::size_t>(s.right)];
+      if (least[l] < own[l]) right = std::max(right, own[l]);
+    }
+  }
+  figures.fill(largest);
+}
+
+// Makes the widths of typed characters (their own at first) count every
+// ligature within its characters': where one is wider, its left character
+// (or its right one, when no byte types the left) counts the difference
+// more, a few times over for chains of ligatures. False when that is not
+// enough.
+bool widen_for_ligatures(std::span<const LigatureStep> ligatures,
+                         std::array<std::int32_t, 128>& widths) {
+  const std::array<std::int32_t, 128> own = widths;
+  const auto sum = [](std::int64_t a, std::int64_t b) { return a + b; };
+  for (int round = 0; round < kRaiseRounds; ++round) {
+    const std::array<std::int64_t, 128> least = least_counts(ligatures, widths, sum);
+    if (within(least, own)) return true;
+    for (const LigatureStep& s : ligatures) {
+      if (s.ligature > 127) continue;
+      const auto l = static_cast<std::size_t>(s.ligature);
+      if (least[l] >= own[l]) continue;
+      const auto short_by = static_cast<std::int32_t>(own[l] - least[l]);
+      const auto left = static_cast<std::size_t>(s.left);
+      widths[is_typed(left) ? left : static_cast<std::size_t>(s.right)] += short_by;
+    }
+  }
+  return within(least_counts(ligatures, widths, sum), own);
+}
+
+FontFigures figures_of(FontSize size, TextShape shape, TextWeight weight) {
+  FontFigures f{};
+  const Font font = text_font(size, shape, weight);
+  const ScaledChars& chars = text_font_chars(size, shape, weight);
+  const FontFile& file = font_file(font.file);
+  // Calls visit(left, right, result) for each pair a program names.
+  const auto each_pair = [&](auto visit) {
+    for (int left = 0; left < 128; ++left) {
+      const PairMask& m = file.pairs[static_cast<std::size_t>(left)];
+      for (const auto& [bits, first] : {std::pair{m.low, 0}, std::pair{m.high, 64}}) {
+        for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+          const int right = first + std::countr_zero(rest);
+          visit(left, right, lig_kern(font, left, right));
+        }
+      }
+    }
+  };
+  // The ligatures, and which characters each one can end in.
+  std::array<LigatureStep, kMostLigatures> steps{};
+  std::size_t step_count = 0;
+  bool all_steps = true;
+  each_pair([&](int left, int right, const LigKernResult& lk) {
+    if (lk.kind != LigKernResult::Kind::Ligature) return;
+    if (step_count == steps.size()) {
+      all_steps = false;
+    } else {
+      steps[step_count++] = {left, right, lk.ligature};
+    }
+  });
+  const std::span<const LigatureStep> ligatures = std::span(steps).first(step_count);
+  // The positive kerns: after a character itself, or after a ligature whose
+  // last character typed it is.
+  each_pair([&](int left, int right, const LigKernResult& lk) {
+    if (lk.kind != LigKernResult::Kind::Kern || lk.kern_sp <= 0) return;
+    const auto add = [&](int typed) {
+      const auto t = static_cast<std::size_t>(typed);
+      f.kern[t] = std::max(f.kern[t], lk.kern_sp);
+      (right < 64 ? f.kerned[t].low : f.kerned[t].high) |= std::uint64_t{1} << (right & 63);
+    };
+    add(left);
+    for (const LigatureStep& s : ligatures) {
+      if (s.ligature == left) add(s.right);
+    }
+  });
+  std::array<std::int32_t, 128> own_width{};
+  std::int32_t tallest = 0, deepest = 0;
+  for (std::size_t c = 0; c < 128; ++c) {
+    own_width[c] = chars[c].width;
+    f.height[c] = chars[c].height;
+    f.depth[c] = chars[c].depth;
+    f.exists[c] = chars[c].exists;
+    f.italic = std::max(f.italic, chars[c].italic);
+    tallest = std::max(tallest, chars[c].height);
+    deepest = std::max(deepest, chars[c].depth);
+  }
+  // Widths, heights and depths: each character's own, raised where a
+  // ligature is beyond its characters'.
+  f.width = own_width;
+  f.usable = all_steps && widen_for_ligatures(ligatures, f.width);
+  raise_for_ligatures(ligatures, f.height, tallest);
+  raise_for_ligatures(ligatures, f.depth, deepest);
+  f.space = font_param(font, FontParam::Space);
+  f.sentence_space = f.space + font_param(font, FontParam::ExtraSpace);
+  return f;
+}
+
+// The values a set of figures takes, ascending and as many as there are
+// bits, the last one the largest: values[bit_of(v)] is at least v.
+struct VerticalScale {
+  std::array<std::int32_t, kVerticalBits> values{};
+  std::size_t count = 0;
+
+  static VerticalScale of(std::array<std::int32_t, 129> all) {
+    std::sort(all.begin(), all.end());
+    const auto last = std::unique(all.begin(), all.end());
+    VerticalScale s;
+    const auto n = static_cast<std::size_t>(last - all.begin());
+    s.count = std::min(n, kVerticalBits);
+    std::copy(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(s.count), s.values.begin());
+    s.values[s.count - 1] = all[n - 1];
+    return s;
+  }
+  std::uint64_t bit_of(std::int32_t v) const {
+    std::size_t i = 0;
+    while (i + 1 < count && values[i] < v) ++i;
+    return std::uint64_t{1} << i;
+  }
+};
+
+// Merges the fonts of a set into its figures.
+BoundFonts merged(std::span<const FontFigures* const> fonts) {
+  BoundFonts b{};
+  // Every character's height (depth) in the set, and 0 for no character.
+  std::array<std::int32_t, 128> height{}, depth{};
+  std::array<std::int32_t, 129> all_heights{}, all_depths{};
+  for (std::size_t c = 0; c < 128; ++c) {
+    for (const FontFigures* f : fonts) {
+      height[c] = std::max(height[c], f->height[c]);
+      depth[c] = std::max(depth[c], f->depth[c]);
+    }
+    all_heights[c] = height[c];
+    all_depths[c] = depth[c];
+  }
+  const VerticalScale heights = VerticalScale::of(all_heights);
+  const VerticalScale depths = VerticalScale::of(all_depths);
+  b.heights = heights.values;
+  b.depths = depths.values;
+  for (std::size_t c = 0; c < 257; ++c) {
+    BoundChar& ch = b.bytes[c];
+    ch.kind = c < 256 ? kBoundBytes[c] : BoundByte::Nothing;
+    bool everywhere = c < 128;
+    for (const FontFigures* f : fonts) {
+      if (c >= 128) break;
+      ch.width = std::max<std::int64_t>(ch.width, f->width[c]);
+      ch.kern = std::max(ch.kern, f->kern[c]);
+      ch.kerned.low |= f->kerned[c].low;
+      ch.kerned.high |= f->kerned[c].high;
+      everywhere = everywhere && f->exists[c];
+    }
+    if (c < 128 && ch.kind == BoundByte::Char) {
+      ch.verticals = heights.bit_of(height[c]) | depths.bit_of(depth[c]) << 32;
+    }
+    // A character a font lacks leaves the space factor as it was, and so
+    // does any byte that is no character (a brace, a tie).
+    const int code = c < 256 ? space_factor_code(static_cast<int>(c)) : 0;
+    ch.may_end_sentence = !(ch.kind == BoundByte::Char && everywhere && code != 0 && code < 2000);
+  }
+  for (std::size_t left = 0; left < 128; ++left) {
+    const PairMask& m = b.bytes[left].kerned;
+    for (const auto& [bits, first] : {std::pair{m.low, 0}, std::pair{m.high, 64}}) {
+      for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+        b.bytes[static_cast<std::size_t>(first + std::countr_zero(rest))].kerns_before = true;
+      }
+    }
+  }
+  for (BoundChar& ch : b.bytes) ch.plain = ch.kind == BoundByte::Char && !ch.kerns_before;
+  for (const FontFigures* f : fonts) {
+    b.space = std::max(b.space, f->space);
+    b.sentence_space = std::max(b.sentence_space, f->sentence_space);
+    b.italic = std::max(b.italic, f->italic);
+  }
+  return b;
+}
+
+// The bound's figures at one size.
+BoundSize build_size(FontSize size) {
+  const FontFigures upright = figures_of(size, TextShape::Upright, TextWeight::Medium);
+  const FontFigures italic = figures_of(size, TextShape::Italic, TextWeight::Medium);
+  const FontFigures bold = figures_of(size, TextShape::Upright, TextWeight::Bold);
+  const FontFigures bold_italic = figures_of(size, TextShape::Italic, TextWeight::Bold);
+  BoundSize s;
+  s.usable = upright.usable && italic.usable && bold.usable && bold_italic.usable;
+  const FontFigures* const r[] = {&upright};
+  const FontFigures* const ri[] = {&upright, &italic};
+  const FontFigures* const rb[] = {&upright, &bold};
+  const FontFigures* const all[] = {&upright, &italic, &bold, &bold_italic};
+  s.sets = {merged(r), merged(ri), merged(rb), merged(all)};
+  return s;
+}
+
+// The bound's figures at each size, built when a size is first used and
+// read-only after.
+const BoundSize& bound_size(FontSize size) {
+  switch (size) {
+    case FontSize::Eleven: {
+      static const BoundSize eleven = build_size(FontSize::Eleven);
+      return eleven;
+    }
+    case FontSize::Twelve: {
+      static const BoundSize twelve = build_size(FontSize::Twelve);
+      return twelve;
+    }
+    case FontSize::Ten:
+      break;
+  }
+  static const BoundSize ten = build_size(FontSize::Ten);
+  return ten;
+}
+
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A row's bound: its width, and its height plus depth.
+struct RowFigures {
+  std::int64_t width = 0;
+  std::int64_t vertical = 0;
+};
+
+// How a scan of a row in one set of fonts ended.
+enum class ScanEnd : std::uint8_t {
+  Done,       // the row is added up
+  Widen,      // a macro may change to a font beyond the set
+  Unbounded,  // markup the bound does not follow
+};
+
+// Adds up the bound of a row in the fonts of set `set`: its width, and the
+// verticals of its characters. Ends early, with the set it needs in `set`,
+// at a font change beyond the set.
+ScanEnd scan_row(std::string_view row, const BoundSize& s, int& set, std::int64_t& width,
+                 std::uint64_t& verticals) {
+  const BoundFonts& f = s.sets[static_cast<std::size_t>(set)];
+  const BoundChar* const bytes = f.bytes.data();
+  const BoundChar* const none = &bytes[256];
+  const char* const end = row.data() + row.size();
+  std::int64_t w = 0;
+  std::uint64_t v = 0;
+  std::int64_t text_commands = 0;
+  // The character typed just before, or none. Between it and the byte
+  // being read there can only be "}" that the measurer passes over.
+  const BoundChar* before = none;
+  for (const char* p = row.data(); p != end;) {
+    const auto code = static_cast<unsigned char>(*p);
+    const BoundChar& b = bytes[code];
+    if (b.plain) {
+      w += b.width;
+      v |= b.verticals;
+      before = &b;
+      ++p;
+      continue;
+    }
+    if (b.kind == BoundByte::Char) {
+      w += b.width;
+      v |= b.verticals;
+      if ((((code < 64 ? before->kerned.low : before->kerned.high) >> (code & 63)) & 1) != 0) {
+        w += before->kern;
+      }
+      before = &b;
+      ++p;
+      continue;
+    }
+    switch (b.kind) {
+      case BoundByte::Blank:
+        // The glue takes a sentence's extra space only after a character
+        // that may end one (a blank after a control word is no glue).
+        w += before->may_end_sentence ? f.sentence_space : f.space;
+        while (p != end && bytes[static_cast<unsigned char>(*p)].kind == BoundByte::Blank) ++p;
+        before = none;
+        break;
+      case BoundByte::Tie:
+        w += f.space;
+        before = none;
+        ++p;
+        break;
+      case BoundByte::Macro: {
+        const char* const name = ++p;
+        while (p != end && is_letter(*p)) ++p;
+        // A control symbol (or a lone "\" at the end) has a meaning of its
+        // own.
+        if (p == name) return ScanEnd::Unbounded;
+        const TextMacroEffect e =
+            text_macro_effect(std::string_view(name, static_cast<std::size_t>(p - name)));
+        if (e.kind == TextMacroEffect::Kind::Other) return ScanEnd::Unbounded;
+        const int needed = set | (e.may_italic ? 1 : 0) | (e.may_bold ? 2 : 0);
+        if (needed != set) {
+          set = needed;
+          return ScanEnd::Widen;
+        }
+        if (e.takes_argument) ++text_commands;
+        before = none;
+        break;
+      }
+      case BoundByte::Nothing:
+        // A "}" that closes no group is passed over by the measurer, so the
+        // characters around it may still kern.
+        if (code != '}') before = none;
+        ++p;
+        break;
+      case BoundByte::End:
+        p = end;
+        break;
+      case BoundByte::Unbounded:
+        return ScanEnd::Unbounded;
+      case BoundByte::Char:
+        ++p;
+        break;
+    }
+  }
+  width = w + 2 * text_commands * f.italic;
+  verticals = v;
+  return ScanEnd::Done;
+}
+
+// The bound of one row; false when the row has markup the bound does not
+// follow.
+bool row_figures(std::string_view row, const BoundSize& s, RowFigures& figures) {
+  // Upright medium first, and again in more fonts for each font change
+  // that needs them.
+  int set = 0;
+  std::uint64_t verticals = 0;
+  for (;;) {
+    const ScanEnd e = scan_row(row, s, set, figures.width, verticals);
+    if (e == ScanEnd::Unbounded) return false;
+    if (e == ScanEnd::Done) break;
+  }
+  const BoundFonts& f = s.sets[static_cast<std::size_t>(set)];
+  const auto low = static_cast<std::uint32_t>(verticals);
+  const auto high = static_cast<std::uint32_t>(verticals >> 32);
+  figures.vertical = 0;
+  if (low != 0) figures.vertical += f.heights[static_cast<std::size_t>(std::bit_width(low) - 1)];
+  if (high != 0) figures.vertical += f.depths[static_cast<std::size_t>(std::bit_width(high) - 1)];
+  return true;
+}
+
+double to_points(std::int64_t sp) {
+  return static_cast<double>(sp) / static_cast<double>(kScaledPerPoint);
+}
+
+}  // namespace
+
+void add_row_bound(StackBound& bound, std::string_view row, FontSize size) {
+  ++bound.rows;
+  if (!bound.known) return;
+  const BoundSize& s = bound_size(size);
+  RowFigures figures;
+  if (!s.usable || !row_figures(row, s, figures)) {
+    bound.known = false;
+    return;
+  }
+  bound.width = std::max(bound.width, figures.width);
+  bound.vertical += (bound.rows > 1 ? kRowGap : 0) + figures.vertical;
+}
+
+TextExtent bound_extent(const StackBound& bound) {
+  return {to_points(bound.width), to_points(bound.vertical), 0};
+}
+
+}  // namespace diagrix
