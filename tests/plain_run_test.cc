@@ -18,7 +18,7 @@ HBox measure_row(std::string_view line, FontSize size, bool plain_runs) {
   state.size = size;
   state.cursor.text = line;
   state.plain_runs = plain_runs;
-  return measure_horizontal(state, TextStyle{}, false);
+  return measure_horizontal(state, FontStyle{}, false);
 }
 
 void expect_same_figures(const std::vector<std::string>& lines) {

@@ -17,7 +17,7 @@ struct HBox {
 };
 
 // The current text font's attributes.
-struct TextStyle {
+struct FontStyle {
   TextShape shape = TextShape::Upright;
   TextWeight weight = TextWeight::Medium;
 };
@@ -40,11 +40,11 @@ constexpr int kMaxNesting = 8;
 
 // Measures text from the cursor to the end of the line or, when
 // `until_group_end`, to the "}" that closes the group already opened.
-HBox measure_horizontal(LineState& line, TextStyle style, bool until_group_end);
+HBox measure_horizontal(LineState& line, FontStyle style, bool until_group_end);
 
 // Measures inline math from just after its opening "$" to the closing "$"
 // (or the end of the line).
-HBox measure_inline_math(LineState& line, TextStyle text_style);
+HBox measure_inline_math(LineState& line, FontStyle text_style);
 
 // Reads a length such as "1.5cm" or "3pt" from a braced argument's text;
 // `em` and `ex` are those of the current font. Zero when unreadable.

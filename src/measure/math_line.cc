@@ -54,7 +54,7 @@ constexpr int kMaxAtoms = 160;
 // The state of one inline formula.
 struct MathState {
   LineState& line;
-  TextStyle text_style;
+  FontStyle text_style;
   std::array<Atom, kMaxAtoms> atoms{};
   int count = 0;
   // The closing "$" was met inside a group.
@@ -517,7 +517,7 @@ bool text_in_math(MathState& m, std::string_view name) {
     while (peek_token(m.line.cursor).kind == TokenKind::Space) next_token(m.line.cursor);
     if (peek_token(m.line.cursor).kind != TokenKind::BeginGroup) return true;
     next_token(m.line.cursor);
-    TextStyle s = m.text_style;
+    FontStyle s = m.text_style;
     if (kind == 1) s.weight = TextWeight::Bold;
     if (kind == 2) s.shape = TextShape::Italic;
     const HBox box = measure_horizontal(m.line, s, true);
@@ -894,7 +894,7 @@ HBox parse_list(MathState& m, Style style, ListEnd end) {
 
 }  // namespace
 
-HBox measure_inline_math(LineState& line, TextStyle text_style) {
+HBox measure_inline_math(LineState& line, FontStyle text_style) {
   if (line.nesting >= kMaxNesting) {
     while (true) {
       const Token t = next_token(line.cursor);

@@ -16,7 +16,7 @@ enum class Item : std::uint8_t { None, Char, Kern, Glue, Box };
 
 // A group and the style to restore when it closes.
 struct Frame {
-  TextStyle saved;
+  FontStyle saved;
   // A text command's argument: LaTeX adds italic correction after it.
   bool text_command = false;
 };
@@ -31,7 +31,7 @@ constexpr int kMaxArgumentChain = 32;
 // The state of one horizontal list being measured.
 struct Horizontal {
   LineState& line;
-  TextStyle style;
+  FontStyle style;
   // A \shortstack row, whose leading blanks and last glue do not count.
   bool row;
   HBox box{};
@@ -238,7 +238,7 @@ void process_argument(Horizontal& h, const Token& t) {
 
 // A text command's argument in a new style, with LaTeX's italic corrections
 // on both sides.
-void text_command(Horizontal& h, TextStyle style) {
+void text_command(Horizontal& h, FontStyle style) {
   const Token first = next_token(h.line.cursor);
   open_group(h, true);
   h.style = style;
@@ -398,7 +398,7 @@ constexpr StyleCommand kStyleCommands[] = {
     {"sl", StyleCommand::Effect::Upright, false},
 };
 
-TextStyle apply(TextStyle s, StyleCommand::Effect e) {
+FontStyle apply(FontStyle s, StyleCommand::Effect e) {
   switch (e) {
     case StyleCommand::Effect::Bold:
       s.weight = TextWeight::Bold;
@@ -416,7 +416,7 @@ TextStyle apply(TextStyle s, StyleCommand::Effect e) {
       s.shape = s.shape == TextShape::Italic ? TextShape::Upright : TextShape::Italic;
       break;
     case StyleCommand::Effect::Normal:
-      s = TextStyle{};
+      s = FontStyle{};
       break;
     case StyleCommand::Effect::OldBold:
       s = {TextShape::Upright, TextWeight::Bold};
@@ -576,7 +576,7 @@ void control_sequence(Horizontal& h, const Token& t) {
         append_char(h, current_font(h), c, c);
         return;
       case '$': {
-        TextStyle upright = h.style;
+        FontStyle upright = h.style;
         upright.shape = TextShape::Upright;
         append_isolated_char(h, text_font(h.line.size, upright.shape, upright.weight), '$');
         return;
@@ -759,7 +759,7 @@ std::int32_t largest_value(const std::array<std::int32_t, 32>& values, std::uint
 
 // The plain-run tables of every text font at every document size, built
 // once from the scaled characters and read-only after.
-const PlainFont& plain_font(FontSize size, TextStyle style) {
+const PlainFont& plain_font(FontSize size, FontStyle style) {
   static const std::array<PlainFont, 12> tables = [] {
     std::array<PlainFont, 12> t{};
     for (int z = 0; z < 3; ++z) {
@@ -1015,7 +1015,7 @@ TextMacroEffect text_macro_effect(std::string_view name) {
   return e;
 }
 
-HBox measure_horizontal(LineState& line, TextStyle style, bool until_group_end) {
+HBox measure_horizontal(LineState& line, FontStyle style, bool until_group_end) {
   Horizontal h{line, style, !until_group_end};
   for (;;) {
     if (line.plain_runs) append_plain_run(h);

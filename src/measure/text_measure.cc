@@ -19,7 +19,7 @@ HBox measure_row(std::string_view line, FontSize size) {
   LineState state;
   state.size = size;
   state.cursor.text = line;
-  return measure_horizontal(state, TextStyle{}, false);
+  return measure_horizontal(state, FontStyle{}, false);
 }
 
 }  // namespace
