@@ -29,6 +29,11 @@ constexpr std::size_t kBlock = 1 << 16;
 // Largest body kept in memory; a larger one goes to the intermediate file.
 constexpr std::size_t kMemoryBody = 1 << 20;
 
+// The buffer a body goes through into the intermediate file: a quarter of
+// the memory, so a large chart gives most of it back, in writes large enough
+// that their number costs little.
+constexpr std::size_t kDrainBuffer = 1 << 18;
+
 // Everything one run of the program holds, handed from step to step.
 struct ProgramRun {
   ProgramRun(const ProgramOptions& options_in, const StandardStreams& streams_in,
@@ -43,8 +48,8 @@ struct ProgramRun {
   int input_fd = STDIN_FILENO;
   // The chart's body until its extent is known: in memory up to
   // kMemoryBody, beyond that in the intermediate file (written through a
-  // kBlock buffer, the memory given back); the buffer and the writer that
-  // fill it.
+  // kDrainBuffer, the rest of the memory given back); the buffer and the
+  // writer that fill it.
   FileDescriptor body;
   // Where the intermediate file was to be made, and errno when it failed.
   std::string body_directory;
@@ -149,7 +154,7 @@ bool convert_description(ProgramRun& run) {
   const ProgramOptions& o = run.options;
   ConversionOptions options{o.format, o.unit_points, o.fit, o.font_size};
   OutputBuffer& statements =
-      run.statements.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run, kBlock});
+      run.statements.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run, kDrainBuffer});
   run.writer =
       make_writer(options.format, statements, run.messages.buffer(), writer_options(options));
   Conversion c(*run.writer, run.messages.buffer());
