@@ -32,7 +32,7 @@ ConversionResult convert(std::string_view description, const ConversionOptions& 
   result.status = run_description(c, body);
   result.description_errors = c.description_errors;
   if (result.status == RunStatus::Complete) {
-    writer->write_prologue(chart, {c.layout.box, c.reader.hash});
+    writer->write_prologue(chart, {c.layout.box, description_hash(c.reader)});
     chart.write(body.text());
     writer->write_epilogue(chart);
   }

@@ -163,7 +163,7 @@ bool convert_description(ProgramRun& run) {
   c.reader.hashing = needs_description_hash(options.format);
   RunStatus status = run_description(c, statements);
   if (status == RunStatus::Complete && !statements.flush()) status = RunStatus::WriteFailed;
-  run.chart = {c.layout.box, c.reader.hash};
+  run.chart = {c.layout.box, description_hash(c.reader)};
   run.description_errors = c.description_errors;
   run.input_file.reset();
   if (status == RunStatus::ReadFailed) {

@@ -20,15 +20,6 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// FNV-1a over the bytes of a block, continuing `hash`.
-std::uint64_t hash_bytes(std::uint64_t hash, const char* data, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    hash ^= static_cast<unsigned char>(data[i]);
-    hash *= 0x100000001b3ull;
-  }
-  return hash;
-}
-
 // Makes the next block of input current: read from the file descriptor into
 // the buffer, or the next piece of the text in memory. Returns false at the
 // end of input or when a read failed.
@@ -52,7 +43,10 @@ bool next_block(InputReader& r) {
     r.block_len = static_cast<std::size_t>(n);
   }
   r.block_pos = 0;
-  if (r.hashing) r.hash = hash_bytes(r.hash, r.block, r.block_len);
+  if (r.hashing) {
+    if (r.hasher == nullptr) r.hasher = std::make_unique<BlockHasher>();
+    r.hasher->add(r.block, r.block_len);
+  }
   return true;
 }
 
@@ -75,6 +69,10 @@ bool append_line(InputReader& r, std::string& line) {
 }
 
 }  // namespace
+
+std::uint64_t description_hash(InputReader& reader) {
+  return reader.hasher != nullptr ? reader.hasher->value() : kFnvOffsetBasis;
+}
 
 void reader_from_fd(InputReader& reader, int fd) {
   reader.fd = fd;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "reader/block_hasher.h"
+
 namespace diagrix {
 
 // Reads a description line by line from a file descriptor or from memory.
@@ -26,11 +28,11 @@ struct InputReader {
   // errno of a failed read, 0 while reading works.
   int error = 0;
 
-  // Set when the caller needs `hash`; hashing costs time on every byte.
+  // Set when the caller needs `description_hash`; hashing costs time on
+  // every byte.
   bool hashing = false;
-  // With `hashing` set, FNV-1a hash of every byte read so far; once the input
-  // has ended, a hash of the whole description.
-  std::uint64_t hash = 0xcbf29ce484222325ull;
+  // With `hashing` set, hashes every block read, from the first.
+  std::unique_ptr<BlockHasher> hasher;
 
   // Source: a file descriptor (fd >= 0) or the text in `memory`; either way
   // it is split into lines block by block, by the same code.
@@ -52,6 +54,10 @@ void reader_from_fd(InputReader& reader, int fd);
 
 // Makes a reader over text in memory, which must outlive the reader.
 void reader_from_text(InputReader& reader, std::string_view text);
+
+// With `hashing` set, the FNV-1a hash of every byte read so far: once the
+// input has ended, a hash of the whole description.
+std::uint64_t description_hash(InputReader& reader);
 
 // Replaces the current line with the next line of the input and counts it.
 // At the end of input the line is left empty and `at_end` is set.
