@@ -29,10 +29,10 @@ constexpr std::size_t kBlock = 1 << 16;
 // Largest body kept in memory; a larger one goes to the intermediate file.
 constexpr std::size_t kMemoryBody = 1 << 20;
 
-// The buffer a body goes through into the intermediate file: a quarter of
+// The buffer a body goes through into the intermediate file: an eighth of
 // the memory, so a large chart gives most of it back, in writes large enough
-// that their number costs little.
-constexpr std::size_t kDrainBuffer = 1 << 18;
+// that their number costs little (64 KiB writes cost 8% more time).
+constexpr std::size_t kDrainBuffer = 1 << 17;
 
 // Everything one run of the program holds, handed from step to step.
 struct ProgramRun {
