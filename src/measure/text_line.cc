@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/name_filter.h"
 #include "measure/line_state.h"
 
 namespace diagrix {
@@ -503,43 +504,9 @@ constexpr ActionMacro kActionMacros[] = {
     {"rule", ActionMacro::Action::Rule},
 };
 
-// The control words the tables above name, by length and by first and
-// last letter: a word that is none of them (most macros an author adds,
-// such as a size change) is told apart without comparing it to each.
-class WordFilter {
- public:
-  constexpr void add(std::string_view name) {
-    if (!is_word(name)) return;
-    firsts_[slot(name)] |= bit(name.front());
-    lasts_[slot(name)] |= bit(name.back());
-  }
-  constexpr bool may_hold(std::string_view name) const {
-    return is_word(name) && (firsts_[slot(name)] & bit(name.front())) != 0 &&
-           (lasts_[slot(name)] & bit(name.back())) != 0;
-  }
-
- private:
-  static constexpr bool is_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  }
-  // A control word's name: letters (the tables' other names are symbols).
-  static constexpr bool is_word(std::string_view name) {
-    return !name.empty() && is_letter(name.front()) && is_letter(name.back());
-  }
-  // Longer names share the last slot.
-  static constexpr std::size_t slot(std::string_view name) {
-    return name.size() < kSlots ? name.size() : kSlots - 1;
-  }
-  static constexpr std::uint64_t bit(char c) {
-    return std::uint64_t{1} << (c >= 'a' ? c - 'a' : 26 + (c - 'A'));
-  }
-  static constexpr std::size_t kSlots = 24;
-  std::array<std::uint64_t, kSlots> firsts_{};
-  std::array<std::uint64_t, kSlots> lasts_{};
-};
-
-constexpr WordFilter kKnownWords = [] {
-  WordFilter f;
+// The control words the tables above name.
+constexpr NameFilter kKnownWords = [] {
+  NameFilter f;
   for (const StyleCommand& c : kStyleCommands) f.add(c.name);
   for (const NamedCode& n : kAccents) f.add(n.name);
   for (const NamedCode& n : kOt1Letters) f.add(n.name);

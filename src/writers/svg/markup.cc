@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/name_filter.h"
 #include "writers/svg/xml_text.h"
 
 namespace diagrix {
@@ -148,34 +149,7 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The command names the tables above give a meaning, by length and by
-// first and last letter: most other names (a size change, a macro of the
-// author's) are told apart from them without comparing them to each.
-class NameFilter {
- public:
-  constexpr void add(std::string_view name) {
-    firsts_[slot(name)] |= bit(name.front());
-    lasts_[slot(name)] |= bit(name.back());
-  }
-  constexpr bool may_hold(std::string_view name) const {
-    return (firsts_[slot(name)] & bit(name.front())) != 0 &&
-           (lasts_[slot(name)] & bit(name.back())) != 0;
-  }
-
- private:
-  // Longer names share the last slot.
-  static constexpr std::size_t slot(std::string_view name) {
-    return name.size() < kSlots ? name.size() : kSlots - 1;
-  }
-  // Names are letters.
-  static constexpr std::uint64_t bit(char c) {
-    return std::uint64_t{1} << (c >= 'a' ? c - 'a' : 26 + (c - 'A'));
-  }
-  static constexpr std::size_t kSlots = 16;
-  std::array<std::uint64_t, kSlots> firsts_{};
-  std::array<std::uint64_t, kSlots> lasts_{};
-};
-
+// The command names the tables above give a meaning.
 constexpr NameFilter kKnownNames = [] {
   NameFilter f;
   for (const StyleCommand& c : kStyleCommands) f.add(c.name);
