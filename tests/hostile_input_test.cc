@@ -74,6 +74,19 @@ TEST_F(HostileInput, MillionCommandLinesStreamInConstantMemory) {
   expect_memory_within(r, 16);
 }
 
+// The text checks hold back a node's rows only up to a limit: a node of a
+// million lines is measured in the memory of one.
+TEST_F(HostileInput, NodeOfAMillionLinesIsCheckedInConstantMemory) {
+  std::string description = "Box 10 4\n";
+  for (int i = 0; i < 1000000; ++i) description += "  plain text line of some forty characters\n";
+  write_file(path("in.flow"), description);
+  DirectResult r =
+      run_direct({"--unit=10pt", "in.flow", "out.tex"}, "/dev/null", path("stdout"), 120);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.err.find("diagrix warning : line 1: the text needs "), std::string::npos);
+  expect_memory_within(r, 64);
+}
+
 // A node of its own size every time, scattered: more sizes than the
 // overlap index's shape table holds, and cells of their own.
 TEST_F(HostileInput, NodesOfDistinctSizesStayWithinTheMemoryBound) {

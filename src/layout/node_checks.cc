@@ -46,6 +46,9 @@ UnitSize current_size(const LayoutState& s) {
   return {s.cur_width, s.cur_height};
 }
 
+// The most bytes of a node's rows held back for measuring later.
+constexpr std::size_t kHeldRowBytes = 1 << 16;
+
 // Whether the node's text fits a node of `node` size by its bound alone.
 bool fits_by_bound(const NodeChecks& k, NodeKind kind, UnitSize node) {
   const StackBound& bound = k.text.bound;
@@ -53,24 +56,29 @@ bool fits_by_bound(const NodeChecks& k, NodeKind kind, UnitSize node) {
          text_fits(kind, padded_text_block(bound_extent(bound), k.settings.unit_pt), node);
 }
 
+// Measures the rows held back, and from now on each row as it comes.
+void measure_held_rows(NodeChecks& k) {
+  NodeTextState& t = k.text;
+  std::size_t start = 0;
+  for (std::size_t end : t.row_ends) {
+    add_stack_row(t.stack, std::string_view(t.rows).substr(start, end - start),
+                  k.settings.font_size);
+    start = end;
+  }
+  t.rows.clear();
+  t.row_ends.clear();
+  t.measured = true;
+}
+
 // The node's text block, its rows measured now if they are not yet.
 UnitSize measured_text(NodeChecks& k) {
-  NodeTextState& t = k.text;
-  if (!t.measured) {
-    std::size_t start = 0;
-    for (std::size_t end : t.row_ends) {
-      add_stack_row(t.stack, std::string_view(t.rows).substr(start, end - start),
-                    k.settings.font_size);
-      start = end;
-    }
-    t.measured = true;
-  }
-  return padded_text_block(stack_extent(t.stack), k.settings.unit_pt);
+  measure_held_rows(k);
+  return padded_text_block(stack_extent(k.text.stack), k.settings.unit_pt);
 }
 
 void check_text(Conversion& c, NodeKind kind) {
   NodeChecks& k = c.checks;
-  if (k.settings.unit_pt <= 0 || k.text.row_ends.empty()) return;
+  if (k.settings.unit_pt <= 0 || k.text.row_count == 0) return;
   const UnitSize node = current_size(c.layout);
   if (fits_by_bound(k, kind, node)) return;
   const UnitSize text = measured_text(k);
@@ -118,6 +126,7 @@ void begin_node_text(Conversion& c) {
   // Without a unit nothing is measured, and the state is never read.
   if (c.checks.settings.unit_pt <= 0) return;
   NodeTextState& t = c.checks.text;
+  t.row_count = 0;
   t.rows.clear();
   t.row_ends.clear();
   t.bound = StackBound{};
@@ -135,7 +144,11 @@ void measure_node_line(Conversion& c, std::string_view line) {
   t.rows.append(line);
   t.rows.append(s.text_suffix);
   t.row_ends.push_back(t.rows.size());
+  ++t.row_count;
   add_row_bound(t.bound, std::string_view(t.rows).substr(start), k.settings.font_size);
+  // Rows the bound cannot tell are measured anyway; past kHeldRowBytes
+  // they are measured as they come, so a node of any length holds one.
+  if (t.measured || !t.bound.known || t.rows.size() > kHeldRowBytes) measure_held_rows(k);
 }
 
 void read_node_text_ahead(Conversion& c) {
@@ -157,7 +170,7 @@ void read_node_text_ahead(Conversion& c) {
 
 void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {
   NodeChecks& k = c.checks;
-  if (k.text.row_ends.empty() || k.settings.unit_pt <= 0) return;
+  if (k.text.row_count == 0 || k.settings.unit_pt <= 0) return;
   const UnitSize node{width, height};
   if (fits_by_bound(k, kind, node)) return;
   const UnitSize text = measured_text(k);

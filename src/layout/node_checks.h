@@ -35,12 +35,14 @@ struct NodeTextState {
   // The lines read ahead, one after the other, and where each ends.
   std::string bytes;
   std::vector<std::size_t> ends;
-  // The rows (prefix, line and suffix) one after the other, and where each
-  // ends, until they are measured.
+  // The node's rows (prefix, line and suffix) so far.
+  std::size_t row_count = 0;
+  // The rows not measured yet, one after the other, and where each ends.
   std::string rows;
   std::vector<std::size_t> row_ends;
   StackBound bound;
-  // The rows measured, once they are.
+  // Set once the rows are measured as they come: the bound cannot tell,
+  // or they grew past what is held back.
   bool measured = false;
   StackMeasure stack;
 };
