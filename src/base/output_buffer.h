@@ -97,6 +97,11 @@ class OutputBuffer {
   std::uint64_t bytes_taken() const { return drained_ + len_; }
   // What a memory buffer holds (a spilling one, until it spills).
   std::string_view text() const { return {buf_.get(), len_}; }
+  // Forgets what a memory buffer holds, keeping its memory.
+  void clear() {
+    len_ = 0;
+    drained_ = 0;
+  }
   // True once the bytes go to a file; false while all of them are in memory.
   bool drains() const { return drains_; }
   // True when a spill file was asked for and could not be created.

@@ -55,6 +55,9 @@ struct ProgramRun {
   std::string body_directory;
   int body_create_error = 0;
   std::optional<OutputBuffer> statements;
+  // The conversion's own messages until they take their place among the
+  // checks'.
+  OutputBuffer staged_messages;
   std::unique_ptr<Writer> writer;
   // What the conversion found: the extent and the description's hash.
   ChartSummary chart;
@@ -156,8 +159,8 @@ bool convert_description(ProgramRun& run) {
   OutputBuffer& statements =
       run.statements.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run, kDrainBuffer});
   run.writer =
-      make_writer(options.format, statements, run.messages.buffer(), writer_options(options));
-  Conversion c(*run.writer, run.messages.buffer());
+      make_writer(options.format, statements, run.staged_messages, writer_options(options));
+  Conversion c(*run.writer, run.staged_messages, run.messages.buffer());
   c.checks.settings = node_check_settings(options);
   reader_from_fd(c.reader, run.input_fd);
   c.reader.hashing = needs_description_hash(options.format);

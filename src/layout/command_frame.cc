@@ -1,5 +1,6 @@
 #include "layout/command_frame.h"
 
+#include "layout/check_worker.h"
 #include "layout/commands.h"
 #include "layout/description_messages.h"
 #include "layout/node_checks.h"
@@ -21,9 +22,14 @@ std::array<NodeSize, kCommandCount> initial_node_sizes() {
 }  // namespace
 
 Conversion::Conversion(Drawing& drawing_out, OutputBuffer& messages_out)
-    : drawing(drawing_out), messages(messages_out) {
+    : Conversion(drawing_out, messages_out, messages_out) {}
+
+Conversion::Conversion(Drawing& drawing_out, OutputBuffer& staged, OutputBuffer& messages_out)
+    : drawing(drawing_out), messages(staged), ordered_messages(messages_out) {
   layout.node_sizes = initial_node_sizes();
 }
+
+Conversion::~Conversion() = default;
 
 void execute_command(Conversion& c, std::size_t index, std::string_view args) {
   const CommandRow& row = kCommandRows[index];
@@ -63,7 +69,11 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
   if (!row.takes_size) read_next_line(c.reader);
 }
 
-RunStatus run_description(Conversion& c, const OutputBuffer& body) {
+namespace {
+
+// Reads and executes commands until the description ends or a write to
+// `body` fails.
+RunStatus run_commands(Conversion& c, const OutputBuffer& body) {
   read_next_line(c.reader);
   for (;;) {
     if (body.error() != 0) return RunStatus::WriteFailed;
@@ -85,10 +95,20 @@ RunStatus run_description(Conversion& c, const OutputBuffer& body) {
     }
     if (line.kind != LineKind::Command) break;
     execute_command(c, line.row, args);
+    // Staged messages are passed on command by command, so they never pile up.
+    pass_messages(c);
   }
   if (c.reader.error != 0) return RunStatus::ReadFailed;
   if (body.error() != 0) return RunStatus::WriteFailed;
   return RunStatus::Complete;
+}
+
+}  // namespace
+
+RunStatus run_description(Conversion& c, const OutputBuffer& body) {
+  const RunStatus status = run_commands(c, body);
+  finish_checks(c);
+  return status;
 }
 
 }  // namespace diagrix

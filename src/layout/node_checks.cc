@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "layout/check_worker.h"
 #include "layout/command_frame.h"
 
 namespace diagrix {
@@ -36,14 +37,10 @@ void write_needed(OutputBuffer& out, double value) {
   out.write(std::string_view(text, n - 3));
 }
 
-void write_line_start(Conversion& c) {
-  c.messages.write("diagrix warning : line ");
-  c.messages.write_unsigned(c.checks.command_line);
-  c.messages.write(": ");
-}
-
-UnitSize current_size(const LayoutState& s) {
-  return {s.cur_width, s.cur_height};
+void write_line_start(OutputBuffer& out, std::uint64_t line) {
+  out.write("diagrix warning : line ");
+  out.write_unsigned(line);
+  out.write(": ");
 }
 
 // The most bytes of a node's rows held back for measuring later.
@@ -76,56 +73,59 @@ UnitSize measured_text(NodeChecks& k) {
   return padded_text_block(stack_extent(k.text.stack), k.settings.unit_pt);
 }
 
-void check_text(Conversion& c, NodeKind kind) {
-  NodeChecks& k = c.checks;
+void check_text(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   if (k.settings.unit_pt <= 0 || k.text.row_count == 0) return;
-  const UnitSize node = current_size(c.layout);
-  if (fits_by_bound(k, kind, node)) return;
+  const UnitSize node{n.width, n.height};
+  if (fits_by_bound(k, n.kind, node)) return;
   const UnitSize text = measured_text(k);
-  if (text_fits(kind, text, node)) return;
-  const UnitSize needed = smallest_holding(kind, text, node);
-  write_line_start(c);
-  c.messages.write("the text needs ");
-  write_needed(c.messages, needed.width);
-  c.messages.write(" x ");
-  write_needed(c.messages, needed.height);
-  c.messages.write(" units, the ");
-  c.messages.write(kind_name(kind));
-  c.messages.write(" is ");
-  write_size(c.messages, node.width);
-  c.messages.write(" x ");
-  write_size(c.messages, node.height);
-  c.messages.write("\n");
+  if (text_fits(n.kind, text, node)) return;
+  const UnitSize needed = smallest_holding(n.kind, text, node);
+  write_line_start(out, n.line);
+  out.write("the text needs ");
+  write_needed(out, needed.width);
+  out.write(" x ");
+  write_needed(out, needed.height);
+  out.write(" units, the ");
+  out.write(kind_name(n.kind));
+  out.write(" is ");
+  write_size(out, node.width);
+  out.write(" x ");
+  write_size(out, node.height);
+  out.write("\n");
 }
 
-void check_overlap(Conversion& c, NodeKind kind) {
-  const LayoutState& s = c.layout;
-  const double x = s.position.x, y = s.position.y;
-  const NodeBounds bounds{x, y - s.cur_height, x + s.cur_width, y};
-  const OverlapResult r = add_node(c.checks.overlaps, bounds, c.checks.command_line, kind);
+void check_overlap(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
+  const double x = n.x, y = n.y;
+  const NodeBounds bounds{x, y - n.height, x + n.width, y};
+  const OverlapResult r = add_node(k.overlaps, bounds, n.line, n.kind);
   if (r.hit.found) {
-    write_line_start(c);
-    c.messages.write("this ");
-    c.messages.write(kind_name(kind));
-    c.messages.write(" overlaps the ");
-    c.messages.write(kind_name(r.hit.kind));
-    c.messages.write(" of line ");
-    c.messages.write_unsigned(r.hit.line);
-    c.messages.write("\n");
+    write_line_start(out, n.line);
+    out.write("this ");
+    out.write(kind_name(n.kind));
+    out.write(" overlaps the ");
+    out.write(kind_name(r.hit.kind));
+    out.write(" of line ");
+    out.write_unsigned(r.hit.line);
+    out.write("\n");
   }
   if (r.stopped_now) {
-    c.messages.write("diagrix warning : overlap checks stopped after ");
-    c.messages.write_unsigned(kOverlapIndexLimit);
-    c.messages.write(" nodes\n");
+    out.write("diagrix warning : overlap checks stopped after ");
+    out.write_unsigned(kOverlapIndexLimit);
+    out.write(" nodes\n");
   }
+}
+
+// Whether the checks may move to a thread of their own: the conversion
+// stages its messages (so they keep their order), and no answer of theirs
+// is waited for.
+bool may_defer(const Conversion& c) {
+  return &c.messages != &c.ordered_messages && !c.checks.settings.fit;
 }
 
 }  // namespace
 
-void begin_node_text(Conversion& c) {
-  // Without a unit nothing is measured, and the state is never read.
-  if (c.checks.settings.unit_pt <= 0) return;
-  NodeTextState& t = c.checks.text;
+void start_node_text(NodeChecks& k) {
+  NodeTextState& t = k.text;
   t.row_count = 0;
   t.rows.clear();
   t.row_ends.clear();
@@ -134,21 +134,44 @@ void begin_node_text(Conversion& c) {
   t.stack = StackMeasure{};
 }
 
-void measure_node_line(Conversion& c, std::string_view line) {
-  NodeChecks& k = c.checks;
-  if (k.settings.unit_pt <= 0) return;
-  const LayoutState& s = c.layout;
+void add_node_row(NodeChecks& k, std::string_view prefix, std::string_view line,
+                  std::string_view suffix) {
   NodeTextState& t = k.text;
   const std::size_t start = t.rows.size();
-  t.rows.append(s.text_prefix);
+  t.rows.append(prefix);
   t.rows.append(line);
-  t.rows.append(s.text_suffix);
+  t.rows.append(suffix);
   t.row_ends.push_back(t.rows.size());
   ++t.row_count;
   add_row_bound(t.bound, std::string_view(t.rows).substr(start), k.settings.font_size);
   // Rows the bound cannot tell are measured anyway; past kHeldRowBytes
   // they are measured as they come, so a node of any length holds one.
   if (t.measured || !t.bound.known || t.rows.size() > kHeldRowBytes) measure_held_rows(k);
+}
+
+void check_drawn_node(NodeChecks& k, const DrawnNode& node, OutputBuffer& messages) {
+  check_text(k, node, messages);
+  check_overlap(k, node, messages);
+}
+
+void begin_node_text(Conversion& c) {
+  // Without a unit nothing is measured, and the state is never read.
+  if (c.checks.settings.unit_pt <= 0) return;
+  if (c.check_worker) {
+    c.check_worker->start_text();
+  } else {
+    start_node_text(c.checks);
+  }
+}
+
+void measure_node_line(Conversion& c, std::string_view line) {
+  if (c.checks.settings.unit_pt <= 0) return;
+  const LayoutState& s = c.layout;
+  if (c.check_worker) {
+    c.check_worker->add_row(s.text_prefix, line, s.text_suffix);
+  } else {
+    add_node_row(c.checks, s.text_prefix, line, s.text_suffix);
+  }
 }
 
 void read_node_text_ahead(Conversion& c) {
@@ -181,8 +204,37 @@ void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {
 }
 
 void check_node(Conversion& c, NodeKind kind) {
-  check_text(c, kind);
-  check_overlap(c, kind);
+  const LayoutState& s = c.layout;
+  const DrawnNode node{kind,         c.checks.command_line, s.position.x,
+                       s.position.y, s.cur_width,           s.cur_height};
+  pass_messages(c);
+  if (c.check_worker) {
+    c.check_worker->check(node);
+    return;
+  }
+  check_drawn_node(c.checks, node, c.ordered_messages);
+  // Between two nodes the checks can move; when no thread can be started
+  // they stay here.
+  if (++c.nodes_checked >= c.checks.settings.nodes_in_line && may_defer(c)) {
+    c.check_worker = CheckWorker::start(c.checks, c.ordered_messages);
+    if (!c.check_worker) c.checks.settings.nodes_in_line = UINT64_MAX;
+  }
+}
+
+void pass_messages(Conversion& c) {
+  OutputBuffer& staged = c.messages;
+  if (&staged == &c.ordered_messages || staged.bytes_taken() == 0) return;
+  if (c.check_worker) {
+    c.check_worker->pass_messages(staged.text());
+  } else {
+    c.ordered_messages.write(staged.text());
+  }
+  staged.clear();
+}
+
+void finish_checks(Conversion& c) {
+  pass_messages(c);
+  if (c.check_worker) c.check_worker->finish();
 }
 
 }  // namespace diagrix

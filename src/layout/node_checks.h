@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/output_buffer.h"
 #include "layout/node_fit.h"
 #include "layout/overlap_index.h"
 #include "measure/text_measure.h"
@@ -24,6 +25,10 @@ struct NodeCheckSettings {
   // Grow nodes whose text does not fit.
   bool fit = false;
   FontSize font_size = FontSize::Ten;
+  // Nodes checked in line before the checks move to a thread of their own
+  // (where the conversion stages its messages and --fit is off): a short
+  // chart starts no thread.
+  std::uint64_t nodes_in_line = 1024;
 };
 
 // The text of the node being drawn: read ahead for --fit, and measured
@@ -56,6 +61,28 @@ struct NodeChecks {
   std::uint64_t command_line = 0;
 };
 
+// A drawn node as the checks see it: its kind, the line of its command, its
+// top-left corner and its size.
+struct DrawnNode {
+  NodeKind kind = NodeKind::None;
+  std::uint64_t line = 0;
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+};
+
+// Starts a new node's text in the checks' own state.
+void start_node_text(NodeChecks& k);
+
+// Adds one row of node text (prefix, line and suffix) to the checks' state.
+void add_node_row(NodeChecks& k, std::string_view prefix, std::string_view line,
+                  std::string_view suffix);
+
+// Checks a drawn node against its text and the nodes before it, writing
+// the warnings to `messages`.
+void check_drawn_node(NodeChecks& k, const DrawnNode& node, OutputBuffer& messages);
+
 // Starts measuring a new node's text.
 void begin_node_text(Conversion& c);
 
@@ -70,7 +97,16 @@ void read_node_text_ahead(Conversion& c);
 void fit_node(Conversion& c, NodeKind kind, float& width, float& height);
 
 // Warns about a drawn node whose text does not fit or that overlaps an
-// earlier node; both go to the messages, with the node's line.
+// earlier node; both go to the messages, with the node's line, after the
+// messages the conversion wrote before it.
 void check_node(Conversion& c, NodeKind kind);
+
+// Sends the messages the conversion staged so far on to their place among
+// the checks' messages.
+void pass_messages(Conversion& c);
+
+// Passes the last staged messages and waits for every check handed over:
+// then all messages are written.
+void finish_checks(Conversion& c);
 
 }  // namespace diagrix

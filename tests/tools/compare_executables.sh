@@ -5,6 +5,8 @@
 # Environment:
 #   COMPARE_STDERR=no  compare standard output and exit status only (for a
 #                      change that adds or rewords messages)
+#   GENERATOR_ARGS=..  more arguments for the generator after the seed (for
+#                      long descriptions: "6000 whole")
 #   OLD_FILTER=CMD     a shell command the description passes through before
 #                      the old build reads it (for a change that gives some
 #                      lines a new meaning the old build can spell otherwise)
@@ -18,7 +20,8 @@ trap 'rm -rf "$work"' EXIT
 differ=0
 i=1
 while [ "$i" -le "$count" ]; do
-  "$gen" "$i" >"$work/in"
+  # shellcheck disable=SC2086
+  "$gen" "$i" ${GENERATOR_ARGS:-} >"$work/in"
   sh -c "$old_filter" <"$work/in" >"$work/old.in"
   "$old" "$@" "$work/old.in" >"$work/old.out" 2>"$work/old.err"; echo $? >>"$work/old.out"
   "$new" "$@" "$work/in" >"$work/new.out" 2>"$work/new.err"; echo $? >>"$work/new.out"

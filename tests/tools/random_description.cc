@@ -5,6 +5,7 @@
 // reproduced.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -95,8 +96,9 @@ std::string text_lines(Dice& d) {
   return s;
 }
 
-// One command line (with its text lines for a node).
-std::string command(Dice& d) {
+// One command line (with its text lines for a node); with `whole`, never a
+// line that ends the description.
+std::string command(Dice& d, bool whole) {
   static const char* nodes[] = {"Box", "Oval", "Tilt", "Text"};
   static const char* moves[] = {"Up", "Down", "Left", "Right"};
   static const char* odd_lines[] = {"box 1 2",       "Frobnicate", " Box",     "Rigth 2",
@@ -130,11 +132,13 @@ std::string command(Dice& d) {
     case 14:
       // Ends the description, so only now and then.
       if (d.percent(50)) return "Box\n";
+      if (whole) return "%comment\n";
       return d.percent(30)
                  ? "\n"
                  : odd_lines[d.below(sizeof odd_lines / sizeof *odd_lines)] + std::string("\n");
     case 15:
-      return d.percent(50) ? "Box\r\n  crlf\r\n" : text_lines(d);
+      // Text lines after a command that takes none end the description.
+      return d.percent(50) || whole ? "Box\r\n  crlf\r\n" : text_lines(d);
     case 16: {
       // Often after a turn, so that some targets lie ahead; mostly a known
       // name, sometimes none, another word or the name run on.
@@ -156,16 +160,19 @@ std::string command(Dice& d) {
 
 }  // namespace
 
-// Usage: diagrix_random_description SEED [COMMANDS]
+// Usage: diagrix_random_description SEED [COMMANDS [whole]]
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: diagrix_random_description SEED [COMMANDS]\n", stderr);
+    std::fputs("usage: diagrix_random_description SEED [COMMANDS [whole]]\n", stderr);
     return 1;
   }
   Dice d{std::mt19937_64(std::strtoull(argv[1], nullptr, 10))};
   int count = argc > 2 ? std::atoi(argv[2]) : 5 + d.below(40);
+  // "whole": every command is executed, none ends the description early (for
+  // long charts).
+  const bool whole = argc > 3 && std::strcmp(argv[3], "whole") == 0;
   std::string out;
-  for (int i = 0; i < count; ++i) out += command(d);
+  for (int i = 0; i < count; ++i) out += command(d, whole);
   if (d.percent(10) && !out.empty()) out.pop_back();  // no final newline
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
