@@ -31,7 +31,7 @@ constexpr double kFastLimit = 1e11;
 // exact whatever floating-point contraction the compiler is allowed. With
 // 10^4 = 2^4 * 625, a * 10^4 == mantissa * 625 * 2^-shift, and the product
 // of a 53-bit mantissa and 625 stays below 2^63.
-std::uint64_t scaled_ten_thousand(double a) {
+[[gnu::always_inline]] inline std::uint64_t scaled_ten_thousand(double a) {
   std::uint64_t bits;
   std::memcpy(&bits, &a, sizeof bits);
   auto biased = static_cast<int>(bits >> 52);
@@ -55,81 +55,89 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Number of decimal digits of `v`.
-int digit_count(std::uint32_t v) {
-  return v < 10            ? 1
-         : v < 100         ? 2
-         : v < 1000        ? 3
-         : v < 10000       ? 4
-         : v < 100000      ? 5
-         : v < 1000000     ? 6
-         : v < 10000000    ? 7
-         : v < 100000000   ? 8
-         : v < 1000000000u ? 9
-                           : 10;
+// Writes the two digits of `v` (0..99) at `at`.
+void put_pair(char* at, std::uint32_t v) {
+  std::memcpy(at, kDigitPairs + 2 * v, 2);
 }
 
-// Writes the decimal digits of `v` so that the last one ends before `end`.
-void put_digits_before(char* end, std::uint32_t v) {
-  char* d = end;
-  while (v >= 100) {
-    std::uint32_t pair = v % 100;
-    v /= 100;
-    d -= 2;
-    std::memcpy(d, kDigitPairs + 2 * pair, 2);
+// Writes `v` (0..9999) without leading zeros at `at`; returns its end.
+[[gnu::always_inline]] inline char* put_up_to_four(char* at, std::uint32_t v) {
+  if (v < 100) {
+    if (v < 10) {
+      *at = static_cast<char>('0' + v);
+      return at + 1;
+    }
+    put_pair(at, v);
+    return at + 2;
   }
-  if (v >= 10) {
-    std::memcpy(d - 2, kDigitPairs + 2 * v, 2);
+  const std::uint32_t high = v / 100;
+  if (high < 10) {
+    *at++ = static_cast<char>('0' + high);
   } else {
-    d[-1] = static_cast<char>('0' + v);
+    put_pair(at, high);
+    at += 2;
   }
+  put_pair(at, v - high * 100);
+  return at + 2;
 }
+
+// Writes the four digits of `v` (0..9999), leading zeros too, at `at`.
+void put_four(char* at, std::uint32_t v) {
+  const std::uint32_t high = v / 100;
+  put_pair(at, high);
+  put_pair(at + 2, v - high * 100);
+}
+
+// Writes `v` (below 10^12) without leading zeros at `at`; returns its end.
+[[gnu::always_inline]] inline char* put_whole(char* at, std::uint64_t v) {
+  if (v < 10000) return put_up_to_four(at, static_cast<std::uint32_t>(v));
+  if (v < 100000000) {
+    const auto high = static_cast<std::uint32_t>(v / 10000);
+    at = put_up_to_four(at, high);
+    put_four(at, static_cast<std::uint32_t>(v - std::uint64_t{high} * 10000));
+    return at + 4;
+  }
+  const auto high = static_cast<std::uint32_t>(v / 100000000);
+  const auto low = static_cast<std::uint32_t>(v - std::uint64_t{high} * 100000000);
+  at = put_up_to_four(at, high);
+  const std::uint32_t middle = low / 10000;
+  put_four(at, middle);
+  put_four(at + 4, low - middle * 10000);
+  return at + 8;
+}
+
+// The fraction of each multiple of 1/16, padded to eight bytes so that it
+// is copied in one piece.
+constexpr char kSixteenths[16][8] = {
+    ".0000", ".0625", ".1250", ".1875", ".2500", ".3125", ".3750", ".4375",
+    ".5000", ".5625", ".6250", ".6875", ".7500", ".8125", ".8750", ".9375",
+};
 
 }  // namespace
 
 std::size_t format_fixed4(double value, char* out) {
-  double a = std::fabs(value);
+  const double a = std::fabs(value);
   if (!(a < kFastLimit)) return format_general(value, 4, out);
-  std::uint64_t whole;
-  std::uint32_t frac;
-  // Multiples of 1/16, most of the layout's values, need no rounding: a * 16
-  // is exact, and so is its conversion when it is a whole number.
-  double sixteenths = a * 16.0;
-  auto k = static_cast<std::uint64_t>(sixteenths);
-  if (static_cast<double>(k) == sixteenths) {
-    whole = k >> 4;
-    frac = static_cast<std::uint32_t>(k & 15) * 625u;
-  } else {
-    std::uint64_t n = scaled_ten_thousand(a);
-    whole = n / 10000;
-    frac = static_cast<std::uint32_t>(n - whole * 10000);
-  }
-
   char* o = out;
   if (std::signbit(value)) *o++ = '-';
-  char* last;
-  if (whole < 1000000000u) {
-    auto small = static_cast<std::uint32_t>(whole);
-    last = o + digit_count(small);
-    put_digits_before(last, small);
-  } else {
-    // Eleven digits at most: the first one or two, then nine.
-    auto high = static_cast<std::uint32_t>(whole / 1000000000u);
-    auto low = static_cast<std::uint32_t>(whole - std::uint64_t{high} * 1000000000u);
-    char* middle = o + digit_count(high);
-    put_digits_before(middle, high);
-    last = middle + 9;
-    std::memset(middle, '0', 9);
-    put_digits_before(last, low);
+  // Multiples of 1/16, most of the layout's values, need no rounding: a * 16
+  // is exact, and so is its conversion when it is a whole number. (The
+  // eight bytes copied fit: `out` holds kNumberTextMax.)
+  // (Below 1.6e12, a * 16 converts as a signed number, in one instruction.)
+  const double sixteenths = a * 16.0;
+  const auto k = static_cast<std::int64_t>(sixteenths);
+  if (static_cast<double>(k) == sixteenths) {
+    o = put_whole(o, static_cast<std::uint64_t>(k) >> 4);
+    std::memcpy(o, kSixteenths[k & 15], 8);
+    return static_cast<std::size_t>(o + 5 - out);
   }
-  if (frac == 0) {
-    std::memcpy(last, ".0000", 5);
-  } else {
-    last[0] = '.';
-    std::memcpy(last + 1, kDigitPairs + 2 * (frac / 100), 2);
-    std::memcpy(last + 3, kDigitPairs + 2 * (frac % 100), 2);
-  }
-  return static_cast<std::size_t>(last + 5 - out);
+  // |value| in ten-thousandths, below 10^15: the whole part below 10^11.
+  const std::uint64_t n = scaled_ten_thousand(a);
+  const std::uint64_t whole = n / 10000;
+  o = put_whole(o, whole);
+  *o = '.';
+  put_four(o + 1, static_cast<std::uint32_t>(n - whole * 10000));
+  return static_cast<std::size_t>(o + 5 - out);
 }
 
 std::size_t format_fixed6(double value, char* out) {
