@@ -36,6 +36,18 @@ inline std::string spilling_description() {
   return text;
 }
 
+// A description whose picture (about 42 MB) is large enough to be copied
+// piece by piece with its write-out started beside the copy; in fewer nodes
+// than the overlap checks hold, so it gets no message.
+inline std::string large_description() {
+  const std::string line = "  a line of node text long enough to fill the picture with its bytes\n";
+  std::string node = "Box 30 5\n";
+  for (int i = 0; i < 5; ++i) node += line;
+  std::string text;
+  for (int i = 0; i < 90000; ++i) text += node;
+  return text;
+}
+
 // Shell words that set $as_user to a command running the rest as nobody
 // when the tests run as root, since permissions bind only an unprivileged
 // user; the scratch directory is opened to it.

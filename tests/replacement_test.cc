@@ -104,10 +104,24 @@ TEST_F(Replacement, DescriptionNamedAsItsOwnOutput) {
   EXPECT_EQ(file_text(path("in.flow")), kOneBox);
 }
 
+TEST_F(Replacement, LargePictureReplacesTheOldOneWhole) {
+  // Copied piece by piece, each piece's write-out started beside the next
+  // one's copy: the file put in place is the picture standard output gets.
+  write_file(path("big.flow"), large_description());
+  ProcessResult r =
+      run("\"$DIAGRIX\" big.flow > expected.tex && \"$DIAGRIX\" big.flow out.tex &&"
+          " cmp expected.tex out.tex && [ \"$(wc -c < out.tex)\" -gt 41943040 ]");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(listing(), "big.flow expected.tex in.flow out.tex tmp ");
+  EXPECT_EQ(tmpdir_listing(), "");
+}
+
 TEST_F(Replacement, FullFileSystemKeepsTheOldPicture) {
   if (!have_mount_namespaces()) return;
-  // A picture from memory, and one from the intermediate file.
-  for (const std::string& description : {long_description(), spilling_description()}) {
+  // A picture from memory, one from the intermediate file, and one copied
+  // piece by piece with its write-out started beside the copy.
+  for (const std::string& description :
+       {long_description(), spilling_description(), large_description()}) {
     SCOPED_TRACE(description.size());
     write_file(path("big.flow"), description);
     // The private $TMPDIR has room; the picture's own directory has not.

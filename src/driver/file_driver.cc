@@ -14,6 +14,7 @@
 
 #include "driver/conversion.h"
 #include "driver/descriptors.h"
+#include "driver/early_writeback.h"
 #include "driver/log_file.h"
 #include "driver/messages.h"
 #include "driver/options.h"
@@ -228,11 +229,16 @@ void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& re
   }
 }
 
+// Bytes of a large body copied at a time while the output's write-out is
+// started beside the copy.
+constexpr std::size_t kWritebackPiece = std::size_t{16} << 20;
+
 // Writes the chart onto `out_fd`: the writer's prologue, the body (from
 // memory, or the intermediate file's bytes from its start, copied inside the
-// kernel where it can), the writer's epilogue.
+// kernel where it can), the writer's epilogue. `replaces`: the file is a
+// temporary that will be put in place over the old output.
 EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer& writer,
-                      const ChartSummary& chart) {
+                      const ChartSummary& chart, bool replaces) {
   EmitResult result;
   OutputBuffer out(out_fd, kBlock);
   writer.write_prologue(out, chart);
@@ -244,10 +250,21 @@ EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer&
     return result;
   }
   out.flush();
+  // A body large enough to cost time when the file is put in place is
+  // copied a piece at a time, each piece's write-out started beside the
+  // next one's copy.
+  std::optional<EarlyWriteback> writeback;
+  if (replaces && body.bytes_taken() >= 2 * kWritebackPiece) {
+    writeback.emplace(out_fd, static_cast<off_t>(out.bytes_taken()));
+  }
+  const std::size_t piece = writeback ? kWritebackPiece : std::size_t{1} << 30;
   off_t offset = 0;
   while (out.error() == 0) {
-    ssize_t n = ::sendfile(out_fd, body_fd, &offset, 1 << 30);
-    if (n > 0) continue;
+    ssize_t n = ::sendfile(out_fd, body_fd, &offset, piece);
+    if (n > 0) {
+      if (writeback) writeback->written_up_to(static_cast<off_t>(out.bytes_taken()) + offset);
+      continue;
+    }
     // End of the file, or a failure to sort out (or retry) block by block.
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) copy_by_blocks(body_fd, offset, out, result);
@@ -263,8 +280,8 @@ EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer&
 // Writes the chart and puts the output file in place; on any failure the
 // old output file stays as it was.
 bool write_chart(ProgramRun& run) {
-  EmitResult emitted =
-      emit_chart(*run.statements, run.body.get(), run.output.fd, *run.writer, run.chart);
+  EmitResult emitted = emit_chart(*run.statements, run.body.get(), run.output.fd, *run.writer,
+                                  run.chart, !run.output.temporary_path.empty());
   int output_error = emitted.output_error;
   if (emitted.body_error == 0 && output_error == 0) output_error = commit_output(run.output);
   if (emitted.body_error == 0 && output_error == 0) return true;
