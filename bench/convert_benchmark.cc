@@ -15,7 +15,8 @@ namespace {
 
 // Converts a description of range(0) commands of `workload` in `format`,
 // with the body drained to /dev/null as the executable drains it to a file,
-// and with the checks the executable makes with the format's defaults.
+// and with the checks the executable makes with the format's defaults (on
+// their own thread past the first nodes, as there).
 void convert_workload(benchmark::State& state, diagrix_bench::Workload workload,
                       diagrix::OutputFormat format) {
   std::string description;
@@ -26,9 +27,9 @@ void convert_workload(benchmark::State& state, diagrix_bench::Workload workload,
   options.format = format;
   for (auto _ : state) {
     diagrix::OutputBuffer body(null_fd, 1 << 16);
-    diagrix::OutputBuffer messages;
-    auto writer = diagrix::make_writer(format, body, messages, diagrix::writer_options(options));
-    diagrix::Conversion c(*writer, messages);
+    diagrix::OutputBuffer messages, staged;
+    auto writer = diagrix::make_writer(format, body, staged, diagrix::writer_options(options));
+    diagrix::Conversion c(*writer, staged, messages);
     c.checks.settings = diagrix::node_check_settings(options);
     diagrix::reader_from_text(c.reader, description);
     c.reader.hashing = diagrix::needs_description_hash(format);

@@ -1,6 +1,8 @@
 #include "driver/file_driver.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "driver/conversion.h"
 #include "driver/descriptors.h"
@@ -277,11 +281,46 @@ EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer&
   return result;
 }
 
+// Closes a file on a thread of its own, done by the time this is destroyed:
+// closing a large intermediate file frees its pages, which takes a while and
+// can go on while the output is put in place. Closed at once when no thread
+// can be started.
+class ClosingAside {
+ public:
+  explicit ClosingAside(FileDescriptor& file) : file_(file) {
+    try {
+      thread_ = std::thread([this] {
+        // Signals are the main thread's to handle.
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        file_.reset();
+      });
+    } catch (const std::system_error&) {
+      file_.reset();
+    }
+  }
+  ClosingAside(const ClosingAside&) = delete;
+  ClosingAside& operator=(const ClosingAside&) = delete;
+  ~ClosingAside() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  FileDescriptor& file_;
+  std::thread thread_;
+};
+
 // Writes the chart and puts the output file in place; on any failure the
 // old output file stays as it was.
 bool write_chart(ProgramRun& run) {
   EmitResult emitted = emit_chart(*run.statements, run.body.get(), run.output.fd, *run.writer,
                                   run.chart, !run.output.temporary_path.empty());
+  // The intermediate file is read; only a large one is worth a thread.
+  std::optional<ClosingAside> closing;
+  if (run.body.get() >= 0 && run.statements->bytes_taken() >= 2 * kWritebackPiece) {
+    closing.emplace(run.body);
+  }
   int output_error = emitted.output_error;
   if (emitted.body_error == 0 && output_error == 0) output_error = commit_output(run.output);
   if (emitted.body_error == 0 && output_error == 0) return true;
