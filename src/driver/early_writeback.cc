@@ -1,10 +1,10 @@
 #include "driver/early_writeback.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <system_error>
+
+#include "base/helper_threads.h"
 
 namespace diagrix {
 
@@ -37,11 +37,7 @@ void EarlyWriteback::written_up_to(off_t end) {
 }
 
 void EarlyWriteback::run() {
-  // Signals are the main thread's to handle: its handlers remove the
-  // output's temporary file.
-  sigset_t all;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  leave_signals_to_main_thread();
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return written_ > started_ || stopping_; });

@@ -1,8 +1,6 @@
 #include "driver/file_driver.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/helper_threads.h"
 #include "driver/conversion.h"
 #include "driver/descriptors.h"
 #include "driver/early_writeback.h"
@@ -290,10 +289,7 @@ class ClosingAside {
   explicit ClosingAside(FileDescriptor& file) : file_(file) {
     try {
       thread_ = std::thread([this] {
-        // Signals are the main thread's to handle.
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        leave_signals_to_main_thread();
         file_.reset();
       });
     } catch (const std::system_error&) {

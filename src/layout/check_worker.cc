@@ -1,13 +1,12 @@
 #include "layout/check_worker.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
 #include <utility>
+
+#include "base/helper_threads.h"
 
 namespace diagrix {
 namespace {
@@ -63,11 +62,7 @@ CheckWorker::~CheckWorker() {
 }
 
 void CheckWorker::run() {
-  // Signals are the main thread's to handle: its handlers remove the
-  // output's temporary file.
-  sigset_t all;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  leave_signals_to_main_thread();
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return handed_full_ || stopping_; });

@@ -1,10 +1,9 @@
 #include "reader/block_hasher.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <cstring>
 #include <system_error>
+
+#include "base/helper_threads.h"
 
 namespace diagrix {
 
@@ -38,11 +37,7 @@ bool BlockHasher::start() {
 }
 
 void BlockHasher::run() {
-  // Signals are the main thread's to handle: its handlers remove the
-  // output's temporary file.
-  sigset_t all;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  leave_signals_to_main_thread();
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return slot_full_ || stopping_; });
