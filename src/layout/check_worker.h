@@ -27,6 +27,7 @@ class CheckWorker {
   // finished, only the thread writes to `messages`.
   static std::unique_ptr<CheckWorker> start(NodeChecks& checks, OutputBuffer& messages);
 
+  // Holds `checks` and their messages' buffer; the thread comes from start.
   CheckWorker(NodeChecks&& checks, OutputBuffer& messages);
   CheckWorker(const CheckWorker&) = delete;
   CheckWorker& operator=(const CheckWorker&) = delete;

@@ -37,6 +37,7 @@ void write_needed(OutputBuffer& out, double value) {
   out.write(std::string_view(text, n - 3));
 }
 
+// The start of a check's warning about the node of line `line`.
 void write_line_start(OutputBuffer& out, std::uint64_t line) {
   out.write("diagrix warning : line ");
   out.write_unsigned(line);
@@ -73,6 +74,7 @@ UnitSize measured_text(NodeChecks& k) {
   return padded_text_block(stack_extent(k.text.stack), k.settings.unit_pt);
 }
 
+// Warns when the node's text does not fit its shape.
 void check_text(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   if (k.settings.unit_pt <= 0 || k.text.row_count == 0) return;
   const UnitSize node{n.width, n.height};
@@ -94,6 +96,7 @@ void check_text(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   out.write("\n");
 }
 
+// Warns when the node overlaps an earlier one, and when the index stops.
 void check_overlap(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   const double x = n.x, y = n.y;
   const NodeBounds bounds{x, y - n.height, x + n.width, y};
