@@ -30,30 +30,30 @@ void decision_command(long i, std::string& out) {
 void text_command(long i, std::string& out) {
   static const char* const kCycle[8] = {
       "TxtPos [l] [c] \\small{ }\n",
-      "Box 10 4\n"
-      "  Read the customer record from the archive\n"
-      "  and compare it with the incoming request\n"
+      "Box 12 4\n"
+      "  Read the customer record from the archive server\n"
+      "  and compare every field with the incoming request\n"
       "  before anything is written back to disk\n",
-      "Choice accept reject . later 15 9\n"
+      "Choice accept reject . later 22 11\n"
       "  Does the request match the stored record\n"
-      "  in every field that the policy names?\n"
-      "  (dates, amounts and account holders)\n"
-      "  or only in some of them\n",
-      "Oval 14 4\n"
-      "  Notify the account holder by mail and phone\n"
-      "  with the summary of what has been changed\n"
+      "  in every field that the policy names, including\n"
+      "  the dates, amounts and account holders,\n"
+      "  or only in some of them, and which ones?\n",
+      "Oval 16 4\n"
+      "  Notify the account holder by mail and by phone\n"
+      "  with a summary of everything that has been changed since\n"
       "  and a link to the full audit record online\n",
-      "Tilt 10 5\n"
-      "  Write the merged record and its checksum to\n"
-      "  the archive, then to the replica in the\n"
-      "  second data centre for safe keeping today\n"
-      "  and finally mark the request as completed\n"
-      "  in the queue so nobody processes it again\n",
+      "Tilt 14 5\n"
+      "  Write the merged record and its checksum to the archive,\n"
+      "  then to the replica in the second data centre\n"
+      "  for safe keeping until the nightly backup has run,\n"
+      "  and finally mark the request as completed in the queue\n"
+      "  so that nobody takes it again.\n",
       "TxtPos [c] [c] \\textit{ }\n",
-      "Text 10 4\n"
-      "  Hand the case to a person for a closer look\n"
-      "  when any of the automatic checks has failed\n"
-      "  or the amount is above the daily limit set\n",
+      "Text 12 3\n"
+      "  Hand the case to a person for a closer look whenever any\n"
+      "  of the automatic checks has failed, or when the amount is\n"
+      "  above the daily limit that the policy sets for this account.\n",
       "Down 1\n",
   };
   out += kCycle[i % 8];

@@ -14,8 +14,9 @@ enum class Workload {
   // A chain of boxes where every fifth node is a decision whose side branch
   // goes right to a box and comes back into the chain below it.
   Decisions,
-  // Nodes with three to five text lines of 30 to 60 characters, a TxtPos
-  // prefix and suffix, and a few labels.
+  // Nodes with three to five text lines of 30 to 60 characters, each node
+  // sized to hold its text at the default unit, a TxtPos prefix and suffix,
+  // and a few labels.
   TextHeavy,
 };
 
