@@ -1,6 +1,8 @@
 // Where the SVG writer sets node text lines and labels.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "writers/svg/markup.h"
@@ -86,6 +88,65 @@ TEST(TextExtent, ALineReadAfterOthersIsReadAsOnItsOwn) {
       EXPECT_EQ(a.end - text_start, alone.runs[i].end);
       EXPECT_EQ(a.style, alone.runs[i].style);
       EXPECT_EQ(a.plain_ascii, alone.runs[i].plain_ascii);
+    }
+  }
+}
+
+// Long lines of words with blanks of one to three bytes between them, and
+// now and then a token with a rule of its own, so that every kind of byte
+// falls at every place in the stretches of plain text read in one piece:
+// what is shown is the words one space apart, the estimate is that of what
+// is shown, and a run is marked plain only when it is.
+TEST(TextExtent, LongLinesShowTheirWordsOneSpaceApart) {
+  struct Token {
+    const char* source;
+    const char* shown;  // empty: shows nothing, a blank on each side
+  };
+  const Token kTokens[] = {
+      {"word", "word"},
+      {"x", "x"},
+      {"interchangeable", "interchangeable"},
+      {"ab", "ab"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"a<b", "a<b"},
+      {"\\%", "%"},
+      {"{", ""},
+      {"}", ""},
+      {"5-6", "5-6"},
+      {"n~m", "n\xC2\xA0m"},
+      {"\\,", ""},
+  };
+  const char* const kBlanks[] = {" ", "  ", "   ", "\t", " \t "};
+  std::mt19937 random(16);
+  for (int line = 0; line < 2000; ++line) {
+    std::string source;
+    std::string expected;
+    const int tokens = 1 + static_cast<int>(random() % 24);
+    for (int t = 0; t < tokens; ++t) {
+      if (t > 0 || random() % 4 == 0) source += kBlanks[random() % std::size(kBlanks)];
+      // Plain words most of the time, so that long stretches come about.
+      const Token& token =
+          random() % 3 != 0 ? kTokens[random() % 4] : kTokens[random() % std::size(kTokens)];
+      source += token.source;
+      if (*token.shown != '\0') {
+        if (!expected.empty()) expected += ' ';
+        expected += token.shown;
+      }
+    }
+    if (random() % 4 == 0) source += kBlanks[random() % std::size(kBlanks)];
+    SCOPED_TRACE(source);
+    ShownText shown;
+    const LineExtent read = show_markup(source, shown);
+    EXPECT_EQ(shown.text, expected);
+    const LineExtent after = estimate_extent(shown);
+    EXPECT_EQ(read.width, after.width);
+    EXPECT_EQ(read.height, after.height);
+    EXPECT_EQ(read.depth, after.depth);
+    for (const TextRun& run : shown.runs) {
+      const std::string_view piece(shown.text.data() + run.begin, run.end - run.begin);
+      if (run.plain_ascii) {
+        EXPECT_EQ(piece.find_first_of("<\xC3\xC2"), std::string_view::npos);
+      }
     }
   }
 }

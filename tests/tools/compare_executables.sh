@@ -21,7 +21,10 @@ differ=0
 i=1
 while [ "$i" -le "$count" ]; do
   # shellcheck disable=SC2086
-  "$gen" "$i" ${GENERATOR_ARGS:-} >"$work/in"
+  if ! "$gen" "$i" ${GENERATOR_ARGS:-} >"$work/in"; then
+    echo "the generator failed on seed $i"
+    exit 2
+  fi
   sh -c "$old_filter" <"$work/in" >"$work/old.in"
   "$old" "$@" "$work/old.in" >"$work/old.out" 2>"$work/old.err"; echo $? >>"$work/old.out"
   "$new" "$@" "$work/in" >"$work/new.out" 2>"$work/new.err"; echo $? >>"$work/new.out"
