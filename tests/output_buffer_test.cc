@@ -1,6 +1,7 @@
 // The byte sink every writer and message goes through.
 #include "base/output_buffer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -103,26 +104,82 @@ TEST(OutputBuffer, SpillsIntoAFileOnlyWhenItOutgrowsItsMemory) {
   std::fclose(file);
 }
 
+// With its blocks written on a helper thread or not, the same bytes.
 TEST(OutputBuffer, DrainsThroughTheSmallerBufferOnceItSpills) {
-  std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  OutputBuffer out(200, SpillFile{spill_to, file, 64});
-  out.write(std::string(150, 'a'));
-  // Past the memory: the 150 bytes go out, then pieces of every size
-  // through the 64-byte drain buffer, around it, and into a reserved run
-  // larger than it.
-  out.write(std::string(60, 'b'));
-  out.write(std::string(10, 'c'));
-  out.write(std::string(300, 'd'));
-  char* at = out.reserve(100);
-  std::memset(at, 'e', 100);
-  out.commit(at + 100);
-  out.write_fixed4(-1.25);
-  EXPECT_TRUE(out.flush());
-  EXPECT_EQ(contents_of(fileno(file)), std::string(150, 'a') + std::string(60, 'b') +
-                                           std::string(10, 'c') + std::string(300, 'd') +
-                                           std::string(100, 'e') + "-1.2500");
-  std::fclose(file);
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "written on a helper thread" : "written in line");
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    OutputBuffer out(200, SpillFile{spill_to, file, 64, background});
+    std::string expected;
+    // Appends `n` bytes of `c`, written or put into reserved room.
+    auto add = [&](std::size_t n, char c, bool reserved) {
+      if (reserved) {
+        char* at = out.reserve(n);
+        std::memset(at, c, n);
+        out.commit(at + n);
+      } else {
+        out.write(std::string(n, c));
+      }
+      expected.append(n, c);
+    };
+    add(150, 'a', false);
+    // Past the memory: the 150 bytes go out, then pieces of every size
+    // through the 64-byte drain buffer, around it, and into reserved runs
+    // larger than it (which grow the buffer filling, while the other one
+    // keeps its size).
+    add(60, 'b', false);
+    add(10, 'c', false);
+    add(300, 'd', false);
+    add(100, 'e', true);
+    for (std::size_t i = 0; i < 120; ++i) {
+      add(1 + i * 7 % 130, static_cast<char>('f' + i % 20), i % 3 == 0);
+    }
+    out.write_fixed4(-1.25);
+    expected += "-1.2500";
+    EXPECT_TRUE(out.flush());
+    EXPECT_EQ(out.writes_started() != 0, background);
+    EXPECT_EQ(out.bytes_taken(), expected.size());
+    EXPECT_EQ(contents_of(fileno(file)), expected);
+    std::fclose(file);
+  }
+}
+
+// A block that fails on the helper thread is the error once the buffer
+// waits for it; nothing after it is written.
+TEST(OutputBuffer, AWriteThatFailsOnTheHelperThreadIsTheErrorOnceSettled) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  // The memory's first drain is written in line; /dev/full takes nothing, so
+  // it goes to a file, and the helper thread's blocks to /dev/full.
+  struct Files {
+    std::FILE* first;
+    int full;
+    int calls = 0;
+  } files{std::tmpfile(), full};
+  ASSERT_NE(files.first, nullptr);
+  auto create = [](void* context) {
+    Files& f = *static_cast<Files*>(context);
+    ++f.calls;
+    return fileno(f.first);
+  };
+  {
+    OutputBuffer out(100, SpillFile{create, &files, 64, true});
+    out.write(std::string(150, 'a'));
+    EXPECT_EQ(out.error(), 0);
+    // From now on the blocks go where /dev/full is.
+    ASSERT_EQ(dup2(full, fileno(files.first)), fileno(files.first));
+    out.write(std::string(64, 'b'));
+    out.write(std::string(64, 'c'));
+    EXPECT_FALSE(out.settle());
+    EXPECT_EQ(out.error(), ENOSPC);
+    out.write("dropped");
+    EXPECT_FALSE(out.flush());
+    EXPECT_EQ(out.error(), ENOSPC);
+  }
+  EXPECT_EQ(files.calls, 1);
+  std::fclose(files.first);
+  close(full);
 }
 
 TEST(OutputBuffer, SpillFileThatCannotBeMadeIsTheError) {

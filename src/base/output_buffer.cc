@@ -35,6 +35,8 @@ void OutputBuffer::spill_if_due() {
 
 void OutputBuffer::write_fd(const char* data, std::size_t n) {
   drained_ += n;
+  // Bytes written here follow those of the helper thread.
+  if (!settle()) return;
   while (n > 0 && error_ == 0) {
     ssize_t w = ::write(fd_, data, n);
     if (w < 0) {
@@ -53,6 +55,19 @@ void OutputBuffer::write_fd(const char* data, std::size_t n) {
 }
 
 void OutputBuffer::drain_pending() {
+  if (background_) {
+    drained_ += len_;
+    if (error_ == 0 && len_ > 0) {
+      error_ = background_->hand_over(buf_.get(), len_);
+      // The block handed over is written while the other buffer fills.
+      if (error_ == 0) {
+        std::swap(buf_, writing_);
+        std::swap(cap_, writing_cap_);
+      }
+    }
+    len_ = 0;
+    return;
+  }
   if (error_ == 0) write_fd(buf_.get(), len_);
   len_ = 0;
   const std::size_t drain = std::max(spill_.drain_capacity, kMinimumCapacity);
@@ -62,6 +77,19 @@ void OutputBuffer::drain_pending() {
     buf_.reset(new char[drain]);
     cap_ = drain;
   }
+  if (spill_.background && error_ == 0) {
+    background_ = BackgroundWrites::start(fd_);
+    // Without a thread every block is written here.
+    if (background_) {
+      writing_.reset(new char[cap_]);
+      writing_cap_ = cap_;
+    }
+  }
+}
+
+bool OutputBuffer::settle() {
+  if (background_ && error_ == 0) error_ = background_->wait_for_all();
+  return error_ == 0;
 }
 
 void OutputBuffer::make_room(std::size_t n) {
@@ -123,7 +151,7 @@ void OutputBuffer::write_signed_slow(std::int64_t value) {
 
 bool OutputBuffer::flush() {
   if (drains_) drain_pending();
-  return error_ == 0;
+  return settle();
 }
 
 }  // namespace diagrix

@@ -160,8 +160,8 @@ int create_intermediate_file(void* context) {
 bool convert_description(ProgramRun& run) {
   const ProgramOptions& o = run.options;
   ConversionOptions options{o.format, o.unit_points, o.fit, o.font_size};
-  OutputBuffer& statements =
-      run.statements.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run, kDrainBuffer});
+  OutputBuffer& statements = run.statements.emplace(
+      kMemoryBody, SpillFile{create_intermediate_file, &run, kDrainBuffer, true});
   run.writer =
       make_writer(options.format, statements, run.staged_messages, writer_options(options));
   Conversion c(*run.writer, run.staged_messages, run.messages.buffer());

@@ -12,7 +12,13 @@ namespace diagrix {
 namespace {
 
 // What a record in a block holds.
-enum class Step : std::uint8_t { StartText, Row, Node, Messages };
+enum class Step : std::uint8_t { StartText, Row, Node, Messages, WriteBegun };
+
+// What a WriteBegun record holds after its step.
+struct WriteBegun {
+  BackgroundWrites* writes;
+  std::uint64_t count;
+};
 
 // Bytes of a record's step and length.
 constexpr std::size_t kHeadBytes = 1 + sizeof(std::uint32_t);
@@ -78,8 +84,15 @@ void CheckWorker::run() {
 
 void CheckWorker::run_block(const char* data, std::size_t n) {
   const char* const end = data + n;
-  for (const char* p = data; p != end;) {
+  for (const char* p = data; p != end && !stopped_;) {
     const auto step = static_cast<Step>(*p);
+    if (step == Step::WriteBegun) {
+      WriteBegun begun;
+      std::memcpy(&begun, p + 1, sizeof begun);
+      stopped_ = begun.writes->wait_for(begun.count) != 0;
+      p += 1 + sizeof begun;
+      continue;
+    }
     if (step == Step::StartText) {
       start_node_text(checks_);
       ++p;
@@ -140,7 +153,7 @@ void CheckWorker::add_row(std::string_view prefix, std::string_view line, std::s
     // A row longer than a block is added here, once the thread is idle
     // (it is waiting for the next block and touches nothing).
     finish();
-    add_node_row(checks_, prefix, line, suffix);
+    if (!stopped_) add_node_row(checks_, prefix, line, suffix);
     return;
   }
   char* at = put_head(record(kHeadBytes + n), Step::Row, n);
@@ -151,6 +164,13 @@ void CheckWorker::check(const DrawnNode& node) {
   char* at = record(1 + sizeof node);
   *at = static_cast<char>(Step::Node);
   std::memcpy(at + 1, &node, sizeof node);
+}
+
+void CheckWorker::stop_if_write_fails(BackgroundWrites& writes, std::uint64_t count) {
+  const WriteBegun begun{&writes, count};
+  char* at = record(1 + sizeof begun);
+  *at = static_cast<char>(Step::WriteBegun);
+  std::memcpy(at + 1, &begun, sizeof begun);
 }
 
 void CheckWorker::pass_messages(std::string_view text) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "base/background_writes.h"
 #include "base/output_buffer.h"
 #include "layout/node_checks.h"
 
@@ -42,6 +43,11 @@ class CheckWorker {
   void check(const DrawnNode& node);
   // Messages the conversion wrote since its last step.
   void pass_messages(std::string_view text);
+  // The steps handed over so far hold everything up to the end of a
+  // command during which the write of block `count` of `writes` began: if
+  // that write fails, the checks stop here, and no later step, check or
+  // message takes effect.
+  void stop_if_write_fails(BackgroundWrites& writes, std::uint64_t count);
   // Waits until every step handed over is done.
   void finish();
 
@@ -58,9 +64,11 @@ class CheckWorker {
   // Hands the block being filled over, once the thread has taken the last.
   void hand_over();
 
-  // The thread's: the checks and where their messages go.
+  // The thread's: the checks and where their messages go, and whether a
+  // failed write stopped them.
   NodeChecks checks_;
   OutputBuffer& messages_;
+  bool stopped_ = false;
   // The conversion's: the block being filled, on a cache line of its own,
   // so the thread's work never takes it away from the conversion.
   alignas(64) std::unique_ptr<char[]> filling_;

@@ -71,11 +71,28 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
 
 namespace {
 
+// Called between two commands. A block of `body` whose write began during
+// the command just done stops the conversion after that command if the
+// write fails. Checks in line wait for the write here; checks on their own
+// thread go on, and stop where the write began once they learn it failed,
+// so that no message of a later command ever shows.
+void settle_writes_begun(Conversion& c, OutputBuffer& body) {
+  const std::uint64_t begun = body.writes_started();
+  if (begun == c.writes_begun) return;
+  c.writes_begun = begun;
+  if (c.check_worker) {
+    c.check_worker->stop_if_write_fails(*body.background_writes(), begun);
+  } else {
+    body.settle();
+  }
+}
+
 // Reads and executes commands until the description ends or a write to
 // `body` fails.
-RunStatus run_commands(Conversion& c, const OutputBuffer& body) {
+RunStatus run_commands(Conversion& c, OutputBuffer& body) {
   read_next_line(c.reader);
   for (;;) {
+    settle_writes_begun(c, body);
     if (body.error() != 0) return RunStatus::WriteFailed;
     std::string_view args;
     Lookup line = lookup_command(kCommandTable, c.reader, args);
@@ -98,14 +115,15 @@ RunStatus run_commands(Conversion& c, const OutputBuffer& body) {
     // Staged messages are passed on command by command, so they never pile up.
     pass_messages(c);
   }
+  // A write that began before the last command failed first.
+  if (!body.settle()) return RunStatus::WriteFailed;
   if (c.reader.error != 0) return RunStatus::ReadFailed;
-  if (body.error() != 0) return RunStatus::WriteFailed;
   return RunStatus::Complete;
 }
 
 }  // namespace
 
-RunStatus run_description(Conversion& c, const OutputBuffer& body) {
+RunStatus run_description(Conversion& c, OutputBuffer& body) {
   const RunStatus status = run_commands(c, body);
   finish_checks(c);
   return status;

@@ -52,6 +52,9 @@ struct Conversion {
   std::uint64_t nodes_checked = 0;
   // The checks once they run on a thread of their own.
   std::unique_ptr<CheckWorker> check_worker;
+  // Blocks of the body whose writes had begun on a helper thread at the
+  // last command's start.
+  std::uint64_t writes_begun = 0;
 };
 
 // How reading and executing a description ended.
@@ -71,6 +74,6 @@ void execute_command(Conversion& c, std::size_t row, std::string_view args);
 
 // Reads the first line, then looks up and executes commands until the
 // description ends or a write to `body` (where the drawing goes) fails.
-RunStatus run_description(Conversion& c, const OutputBuffer& body);
+RunStatus run_description(Conversion& c, OutputBuffer& body);
 
 }  // namespace diagrix
