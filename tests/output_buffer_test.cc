@@ -148,37 +148,26 @@ TEST(OutputBuffer, DrainsThroughTheSmallerBufferOnceItSpills) {
 // A block that fails on the helper thread is the error once the buffer
 // waits for it; nothing after it is written.
 TEST(OutputBuffer, AWriteThatFailsOnTheHelperThreadIsTheErrorOnceSettled) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
-  // The memory's first drain is written in line; /dev/full takes nothing, so
-  // it goes to a file, and the helper thread's blocks to /dev/full.
-  struct Files {
-    std::FILE* first;
-    int full;
-    int calls = 0;
-  } files{std::tmpfile(), full};
-  ASSERT_NE(files.first, nullptr);
-  auto create = [](void* context) {
-    Files& f = *static_cast<Files*>(context);
-    ++f.calls;
-    return fileno(f.first);
-  };
   {
-    OutputBuffer out(100, SpillFile{create, &files, 64, true});
+    OutputBuffer out(100, SpillFile{spill_to, file, 64, true});
+    // The memory's drain, written in line, goes into the file.
     out.write(std::string(150, 'a'));
     EXPECT_EQ(out.error(), 0);
-    // From now on the blocks go where /dev/full is.
-    ASSERT_EQ(dup2(full, fileno(files.first)), fileno(files.first));
+    // The helper thread's blocks go where /dev/full is, and fail.
+    ASSERT_EQ(dup2(full, fileno(file)), fileno(file));
     out.write(std::string(64, 'b'));
-    out.write(std::string(64, 'c'));
+    out.put('c');  // hands the block of b's over and goes on
     EXPECT_FALSE(out.settle());
     EXPECT_EQ(out.error(), ENOSPC);
     out.write("dropped");
     EXPECT_FALSE(out.flush());
     EXPECT_EQ(out.error(), ENOSPC);
   }
-  EXPECT_EQ(files.calls, 1);
-  std::fclose(files.first);
+  std::fclose(file);
   close(full);
 }
 

@@ -236,6 +236,10 @@ void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& re
 // started beside the copy.
 constexpr std::size_t kWritebackPiece = std::size_t{16} << 20;
 
+// A body from this size on is large enough for the helper threads that
+// put the output in place sooner: the early write-out and the closing aside.
+constexpr std::uint64_t kLargeBody = 2 * kWritebackPiece;
+
 // Writes the chart onto `out_fd`: the writer's prologue, the body (from
 // memory, or the intermediate file's bytes from its start, copied inside the
 // kernel where it can), the writer's epilogue. `replaces`: the file is a
@@ -257,7 +261,7 @@ EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer&
   // copied a piece at a time, each piece's write-out started beside the
   // next one's copy.
   std::optional<EarlyWriteback> writeback;
-  if (replaces && body.bytes_taken() >= 2 * kWritebackPiece) {
+  if (replaces && body.bytes_taken() >= kLargeBody) {
     writeback.emplace(out_fd, static_cast<off_t>(out.bytes_taken()));
   }
   const std::size_t piece = writeback ? kWritebackPiece : std::size_t{1} << 30;
@@ -314,7 +318,7 @@ bool write_chart(ProgramRun& run) {
                                   run.chart, !run.output.temporary_path.empty());
   // The intermediate file is read; only a large one is worth a thread.
   std::optional<ClosingAside> closing;
-  if (run.body.get() >= 0 && run.statements->bytes_taken() >= 2 * kWritebackPiece) {
+  if (run.body.get() >= 0 && run.statements->bytes_taken() >= kLargeBody) {
     closing.emplace(run.body);
   }
   int output_error = emitted.output_error;
