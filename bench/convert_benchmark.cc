@@ -27,9 +27,9 @@ void convert_workload(benchmark::State& state, diagrix_bench::Workload workload,
   options.format = format;
   for (auto _ : state) {
     diagrix::OutputBuffer body(null_fd, 1 << 16);
-    diagrix::OutputBuffer messages, staged;
-    auto writer = diagrix::make_writer(format, body, staged, diagrix::writer_options(options));
-    diagrix::Conversion c(*writer, staged, messages);
+    diagrix::OutputBuffer messages;
+    auto writer = diagrix::make_writer(format, body, messages, diagrix::writer_options(options));
+    diagrix::Conversion c(*writer, messages);
     c.checks.settings = diagrix::node_check_settings(options);
     diagrix::reader_from_text(c.reader, description);
     c.reader.hashing = diagrix::needs_description_hash(format);

@@ -81,9 +81,8 @@ long allocations_converting(const std::string& description) {
   {
     OutputBuffer statements(out, 1 << 16);
     OutputBuffer messages(out, 1 << 12);
-    OutputBuffer staged;
-    PictureWriter writer(statements, staged);
-    Conversion c(writer, staged, messages);
+    PictureWriter writer(statements, messages);
+    Conversion c(writer, messages);
     reader_from_fd(c.reader, in);
     EXPECT_EQ(run_description(c, statements), RunStatus::Complete);
     statements.flush();

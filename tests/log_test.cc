@@ -55,6 +55,26 @@ TEST_F(Log, HoldsStandardErrorThenTheExitStatus) {
   }
 }
 
+TEST_F(Log, IsWrittenAsTheRunGoes) {
+  // 300,000 error lines, about 10 MB of messages: held back for the log
+  // they would show in the peak memory.
+  std::string description;
+  for (int i = 0; i < 300000; ++i) description += "ToTag\n";
+  write_file(path("many.flow"), description);
+  const DirectResult without =
+      run_direct({"many.flow", "out.tex"}, "/dev/null", path("stdout"), 60);
+  const DirectResult with =
+      run_direct({"--log=run.log", "many.flow", "out.tex"}, "/dev/null", path("stdout"), 60);
+  EXPECT_EQ(without.exit_code, 2);
+  EXPECT_EQ(with.exit_code, 2);
+  EXPECT_GT(with.err.size(), 9000000u);
+  EXPECT_EQ(with.err, without.err);
+  EXPECT_EQ(file_text(path("run.log")), with.err + "exit 2\n");
+#ifndef DIAGRIX_SANITIZED
+  EXPECT_LT(with.peak_rss_kb, without.peak_rss_kb + 1024);
+#endif
+}
+
 TEST_F(Log, GetsTheMessagesEvenWithStandardErrorClosed) {
   write_file(path("bad.flow"), "ToTag\n");
   ProcessResult r = run("\"$DIAGRIX\" --log=run.log bad.flow 2>&-");

@@ -104,64 +104,57 @@ TEST(OutputBuffer, SpillsIntoAFileOnlyWhenItOutgrowsItsMemory) {
   std::fclose(file);
 }
 
-// With its blocks written on a helper thread or not, the same bytes.
 TEST(OutputBuffer, DrainsThroughTheSmallerBufferOnceItSpills) {
-  for (bool background : {false, true}) {
-    SCOPED_TRACE(background ? "written on a helper thread" : "written in line");
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    OutputBuffer out(200, SpillFile{spill_to, file, 64, background});
-    std::string expected;
-    // Appends `n` bytes of `c`, written or put into reserved room.
-    auto add = [&](std::size_t n, char c, bool reserved) {
-      if (reserved) {
-        char* at = out.reserve(n);
-        std::memset(at, c, n);
-        out.commit(at + n);
-      } else {
-        out.write(std::string(n, c));
-      }
-      expected.append(n, c);
-    };
-    add(150, 'a', false);
-    // Past the memory: the 150 bytes go out, then pieces of every size
-    // through the 64-byte drain buffer, around it, and into reserved runs
-    // larger than it (which grow the buffer filling, while the other one
-    // keeps its size).
-    add(60, 'b', false);
-    add(10, 'c', false);
-    add(300, 'd', false);
-    add(100, 'e', true);
-    for (std::size_t i = 0; i < 120; ++i) {
-      add(1 + i * 7 % 130, static_cast<char>('f' + i % 20), i % 3 == 0);
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  OutputBuffer out(200, SpillFile{spill_to, file, 64});
+  std::string expected;
+  // Appends `n` bytes of `c`, written or put into reserved room.
+  auto add = [&](std::size_t n, char c, bool reserved) {
+    if (reserved) {
+      char* at = out.reserve(n);
+      std::memset(at, c, n);
+      out.commit(at + n);
+    } else {
+      out.write(std::string(n, c));
     }
-    out.write_fixed4(-1.25);
-    expected += "-1.2500";
-    EXPECT_TRUE(out.flush());
-    EXPECT_EQ(out.writes_started() != 0, background);
-    EXPECT_EQ(out.bytes_taken(), expected.size());
-    EXPECT_EQ(contents_of(fileno(file)), expected);
-    std::fclose(file);
+    expected.append(n, c);
+  };
+  add(150, 'a', false);
+  // Past the memory: the 150 bytes go out, then pieces of every size
+  // through the 64-byte drain buffer, around it, and into reserved runs
+  // larger than it (which grow the buffer).
+  add(60, 'b', false);
+  add(10, 'c', false);
+  add(300, 'd', false);
+  add(100, 'e', true);
+  for (std::size_t i = 0; i < 120; ++i) {
+    add(1 + i * 7 % 130, static_cast<char>('f' + i % 20), i % 3 == 0);
   }
+  out.write_fixed4(-1.25);
+  expected += "-1.2500";
+  EXPECT_TRUE(out.flush());
+  EXPECT_EQ(out.bytes_taken(), expected.size());
+  EXPECT_EQ(contents_of(fileno(file)), expected);
+  std::fclose(file);
 }
 
-// A block that fails on the helper thread is the error once the buffer
-// waits for it; nothing after it is written.
-TEST(OutputBuffer, AWriteThatFailsOnTheHelperThreadIsTheErrorOnceSettled) {
+// A drain of the spilled body that fails is the error from then on; nothing
+// after it is written.
+TEST(OutputBuffer, AFailedDrainAfterTheSpillIsTheError) {
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   {
-    OutputBuffer out(100, SpillFile{spill_to, file, 64, true});
-    // The memory's drain, written in line, goes into the file.
+    OutputBuffer out(100, SpillFile{spill_to, file, 64});
+    // The memory's drain goes into the file.
     out.write(std::string(150, 'a'));
     EXPECT_EQ(out.error(), 0);
-    // The helper thread's blocks go where /dev/full is, and fail.
+    // The next drain goes where /dev/full is, and fails.
     ASSERT_EQ(dup2(full, fileno(file)), fileno(file));
     out.write(std::string(64, 'b'));
-    out.put('c');  // hands the block of b's over and goes on
-    EXPECT_FALSE(out.settle());
+    out.put('c');
     EXPECT_EQ(out.error(), ENOSPC);
     out.write("dropped");
     EXPECT_FALSE(out.flush());

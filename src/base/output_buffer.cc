@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/fd_io.h"
 #include "base/number_format.h"
 
 namespace diagrix {
@@ -34,41 +35,20 @@ void OutputBuffer::spill_if_due() {
 }
 
 void OutputBuffer::write_fd(const char* data, std::size_t n) {
-  drained_ += n;
-  // Bytes written here follow those of the helper thread.
-  if (!settle()) return;
-  while (n > 0 && error_ == 0) {
-    ssize_t w = ::write(fd_, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      error_ = errno;
-      return;
-    }
-    // No progress and no errno: retrying would loop for ever.
-    if (w == 0) {
-      error_ = EIO;
-      return;
-    }
-    data += w;
-    n -= static_cast<std::size_t>(w);
+  if (error_ == 0) {
+    drained_ += n;
+    error_ = write_all(fd_, data, n);
   }
+  if (copy_fd_ >= 0 && copy_error_ == 0) copy_error_ = write_all(copy_fd_, data, n);
+}
+
+void OutputBuffer::copy_to(int fd) {
+  copy_fd_ = fd;
+  copy_error_ = 0;
 }
 
 void OutputBuffer::drain_pending() {
-  if (background_) {
-    drained_ += len_;
-    if (error_ == 0 && len_ > 0) {
-      error_ = background_->hand_over(buf_.get(), len_);
-      // The block handed over is written while the other buffer fills.
-      if (error_ == 0) {
-        std::swap(buf_, writing_);
-        std::swap(cap_, writing_cap_);
-      }
-    }
-    len_ = 0;
-    return;
-  }
-  if (error_ == 0) write_fd(buf_.get(), len_);
+  write_fd(buf_.get(), len_);
   len_ = 0;
   const std::size_t drain = std::max(spill_.drain_capacity, kMinimumCapacity);
   if (spill_.drain_capacity != 0 && cap_ > drain) {
@@ -77,19 +57,6 @@ void OutputBuffer::drain_pending() {
     buf_.reset(new char[drain]);
     cap_ = drain;
   }
-  if (spill_.background && error_ == 0) {
-    background_ = BackgroundWrites::start(fd_);
-    // Without a thread every block is written here.
-    if (background_) {
-      writing_.reset(new char[cap_]);
-      writing_cap_ = cap_;
-    }
-  }
-}
-
-bool OutputBuffer::settle() {
-  if (background_ && error_ == 0) error_ = background_->wait_for_all();
-  return error_ == 0;
 }
 
 void OutputBuffer::make_room(std::size_t n) {
@@ -113,7 +80,7 @@ void OutputBuffer::write_slow(std::string_view bytes) {
     // Large pieces go straight out instead of through the buffer.
     drain_pending();
     if (n >= cap_) {
-      if (error_ == 0) write_fd(bytes.data(), n);
+      write_fd(bytes.data(), n);
       return;
     }
   } else {
@@ -151,7 +118,7 @@ void OutputBuffer::write_signed_slow(std::int64_t value) {
 
 bool OutputBuffer::flush() {
   if (drains_) drain_pending();
-  return settle();
+  return error_ == 0;
 }
 
 }  // namespace diagrix

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string_view>
 
-#include "base/background_writes.h"
 #include "base/number_format.h"
 
 namespace diagrix {
@@ -22,11 +21,6 @@ struct SpillFile {
   // (0 keeps the memory's size): the memory that held a whole small chart
   // is given back when a large one needs it no more.
   std::size_t drain_capacity = 0;
-  // After the memory's first drain, write each block on a helper thread
-  // while the next one fills (through two buffers of the drain size). A
-  // failed write is then known only once settle() or a later drain has
-  // waited for it; writes_started() tells when there is one to wait for.
-  bool background = false;
 };
 
 // Collects bytes in memory, or drains them into a file descriptor in large
@@ -97,16 +91,14 @@ class OutputBuffer {
 
   // Writes pending bytes to the file descriptor; false once any write failed.
   bool flush();
-  // errno of the first failed write known so far, 0 if none.
+  // errno of the first failed write so far, 0 if none.
   int error() const { return error_; }
-  // Blocks whose writes were started on the helper thread so far.
-  std::uint64_t writes_started() const { return background_ ? background_->handed_over() : 0; }
-  // Waits for the writes started on the helper thread, so that error()
-  // knows how they went; false once any write failed.
-  bool settle();
-  // The helper thread's writes, for a thread that waits for some of them;
-  // null while there are none.
-  BackgroundWrites* background_writes() const { return background_.get(); }
+  // From now on, every byte drained is also written to `fd` (-1 stops
+  // that); a failed write there is kept apart, in copy_error(), ends the
+  // copy and leaves the buffer's own writes alone.
+  void copy_to(int fd);
+  // errno of the first failed write of the copy, 0 if none.
+  int copy_error() const { return copy_error_; }
   // Bytes taken so far (written out or pending).
   std::uint64_t bytes_taken() const { return drained_ + len_; }
   // What a memory buffer holds (a spilling one, until it spills).
@@ -146,13 +138,8 @@ class OutputBuffer {
   std::size_t cap_ = 0;
   std::uint64_t drained_ = 0;
   int error_ = 0;
-  // With SpillFile::background, once the memory has drained: the buffer
-  // being written while `buf_` fills (each keeps its own size, as room
-  // reserved past the drain size grows the one filling), and the thread
-  // writing it (declared last, so it has stopped before the buffers go).
-  std::unique_ptr<char[]> writing_;
-  std::size_t writing_cap_ = 0;
-  std::unique_ptr<BackgroundWrites> background_;
+  int copy_fd_ = -1;
+  int copy_error_ = 0;
 };
 
 }  // namespace diagrix

@@ -22,10 +22,9 @@ NodeCheckSettings node_check_settings(const ConversionOptions& options) {
 ConversionResult convert(std::string_view description, const ConversionOptions& options,
                          OutputBuffer& chart, OutputBuffer& messages) {
   OutputBuffer body;
-  OutputBuffer staged;
   std::unique_ptr<Writer> writer =
-      make_writer(options.format, body, staged, writer_options(options));
-  Conversion c(*writer, staged, messages);
+      make_writer(options.format, body, messages, writer_options(options));
+  Conversion c(*writer, messages);
   c.checks.settings = node_check_settings(options);
   reader_from_text(c.reader, description);
   c.reader.hashing = needs_description_hash(options.format);

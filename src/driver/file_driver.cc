@@ -11,13 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 
-#include "base/helper_threads.h"
+#include "base/fd_io.h"
 #include "driver/conversion.h"
 #include "driver/descriptors.h"
-#include "driver/early_writeback.h"
 #include "driver/log_file.h"
 #include "driver/messages.h"
 #include "driver/options.h"
@@ -59,9 +56,6 @@ struct ProgramRun {
   std::string body_directory;
   int body_create_error = 0;
   std::optional<OutputBuffer> statements;
-  // The conversion's own messages until they take their place among the
-  // checks'.
-  OutputBuffer staged_messages;
   std::unique_ptr<Writer> writer;
   // What the conversion found: the extent and the description's hash.
   ChartSummary chart;
@@ -160,11 +154,11 @@ int create_intermediate_file(void* context) {
 bool convert_description(ProgramRun& run) {
   const ProgramOptions& o = run.options;
   ConversionOptions options{o.format, o.unit_points, o.fit, o.font_size};
-  OutputBuffer& statements = run.statements.emplace(
-      kMemoryBody, SpillFile{create_intermediate_file, &run, kDrainBuffer, true});
+  OutputBuffer& statements =
+      run.statements.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run, kDrainBuffer});
   run.writer =
-      make_writer(options.format, statements, run.staged_messages, writer_options(options));
-  Conversion c(*run.writer, run.staged_messages, run.messages.buffer());
+      make_writer(options.format, statements, run.messages.buffer(), writer_options(options));
+  Conversion c(*run.writer, run.messages.buffer());
   c.checks.settings = node_check_settings(options);
   reader_from_fd(c.reader, run.input_fd);
   c.reader.hashing = needs_description_hash(options.format);
@@ -219,9 +213,8 @@ struct EmitResult {
 void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& result) {
   std::unique_ptr<char[]> block(new char[kBlock]);
   for (;;) {
-    ssize_t n = ::pread(body_fd, block.get(), kBlock, offset);
+    const ssize_t n = read_some_at(body_fd, block.get(), kBlock, offset);
     if (n < 0) {
-      if (errno == EINTR) continue;
       result.body_error = errno;
       return;
     }
@@ -232,20 +225,11 @@ void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& re
   }
 }
 
-// Bytes of a large body copied at a time while the output's write-out is
-// started beside the copy.
-constexpr std::size_t kWritebackPiece = std::size_t{16} << 20;
-
-// A body from this size on is large enough for the helper threads that
-// put the output in place sooner: the early write-out and the closing aside.
-constexpr std::uint64_t kLargeBody = 2 * kWritebackPiece;
-
 // Writes the chart onto `out_fd`: the writer's prologue, the body (from
 // memory, or the intermediate file's bytes from its start, copied inside the
-// kernel where it can), the writer's epilogue. `replaces`: the file is a
-// temporary that will be put in place over the old output.
+// kernel where it can), the writer's epilogue.
 EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer& writer,
-                      const ChartSummary& chart, bool replaces) {
+                      const ChartSummary& chart) {
   EmitResult result;
   OutputBuffer out(out_fd, kBlock);
   writer.write_prologue(out, chart);
@@ -257,21 +241,10 @@ EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer&
     return result;
   }
   out.flush();
-  // A body large enough to cost time when the file is put in place is
-  // copied a piece at a time, each piece's write-out started beside the
-  // next one's copy.
-  std::optional<EarlyWriteback> writeback;
-  if (replaces && body.bytes_taken() >= kLargeBody) {
-    writeback.emplace(out_fd, static_cast<off_t>(out.bytes_taken()));
-  }
-  const std::size_t piece = writeback ? kWritebackPiece : std::size_t{1} << 30;
   off_t offset = 0;
   while (out.error() == 0) {
-    ssize_t n = ::sendfile(out_fd, body_fd, &offset, piece);
-    if (n > 0) {
-      if (writeback) writeback->written_up_to(static_cast<off_t>(out.bytes_taken()) + offset);
-      continue;
-    }
+    ssize_t n = ::sendfile(out_fd, body_fd, &offset, std::size_t{1} << 30);
+    if (n > 0) continue;
     // End of the file, or a failure to sort out (or retry) block by block.
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) copy_by_blocks(body_fd, offset, out, result);
@@ -284,43 +257,13 @@ EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer&
   return result;
 }
 
-// Closes a file on a thread of its own, done by the time this is destroyed:
-// closing a large intermediate file frees its pages, which takes a while and
-// can go on while the output is put in place. Closed at once when no thread
-// can be started.
-class ClosingAside {
- public:
-  explicit ClosingAside(FileDescriptor& file) : file_(file) {
-    try {
-      thread_ = std::thread([this] {
-        leave_signals_to_main_thread();
-        file_.reset();
-      });
-    } catch (const std::system_error&) {
-      file_.reset();
-    }
-  }
-  ClosingAside(const ClosingAside&) = delete;
-  ClosingAside& operator=(const ClosingAside&) = delete;
-  ~ClosingAside() {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  FileDescriptor& file_;
-  std::thread thread_;
-};
-
 // Writes the chart and puts the output file in place; on any failure the
 // old output file stays as it was.
 bool write_chart(ProgramRun& run) {
-  EmitResult emitted = emit_chart(*run.statements, run.body.get(), run.output.fd, *run.writer,
-                                  run.chart, !run.output.temporary_path.empty());
-  // The intermediate file is read; only a large one is worth a thread.
-  std::optional<ClosingAside> closing;
-  if (run.body.get() >= 0 && run.statements->bytes_taken() >= kLargeBody) {
-    closing.emplace(run.body);
-  }
+  EmitResult emitted =
+      emit_chart(*run.statements, run.body.get(), run.output.fd, *run.writer, run.chart);
+  // The intermediate file is read and can go.
+  run.body.reset();
   int output_error = emitted.output_error;
   if (emitted.body_error == 0 && output_error == 0) output_error = commit_output(run.output);
   if (emitted.body_error == 0 && output_error == 0) return true;

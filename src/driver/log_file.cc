@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "base/fd_io.h"
+
 namespace diagrix {
 
 namespace {
@@ -19,8 +21,7 @@ int read_tail(int fd, off_t size, std::string& tail) {
   if (::lseek(fd, start, SEEK_SET) < 0) return errno;
   char block[kTailLimit];
   for (;;) {
-    ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = read_some(fd, block, sizeof block);
     if (n < 0) return errno;
     if (n == 0) return 0;
     tail.append(block, static_cast<std::size_t>(n));
@@ -69,19 +70,24 @@ bool open_log(LogFile& log, const std::string& name, bool force, Messages& messa
     }
   }
   log.file = std::move(file);
+  // A failure to write the messages so far is reported with the exit line.
+  log.error = messages.start_log(log.file.get());
   return true;
 }
 
 int finish_log(LogFile& log, Messages& messages, int status) {
   messages.flush();
   if (log.file.get() < 0) return status;
-  OutputBuffer out(log.file.get(), 1 << 12);
-  out.write(messages.kept());
-  out.write("exit ");
-  out.write_unsigned(static_cast<unsigned>(status));
-  out.put('\n');
-  out.flush();
-  int err = out.error();
+  int err = messages.stop_log();
+  if (log.error != 0) err = log.error;
+  if (err == 0) {
+    OutputBuffer out(log.file.get(), 1 << 12);
+    out.write("exit ");
+    out.write_unsigned(static_cast<unsigned>(status));
+    out.put('\n');
+    out.flush();
+    err = out.error();
+  }
   int close_error = log.file.reset();
   if (err == 0) err = close_error;
   if (err == 0) return status;

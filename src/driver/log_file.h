@@ -14,19 +14,22 @@ namespace diagrix {
 struct LogFile {
   std::string name;
   FileDescriptor file;
+  // errno of a failed write of the messages from before it was open.
+  int error = 0;
 };
 
 // True when `tail`, the end of a file, is a last line "exit N".
 bool ends_with_exit_line(std::string_view tail);
 
 // Opens the log and empties it, so no earlier run's log can be taken for
-// this one's. A non-empty regular file whose last line is not an exit line
-// is refused unless `force`. Reports a failure and returns false.
+// this one's, and has every message from now on written into it as well as
+// to standard error. A non-empty regular file whose last line is not an exit
+// line is refused unless `force`. Reports a failure and returns false.
 bool open_log(LogFile& log, const std::string& name, bool force, Messages& messages);
 
-// Writes the kept messages and "exit STATUS" into an open log. Returns the
-// exit status: `status`, or 1 (with a message on standard error) when the
-// log could not be written.
+// Sends the last messages and writes "exit STATUS" into an open log.
+// Returns the exit status: `status`, or 1 (with a message on standard
+// error, not in the log) when the log could not be written.
 int finish_log(LogFile& log, Messages& messages, int status);
 
 }  // namespace diagrix

@@ -4,9 +4,11 @@
 
 #include <cstring>
 
+#include "base/fd_io.h"
+
 namespace diagrix {
 
-Messages::Messages(bool keep) : keep_(keep), to_stderr_(STDERR_FILENO, 1 << 12) {}
+Messages::Messages(bool log_to_come) : keep_(log_to_come), to_stderr_(STDERR_FILENO, 1 << 12) {}
 
 void Messages::flush() {
   if (keep_) {
@@ -15,6 +17,26 @@ void Messages::flush() {
     sent_ = text.size();
   }
   to_stderr_.flush();
+}
+
+int Messages::start_log(int fd) {
+  // What standard error has not had yet goes out first, so that from here
+  // on both take the same bytes.
+  flush();
+  const std::string_view early = kept_.text();
+  const int err = write_all(fd, early.data(), early.size());
+  keep_ = false;
+  kept_.clear();
+  sent_ = 0;
+  if (err == 0) to_stderr_.copy_to(fd);
+  return err;
+}
+
+int Messages::stop_log() {
+  to_stderr_.flush();
+  const int err = to_stderr_.copy_error();
+  to_stderr_.copy_to(-1);
+  return err;
 }
 
 int report_failure(Messages& messages, std::initializer_list<std::string_view> words, int err) {

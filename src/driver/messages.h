@@ -1,4 +1,4 @@
-// The run's messages: standard error, and a copy for the log file.
+// The run's messages: standard error, and the log file when there is one.
 #pragma once
 
 #include <cstddef>
@@ -10,18 +10,23 @@
 namespace diagrix {
 
 // Where every message of the run is written. Messages reach standard error
-// whenever `flush` is called (and whenever the buffer fills); with `keep`,
-// all of them are also kept in memory for the log file.
+// whenever `flush` is called (and whenever the buffer fills). With a log to
+// come, the messages before it is open are kept in memory; once it is open
+// they go into it, and every later message goes to both as it goes out.
 class Messages {
  public:
-  explicit Messages(bool keep);
+  explicit Messages(bool log_to_come);
 
   // The buffer messages are written into.
   OutputBuffer& buffer() { return keep_ ? kept_ : to_stderr_; }
-  // Sends everything written so far to standard error.
+  // Sends everything written so far to standard error (and to the log).
   void flush();
-  // Every message of the run (only when kept).
-  std::string_view kept() const { return kept_.text(); }
+  // Writes the messages so far into the open log `fd` and copies every later
+  // one there too; errno of a failed write, 0 if it worked.
+  int start_log(int fd);
+  // Sends what is pending and stops copying messages to the log; errno of
+  // the first failed write to it, 0 if none.
+  int stop_log();
 
  private:
   bool keep_;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/fd_io.h"
+
 namespace diagrix {
 
 namespace {
@@ -71,8 +73,7 @@ class CleanupSignalsBlocked {
 int read_head(int fd, std::string& head) {
   char block[4096];
   while (head.size() < kHeadLimit && std::count(head.begin(), head.end(), '\n') < 2) {
-    ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = read_some(fd, block, sizeof block);
     if (n < 0) return errno;
     if (n == 0) break;
     head.append(block, static_cast<std::size_t>(n));

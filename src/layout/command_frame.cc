@@ -1,6 +1,5 @@
 #include "layout/command_frame.h"
 
-#include "layout/check_worker.h"
 #include "layout/commands.h"
 #include "layout/description_messages.h"
 #include "layout/node_checks.h"
@@ -22,14 +21,9 @@ std::array<NodeSize, kCommandCount> initial_node_sizes() {
 }  // namespace
 
 Conversion::Conversion(Drawing& drawing_out, OutputBuffer& messages_out)
-    : Conversion(drawing_out, messages_out, messages_out) {}
-
-Conversion::Conversion(Drawing& drawing_out, OutputBuffer& staged, OutputBuffer& messages_out)
-    : drawing(drawing_out), messages(staged), ordered_messages(messages_out) {
+    : drawing(drawing_out), messages(messages_out) {
   layout.node_sizes = initial_node_sizes();
 }
-
-Conversion::~Conversion() = default;
 
 void execute_command(Conversion& c, std::size_t index, std::string_view args) {
   const CommandRow& row = kCommandRows[index];
@@ -71,28 +65,11 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
 
 namespace {
 
-// Called between two commands. A block of `body` whose write began during
-// the command just done stops the conversion after that command if the
-// write fails. Checks in line wait for the write here; checks on their own
-// thread go on, and stop where the write began once they learn it failed,
-// so that no message of a later command ever shows.
-void settle_writes_begun(Conversion& c, OutputBuffer& body) {
-  const std::uint64_t begun = body.writes_started();
-  if (begun == c.writes_begun) return;
-  c.writes_begun = begun;
-  if (c.check_worker) {
-    c.check_worker->stop_if_write_fails(*body.background_writes(), begun);
-  } else {
-    body.settle();
-  }
-}
-
 // Reads and executes commands until the description ends or a write to
 // `body` fails.
 RunStatus run_commands(Conversion& c, OutputBuffer& body) {
   read_next_line(c.reader);
   for (;;) {
-    settle_writes_begun(c, body);
     if (body.error() != 0) return RunStatus::WriteFailed;
     std::string_view args;
     Lookup line = lookup_command(kCommandTable, c.reader, args);
@@ -112,11 +89,8 @@ RunStatus run_commands(Conversion& c, OutputBuffer& body) {
     }
     if (line.kind != LineKind::Command) break;
     execute_command(c, line.row, args);
-    // Staged messages are passed on command by command, so they never pile up.
-    pass_messages(c);
   }
-  // A write that began before the last command failed first.
-  if (!body.settle()) return RunStatus::WriteFailed;
+  if (body.error() != 0) return RunStatus::WriteFailed;
   if (c.reader.error != 0) return RunStatus::ReadFailed;
   return RunStatus::Complete;
 }
@@ -124,9 +98,7 @@ RunStatus run_commands(Conversion& c, OutputBuffer& body) {
 }  // namespace
 
 RunStatus run_description(Conversion& c, OutputBuffer& body) {
-  const RunStatus status = run_commands(c, body);
-  finish_checks(c);
-  return status;
+  return run_commands(c, body);
 }
 
 }  // namespace diagrix

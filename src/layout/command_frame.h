@@ -15,22 +15,15 @@
 
 namespace diagrix {
 
-class CheckWorker;
-
 // Everything one conversion owns: its drawing state (with the sticky node
 // sizes) and input, what it draws with and where messages go. Two
 // conversions never share anything.
 struct Conversion {
-  // Messages go straight to `messages_out`, and the checks stay on this
-  // thread.
+  // Draws on `drawing_out` and writes messages to `messages_out`, in the
+  // order they arise.
   Conversion(Drawing& drawing_out, OutputBuffer& messages_out);
-  // The conversion writes its messages to `staged` (a buffer in memory, which
-  // the drawing should write to as well), and they reach `messages_out` in
-  // order with the checks', which may then run on a thread of their own.
-  Conversion(Drawing& drawing_out, OutputBuffer& staged, OutputBuffer& messages_out);
   Conversion(const Conversion&) = delete;
   Conversion& operator=(const Conversion&) = delete;
-  ~Conversion();
 
   LayoutState layout;
   InputReader reader;
@@ -40,21 +33,11 @@ struct Conversion {
   Drawing& drawing;
   // Where the conversion writes its messages.
   OutputBuffer& messages;
-  // Where all messages end up, in order: `messages` itself, or the buffer
-  // staged ones are passed on to.
-  OutputBuffer& ordered_messages;
   // Errors found in the description so far (lines that cannot be
   // interpreted, ToTag on an empty stack).
   std::uint64_t description_errors = 0;
-  // Text measuring, --fit and the overlap index, while they run here.
+  // Text measuring, --fit and the overlap index.
   NodeChecks checks;
-  // Nodes checked here so far.
-  std::uint64_t nodes_checked = 0;
-  // The checks once they run on a thread of their own.
-  std::unique_ptr<CheckWorker> check_worker;
-  // Blocks of the body whose writes had begun on a helper thread at the
-  // last command's start.
-  std::uint64_t writes_begun = 0;
 };
 
 // How reading and executing a description ended.

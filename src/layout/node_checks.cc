@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "layout/check_worker.h"
 #include "layout/command_frame.h"
 
 namespace diagrix {
@@ -118,13 +117,6 @@ void check_overlap(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   }
 }
 
-// Whether the checks may move to a thread of their own: the conversion
-// stages its messages (so they keep their order), and no answer of theirs
-// is waited for.
-bool may_defer(const Conversion& c) {
-  return &c.messages != &c.ordered_messages && !c.checks.settings.fit;
-}
-
 }  // namespace
 
 void start_node_text(NodeChecks& k) {
@@ -160,21 +152,13 @@ void check_drawn_node(NodeChecks& k, const DrawnNode& node, OutputBuffer& messag
 void begin_node_text(Conversion& c) {
   // Without a unit nothing is measured, and the state is never read.
   if (c.checks.settings.unit_pt <= 0) return;
-  if (c.check_worker) {
-    c.check_worker->start_text();
-  } else {
-    start_node_text(c.checks);
-  }
+  start_node_text(c.checks);
 }
 
 void measure_node_line(Conversion& c, std::string_view line) {
   if (c.checks.settings.unit_pt <= 0) return;
   const LayoutState& s = c.layout;
-  if (c.check_worker) {
-    c.check_worker->add_row(s.text_prefix, line, s.text_suffix);
-  } else {
-    add_node_row(c.checks, s.text_prefix, line, s.text_suffix);
-  }
+  add_node_row(c.checks, s.text_prefix, line, s.text_suffix);
 }
 
 void read_node_text_ahead(Conversion& c) {
@@ -210,34 +194,7 @@ void check_node(Conversion& c, NodeKind kind) {
   const LayoutState& s = c.layout;
   const DrawnNode node{kind,         c.checks.command_line, s.position.x,
                        s.position.y, s.cur_width,           s.cur_height};
-  pass_messages(c);
-  if (c.check_worker) {
-    c.check_worker->check(node);
-    return;
-  }
-  check_drawn_node(c.checks, node, c.ordered_messages);
-  // Between two nodes the checks can move; when no thread can be started
-  // they stay here.
-  if (++c.nodes_checked >= c.checks.settings.nodes_in_line && may_defer(c)) {
-    c.check_worker = CheckWorker::start(c.checks, c.ordered_messages);
-    if (!c.check_worker) c.checks.settings.nodes_in_line = UINT64_MAX;
-  }
-}
-
-void pass_messages(Conversion& c) {
-  OutputBuffer& staged = c.messages;
-  if (&staged == &c.ordered_messages || staged.bytes_taken() == 0) return;
-  if (c.check_worker) {
-    c.check_worker->pass_messages(staged.text());
-  } else {
-    c.ordered_messages.write(staged.text());
-  }
-  staged.clear();
-}
-
-void finish_checks(Conversion& c) {
-  pass_messages(c);
-  if (c.check_worker) c.check_worker->finish();
+  check_drawn_node(c.checks, node, c.messages);
 }
 
 }  // namespace diagrix

@@ -25,10 +25,6 @@ struct NodeCheckSettings {
   // Grow nodes whose text does not fit.
   bool fit = false;
   FontSize font_size = FontSize::Ten;
-  // Nodes checked in line before the checks move to a thread of their own
-  // (where the conversion stages its messages and --fit is off): a short
-  // chart starts no thread.
-  std::uint64_t nodes_in_line = 1024;
 };
 
 // The text of the node being drawn: read ahead for --fit, and measured
@@ -100,13 +96,5 @@ void fit_node(Conversion& c, NodeKind kind, float& width, float& height);
 // earlier node; both go to the messages, with the node's line, after the
 // messages the conversion wrote before it.
 void check_node(Conversion& c, NodeKind kind);
-
-// Sends the messages the conversion staged so far on to their place among
-// the checks' messages.
-void pass_messages(Conversion& c);
-
-// Passes the last staged messages and waits for every check handed over:
-// then all messages are written.
-void finish_checks(Conversion& c);
 
 }  // namespace diagrix

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/fd_io.h"
+
 namespace diagrix {
 
 namespace {
@@ -30,10 +32,7 @@ bool next_block(InputReader& r) {
     r.block_len = std::min(kReadBlock, r.memory.size() - r.memory_pos);
     r.memory_pos += r.block_len;
   } else {
-    ssize_t n;
-    do {
-      n = ::read(r.fd, r.buffer.get(), kReadBlock);
-    } while (n < 0 && errno == EINTR);
+    const ssize_t n = read_some(r.fd, r.buffer.get(), kReadBlock);
     if (n < 0) {
       r.error = errno;
       return false;
@@ -43,10 +42,7 @@ bool next_block(InputReader& r) {
     r.block_len = static_cast<std::size_t>(n);
   }
   r.block_pos = 0;
-  if (r.hashing) {
-    if (r.hasher == nullptr) r.hasher = std::make_unique<BlockHasher>();
-    r.hasher->add(r.block, r.block_len);
-  }
+  if (r.hashing) r.hash = fnv1a(r.hash, r.block, r.block_len);
   return true;
 }
 
@@ -70,8 +66,8 @@ bool append_line(InputReader& r, std::string& line) {
 
 }  // namespace
 
-std::uint64_t description_hash(InputReader& reader) {
-  return reader.hasher != nullptr ? reader.hasher->value() : kFnvOffsetBasis;
+std::uint64_t description_hash(const InputReader& reader) {
+  return reader.hash;
 }
 
 void reader_from_fd(InputReader& reader, int fd) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "reader/block_hasher.h"
+#include "reader/fnv1a.h"
 
 namespace diagrix {
 
@@ -31,8 +31,8 @@ struct InputReader {
   // Set when the caller needs `description_hash`; hashing costs time on
   // every byte.
   bool hashing = false;
-  // With `hashing` set, hashes every block read, from the first.
-  std::unique_ptr<BlockHasher> hasher;
+  // With `hashing` set, the hash of every block read so far.
+  std::uint64_t hash = kFnvOffsetBasis;
 
   // Source: a file descriptor (fd >= 0) or the text in `memory`; either way
   // it is split into lines block by block, by the same code.
@@ -57,7 +57,7 @@ void reader_from_text(InputReader& reader, std::string_view text);
 
 // With `hashing` set, the FNV-1a hash of every byte read so far: once the
 // input has ended, a hash of the whole description.
-std::uint64_t description_hash(InputReader& reader);
+std::uint64_t description_hash(const InputReader& reader);
 
 // Replaces the current line with the next line of the input and counts it.
 // At the end of input the line is left empty and `at_end` is set.

@@ -1,0 +1,22 @@
+// Reads and writes on file descriptors that go on where a signal
+// interrupted them: the one place the program calls read, pread and write.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace diagrix {
+
+// Reads up to `n` bytes: their count, 0 at the end of the file, or -1 with
+// errno set.
+ssize_t read_some(int fd, char* data, std::size_t n);
+
+// Reads up to `n` bytes from `offset` on, as read_some does.
+ssize_t read_some_at(int fd, char* data, std::size_t n, off_t offset);
+
+// Writes all `n` bytes: 0, or the errno of the write that failed (EIO for
+// one that wrote nothing without saying why, which would loop for ever).
+int write_all(int fd, const char* data, std::size_t n);
+
+}  // namespace diagrix
