@@ -28,7 +28,8 @@ void check(const std::string& problem, const char* format) {
 // conversion completes.
 std::string convert_as(std::string_view description, const diagrix::ConversionOptions& options) {
   diagrix::OutputBuffer chart, messages;
-  diagrix::ConversionResult result = diagrix::convert(description, options, chart, messages);
+  diagrix::ConversionResult result = diagrix::convert(
+      description, options, diagrix::ChartOut{chart}, diagrix::MessagesOut{messages});
   if (result.status != diagrix::RunStatus::Complete) {
     std::fprintf(stderr, "in-memory conversion did not complete\n");
     std::abort();

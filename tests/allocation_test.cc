@@ -86,6 +86,7 @@ long allocations_converting(const std::string& description) {
     reader_from_fd(c.reader, in);
     EXPECT_EQ(run_description(c, statements), RunStatus::Complete);
     statements.flush();
+    messages.flush();
   }
   long count = g_allocations.load() - before;
   close(in);

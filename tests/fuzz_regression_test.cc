@@ -42,7 +42,7 @@ TEST(FuzzRegressions, EveryStoredInputConvertsToAWellFormedPicture) {
   for (const StoredInput& input : stored_inputs()) {
     SCOPED_TRACE(input.path);
     OutputBuffer picture, messages;
-    EXPECT_EQ(convert(input.text, picture, messages), RunStatus::Complete);
+    EXPECT_EQ(convert(input.text, ChartOut{picture}, MessagesOut{messages}), RunStatus::Complete);
     EXPECT_EQ(envelope_problem(picture.text()), "");
     // Statements are the converter's own only when the input copies none in.
     if (input.text.find('\\') == std::string::npos) {
@@ -59,8 +59,8 @@ TEST(FuzzRegressions, EveryStoredInputConvertsToAWellFormedTikzChart) {
   for (const StoredInput& input : stored_inputs()) {
     SCOPED_TRACE(input.path);
     OutputBuffer tikz, messages;
-    ConversionResult result =
-        convert(input.text, ConversionOptions{.format = OutputFormat::Tikz}, tikz, messages);
+    ConversionResult result = convert(input.text, ConversionOptions{.format = OutputFormat::Tikz},
+                                      ChartOut{tikz}, MessagesOut{messages});
     EXPECT_EQ(result.status, RunStatus::Complete);
     EXPECT_EQ(tikz_envelope_problem(tikz.text()), "");
     EXPECT_EQ(tikz_extent_mismatch(convert_text(input.text).picture, tikz.text()), "");

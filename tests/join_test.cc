@@ -137,7 +137,7 @@ TEST(JoinRoute, TableOfEightPositionsForEachDirection) {
     SCOPED_TRACE(std::string(c.place) + " travelling " +
                  std::to_string(static_cast<int>(c.travel)));
     Recorded r;
-    run_in(r, {{0, 0, 4, 2}, c.travel, {place->x, place->y, 4, 2, NodeShape::Rectangle}});
+    run_in(r, {{0, 0, 4, 2}, c.travel, {place->x, place->y, 4, 2, Outline::Rectangle}});
     expect_corners(r.drawing.segments, c.route);
     if (c.route.empty()) {
       EXPECT_EQ(r.messages_text(), kNotAhead);
@@ -165,92 +165,92 @@ TEST(JoinRoute, EndsOnTheOutlineOfEachNodeKind) {
     std::vector<Point> route;
   } cases[] = {
       {"box, off its middle",
-       {0, 0, 4, 2, NodeShape::Rectangle},
+       {0, 0, 4, 2, Outline::Rectangle},
        {-3, -0.5},
        Direction::Right,
        {{-3, -0.5}, {0, -0.5}}},
       {"diamond, through its corner",
-       {0, 0, 4, 4, NodeShape::Diamond},
+       {0, 0, 4, 4, Outline::Diamond},
        {-3, -2},
        Direction::Right,
        {{-3, -2}, {0, -2}}},
       {"diamond, halfway up its edge",
-       {0, 0, 4, 4, NodeShape::Diamond},
+       {0, 0, 4, 4, Outline::Diamond},
        {-3, -1},
        Direction::Right,
        {{-3, -1}, {1, -1}}},
       {"diamond, at its top corner",
-       {0, 0, 4, 4, NodeShape::Diamond},
+       {0, 0, 4, 4, Outline::Diamond},
        {-3, 0},
        Direction::Right,
        {{-3, 0}, {2, 0}}},
       {"diamond, from below",
-       {0, 0, 4, 4, NodeShape::Diamond},
+       {0, 0, 4, 4, Outline::Diamond},
        {3, -8},
        Direction::Up,
        {{3, -8}, {3, -3}}},
       {"oval, through its middle",
-       {0, 0, 4, 2, NodeShape::Oval},
+       {0, 0, 4, 2, Outline::Oval},
        {-3, -1},
        Direction::Right,
        {{-3, -1}, {0, -1}}},
       {"oval, on its round end",
-       {0, 0, 4, 2, NodeShape::Oval},
+       {0, 0, 4, 2, Outline::Oval},
        {-3, -0.5},
        Direction::Right,
        {{-3, -0.5}, {1 - root, -0.5}}},
       {"oval, on its flat top",
-       {0, 0, 4, 2, NodeShape::Oval},
+       {0, 0, 4, 2, Outline::Oval},
        {1.5, 3},
        Direction::Down,
        {{1.5, 3}, {1.5, 0}}},
       {"oval, on a rounded corner",
-       {0, 0, 4, 2, NodeShape::Oval},
+       {0, 0, 4, 2, Outline::Oval},
        {0.5, 3},
        Direction::Down,
        {{0.5, 3}, {0.5, -1 + root}}},
       {"tilt, on its left edge",
-       {0, 0, 4, 3, NodeShape::Slanted},
+       {0, 0, 4, 3, Outline::Slanted},
        {-3, -2.25},
        Direction::Right,
        {{-3, -2.25}, {-0.25, -2.25}}},
       {"tilt, on its right edge",
-       {0, 0, 4, 3, NodeShape::Slanted},
+       {0, 0, 4, 3, Outline::Slanted},
        {8, -0.75},
        Direction::Left,
        {{8, -0.75}, {4.25, -0.75}}},
       {"tilt, its top edge beyond the rectangle",
-       {0, 0, 4, 3, NodeShape::Slanted},
+       {0, 0, 4, 3, Outline::Slanted},
        {4.25, 3},
        Direction::Down,
        {{4.25, 3}, {4.25, 0}}},
       {"tilt, its left edge from above",
-       {0, 0, 4, 3, NodeShape::Slanted},
+       {0, 0, 4, 3, Outline::Slanted},
        {-0.25, 3},
        Direction::Down,
        {{-0.25, 3}, {-0.25, -2.25}}},
       {"tilt, its left edge over the rectangle",
-       {0, 0, 4, 3, NodeShape::Slanted},
+       {0, 0, 4, 3, Outline::Slanted},
        {0.25, 3},
        Direction::Down,
        {{0.25, 3}, {0.25, -0.75}}},
       {"tilt, its right edge from below",
-       {0, 0, 4, 3, NodeShape::Slanted},
+       {0, 0, 4, 3, Outline::Slanted},
        {4.25, -6},
        Direction::Up,
        {{4.25, -6}, {4.25, -0.75}}},
       {"tilt, turning onto its top",
-       {0, 0, 4, 3, NodeShape::Slanted},
+       {0, 0, 4, 3, Outline::Slanted},
        {-3, 2},
        Direction::Right,
        {{-3, 2}, {2, 2}, {2, 0}}},
       {"point, straight ahead",
-       {0, 0, 0, 0, NodeShape::Rectangle},
+       {0, 0, 0, 0, Outline::Rectangle},
        {-3, 0},
        Direction::Right,
        {{-3, 0}, {0, 0}}},
       {"point, off the line",
-       {0, 0, 0, 0, NodeShape::Rectangle},
+       {0, 0, 0, 0, Outline::Rectangle},
        {-3, -1},
        Direction::Right,
        {{-3, -1}, {0, -1}, {0, 0}}},
@@ -267,7 +267,7 @@ TEST(JoinRoute, EndsOnTheOutlineOfEachNodeKind) {
 // A target counts as ahead when the leg in the direction of travel is at
 // least as long as the automatic connector that way, and longer than zero.
 TEST(JoinRoute, TargetCloserThanTheConnectorLengthIsNotAhead) {
-  const TagRecord box{0, 0, 4, 2, NodeShape::Rectangle};
+  const TagRecord box{0, 0, 4, 2, Outline::Rectangle};
   struct Case {
     const char* what;
     Point from;
@@ -298,7 +298,7 @@ TEST(JoinRoute, ConnectorLengthIsTheOneForTheDirectionOfTravel) {
   // Half a unit from the target's side, travelling right: only the
   // horizontal connector length counts.
   Recorded r;
-  run_in(r, {{-0.5, -1, 0, 0}, Direction::Right, {0, 0, 4, 2, NodeShape::Rectangle}},
+  run_in(r, {{-0.5, -1, 0, 0}, Direction::Right, {0, 0, 4, 2, Outline::Rectangle}},
          "Skip 3 0.5 1 1\nJoin t\nSkip 0.5 3 1 1\nJoin t\n");
   EXPECT_EQ(r.messages_text(),
             "diagrix error : line 2: Join t: the target is not ahead; turn toward it first\n");
@@ -317,7 +317,7 @@ TEST(JoinRoute, DrawnAsSetTrackSaysForConnectors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
     Recorded r;
-    run_in(r, {{0, 0, 4, 2}, Direction::Right, {6, 4, 4, 2, NodeShape::Rectangle}},
+    run_in(r, {{0, 0, 4, 2}, Direction::Right, {6, 4, 4, 2, Outline::Rectangle}},
            std::string("SetTrack ") + c.style + "\nJoin t\n");
     ASSERT_EQ(r.drawing.segments.size(), c.arrows.size());
     for (std::size_t i = 0; i < c.arrows.size(); ++i) {
@@ -361,7 +361,7 @@ TEST(Join, LeavesTheCurrentElementAndDirectionAsTheyWere) {
   EXPECT_EQ(s.position.y, -2.0f);
   EXPECT_EQ(s.cur_width, 4.0f);
   EXPECT_EQ(s.cur_height, 2.0f);
-  EXPECT_EQ(s.cur_shape, NodeShape::Rectangle);
+  EXPECT_EQ(s.cur_outline, Outline::Rectangle);
   EXPECT_EQ(s.direction, Direction::Up);
   // The next node is chained to b, upwards.
   r.run("Box\n  c\n");
@@ -382,7 +382,7 @@ TEST(Join, TagRemembersTheNodeOutline) {
   expect_corners({r.drawing.segments.back()}, {{3, -8}, {3, -3}});
   // ToTag brings the outline back with the element.
   Recorded back("Oval\n  o\nTag\nDown 1\nBox\n  b\nToTag\nTag o\n");
-  EXPECT_EQ(back.c.layout.named_tags.at("o").shape, NodeShape::Oval);
+  EXPECT_EQ(back.c.layout.named_tags.at("o").outline, Outline::Oval);
 }
 
 TEST(Join, UnknownNameIsReportedAndTheDescriptionGoesOn) {

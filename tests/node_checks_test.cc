@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "checks/overlap_index.h"
 #include "driver/conversion.h"
-#include "layout/overlap_index.h"
 
 namespace diagrix {
 namespace {

@@ -175,5 +175,41 @@ TEST(OutputBuffer, SpillFileThatCannotBeMadeIsTheError) {
   EXPECT_EQ(out.error(), ENOSPC);
 }
 
+#ifndef NDEBUG
+// A debug build stops on a buffer its owner let go without writing it out or
+// without asking how its writes went.
+TEST(OutputBufferDeathTest, StopsADebugBuildOnUnwrittenBytesOrAnUnreadError) {
+  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int full_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(null_fd, 0);
+  ASSERT_GE(full_fd, 0);
+  EXPECT_DEATH(
+      {
+        OutputBuffer out(null_fd, 64);
+        out.write("never written out");
+      },
+      "len_ == 0");
+  EXPECT_DEATH(
+      {
+        OutputBuffer out(full_fd, 64);
+        out.write(std::string(100, 'x'));
+      },
+      "error_read_");
+  // Written out, or its error asked about: nothing to stop on.
+  {
+    OutputBuffer out(null_fd, 64);
+    out.write("written");
+    EXPECT_TRUE(out.flush());
+  }
+  {
+    OutputBuffer out(full_fd, 64);
+    out.write(std::string(100, 'x'));
+    EXPECT_EQ(out.error(), ENOSPC);
+  }
+  close(null_fd);
+  close(full_fd);
+}
+#endif
+
 }  // namespace
 }  // namespace diagrix

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -23,6 +24,13 @@ OutputBuffer::OutputBuffer(std::size_t limit, SpillFile spill)
     : spill_(spill),
       buf_(new char[std::max(limit, kMinimumCapacity)]),
       cap_(std::max(limit, kMinimumCapacity)) {}
+
+OutputBuffer::~OutputBuffer() {
+  // Bytes still pending in a buffer that drains were never written; an
+  // error is read through error() or flush().
+  assert(!drains_ || len_ == 0 || error_ != 0);
+  assert(error_ == 0 || error_read_);
+}
 
 void OutputBuffer::spill_if_due() {
   if (drains_ || spill_.create == nullptr) return;
@@ -118,6 +126,7 @@ void OutputBuffer::write_signed_slow(std::int64_t value) {
 
 bool OutputBuffer::flush() {
   if (drains_) drain_pending();
+  error_read_ = true;
   return error_ == 0;
 }
 

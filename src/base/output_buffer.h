@@ -43,6 +43,10 @@ class OutputBuffer {
   static constexpr std::size_t kMinimumCapacity = 64;
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
+  // A buffer that goes with bytes it never wrote out, or with a failed
+  // write nobody asked about, is a mistake of its owner: a debug build
+  // stops on it.
+  ~OutputBuffer();
 
   // Appends bytes.
   void write(std::string_view bytes) {
@@ -92,7 +96,10 @@ class OutputBuffer {
   // Writes pending bytes to the file descriptor; false once any write failed.
   bool flush();
   // errno of the first failed write so far, 0 if none.
-  int error() const { return error_; }
+  int error() const {
+    error_read_ = true;
+    return error_;
+  }
   // From now on, every byte drained is also written to `fd` (-1 stops
   // that); a failed write there is kept apart, in copy_error(), ends the
   // copy and leaves the buffer's own writes alone.
@@ -138,6 +145,8 @@ class OutputBuffer {
   std::size_t cap_ = 0;
   std::uint64_t drained_ = 0;
   int error_ = 0;
+  // Set once the owner has asked how the writes went.
+  mutable bool error_read_ = false;
   int copy_fd_ = -1;
   int copy_error_ = 0;
 };

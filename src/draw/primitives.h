@@ -26,6 +26,12 @@ struct Rect {
   double height = 0;
 };
 
+// How far a slanted box's top edge is moved right and its bottom edge left:
+// a sixth of its height.
+inline double slant_of(double height) {
+  return height * (1.0 / 6.0);
+}
+
 // Extent of everything drawn; starts at the origin, so it always holds it.
 struct BoundingBox {
   float min_x = 0;

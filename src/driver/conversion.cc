@@ -20,7 +20,9 @@ NodeCheckSettings node_check_settings(const ConversionOptions& options) {
 }
 
 ConversionResult convert(std::string_view description, const ConversionOptions& options,
-                         OutputBuffer& chart, OutputBuffer& messages) {
+                         ChartOut chart_out, MessagesOut messages_out) {
+  OutputBuffer& chart = chart_out.buffer;
+  OutputBuffer& messages = messages_out.buffer;
   OutputBuffer body;
   std::unique_ptr<Writer> writer =
       make_writer(options.format, body, messages, writer_options(options));
@@ -39,13 +41,13 @@ ConversionResult convert(std::string_view description, const ConversionOptions& 
   return result;
 }
 
-RunStatus convert(std::string_view description, OutputBuffer& picture, OutputBuffer& messages) {
+RunStatus convert(std::string_view description, ChartOut picture, MessagesOut messages) {
   return convert(description, ConversionOptions{}, picture, messages).status;
 }
 
 ConversionText convert_text(std::string_view description, const ConversionOptions& options) {
   OutputBuffer chart, messages;
-  ConversionResult result = convert(description, options, chart, messages);
+  ConversionResult result = convert(description, options, ChartOut{chart}, MessagesOut{messages});
   return {std::string(chart.text()), std::string(messages.text()), result.description_errors};
 }
 

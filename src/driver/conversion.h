@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/units.h"
 #include "layout/command_frame.h"
 #include "writers/writers.h"
 
@@ -25,10 +26,6 @@ struct ConversionOptions {
 // The writer settings that follow from the conversion's options.
 WriterOptions writer_options(const ConversionOptions& options);
 
-// Length of a picture unit when the author gave none but one is needed
-// (--fit, the SVG writer): 8mm in TeX points.
-constexpr double kDefaultUnitPt = 8 * (72.27 / 25.4);
-
 // The node checks' settings: text is measured when a unit is known (given,
 // or the default with --fit or for SVG).
 NodeCheckSettings node_check_settings(const ConversionOptions& options);
@@ -40,13 +37,24 @@ struct ConversionResult {
   std::uint64_t description_errors = 0;
 };
 
+// Where a conversion's chart goes: a type of its own, so that it cannot be
+// swapped with the messages unnoticed.
+struct ChartOut {
+  OutputBuffer& buffer;
+};
+
+// Where a conversion's messages go.
+struct MessagesOut {
+  OutputBuffer& buffer;
+};
+
 // Converts a description held in memory; the chart goes to `chart` and the
 // messages to `messages`. A fresh conversion each call.
 ConversionResult convert(std::string_view description, const ConversionOptions& options,
-                         OutputBuffer& chart, OutputBuffer& messages);
+                         ChartOut chart, MessagesOut messages);
 
 // Converts a description held in memory into a picture.
-RunStatus convert(std::string_view description, OutputBuffer& picture, OutputBuffer& messages);
+RunStatus convert(std::string_view description, ChartOut picture, MessagesOut messages);
 
 // The chart and the messages of one in-memory conversion.
 struct ConversionText {

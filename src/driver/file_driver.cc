@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/fd_io.h"
+#include "base/version.h"
 #include "driver/conversion.h"
 #include "driver/descriptors.h"
 #include "driver/log_file.h"
@@ -47,15 +48,16 @@ struct ProgramRun {
   // The description: standard input or the file opened for it.
   FileDescriptor input_file;
   int input_fd = STDIN_FILENO;
+  // The intermediate file, once the body outgrows memory; where it was to
+  // be made, and errno when that failed.
+  FileDescriptor intermediate;
+  std::string intermediate_directory;
+  int intermediate_error = 0;
   // The chart's body until its extent is known: in memory up to
   // kMemoryBody, beyond that in the intermediate file (written through a
-  // kDrainBuffer, the rest of the memory given back); the buffer and the
-  // writer that fill it.
-  FileDescriptor body;
-  // Where the intermediate file was to be made, and errno when it failed.
-  std::string body_directory;
-  int body_create_error = 0;
-  std::optional<OutputBuffer> statements;
+  // kDrainBuffer, the rest of the memory given back); and the writer that
+  // fills it.
+  std::optional<OutputBuffer> body;
   std::unique_ptr<Writer> writer;
   // What the conversion found: the extent and the description's hash.
   ChartSummary chart;
@@ -83,9 +85,12 @@ std::string_view output_label(const ProgramRun& run) {
 // Writes --help's or --version's text to standard output; the exit status.
 int print_standard_output(std::string_view text, const StandardStreams& streams,
                           Messages& messages) {
-  OutputBuffer out(STDOUT_FILENO, 1 << 12);
-  out.write(text);
-  int err = streams.closed[1] ? EBADF : (out.flush() ? 0 : out.error());
+  int err = EBADF;
+  if (!streams.closed[1]) {
+    OutputBuffer out(STDOUT_FILENO, 1 << 12);
+    out.write(text);
+    err = out.flush() ? 0 : out.error();
+  }
   if (err == 0) return 0;
   return report_failure(messages, {"diagrix error : can't write standard output"}, err);
 }
@@ -129,7 +134,7 @@ bool open_description(ProgramRun& run) {
 }
 
 // Directory of the intermediate file: $TMPDIR when set and not empty.
-std::string intermediate_directory() {
+std::string intermediate_directory_name() {
   const char* dir = std::getenv("TMPDIR");
   return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
@@ -139,13 +144,13 @@ std::string intermediate_directory() {
 // can leave it behind. Returns its descriptor, or -1 with errno set.
 int create_intermediate_file(void* context) {
   ProgramRun& run = *static_cast<ProgramRun*>(context);
-  run.body_directory = intermediate_directory();
-  std::string path = run.body_directory + "/diagrix-XXXXXX";
-  run.body = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
-  if (run.body.get() >= 0 && ::unlink(path.c_str()) == 0) return run.body.get();
-  run.body_create_error = errno;
-  run.body.reset();
-  errno = run.body_create_error;
+  run.intermediate_directory = intermediate_directory_name();
+  std::string path = run.intermediate_directory + "/diagrix-XXXXXX";
+  run.intermediate = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
+  if (run.intermediate.get() >= 0 && ::unlink(path.c_str()) == 0) return run.intermediate.get();
+  run.intermediate_error = errno;
+  run.intermediate.reset();
+  errno = run.intermediate_error;
   return -1;
 }
 
@@ -154,16 +159,15 @@ int create_intermediate_file(void* context) {
 bool convert_description(ProgramRun& run) {
   const ProgramOptions& o = run.options;
   ConversionOptions options{o.format, o.unit_points, o.fit, o.font_size};
-  OutputBuffer& statements =
-      run.statements.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run, kDrainBuffer});
-  run.writer =
-      make_writer(options.format, statements, run.messages.buffer(), writer_options(options));
+  OutputBuffer& body =
+      run.body.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run, kDrainBuffer});
+  run.writer = make_writer(options.format, body, run.messages.buffer(), writer_options(options));
   Conversion c(*run.writer, run.messages.buffer());
   c.checks.settings = node_check_settings(options);
   reader_from_fd(c.reader, run.input_fd);
   c.reader.hashing = needs_description_hash(options.format);
-  RunStatus status = run_description(c, statements);
-  if (status == RunStatus::Complete && !statements.flush()) status = RunStatus::WriteFailed;
+  RunStatus status = run_description(c, body);
+  if (status == RunStatus::Complete && !body.flush()) status = RunStatus::WriteFailed;
   run.chart = {c.layout.box, description_hash(c.reader)};
   run.description_errors = c.description_errors;
   run.input_file.reset();
@@ -171,15 +175,15 @@ bool convert_description(ProgramRun& run) {
     report_failure(run.messages, {"diagrix error : can't read ", input_label(run)}, c.reader.error);
     return false;
   }
-  if (statements.spill_failed()) {
-    report_failure(run.messages,
-                   {"diagrix error : can't create intermediate file in ", run.body_directory},
-                   run.body_create_error);
+  if (body.spill_failed()) {
+    report_failure(
+        run.messages,
+        {"diagrix error : can't create intermediate file in ", run.intermediate_directory},
+        run.intermediate_error);
     return false;
   }
   if (status == RunStatus::WriteFailed) {
-    report_failure(run.messages, {"diagrix error : can't write intermediate file"},
-                   statements.error());
+    report_failure(run.messages, {"diagrix error : can't write intermediate file"}, body.error());
     return false;
   }
   return true;
@@ -261,9 +265,9 @@ EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer&
 // old output file stays as it was.
 bool write_chart(ProgramRun& run) {
   EmitResult emitted =
-      emit_chart(*run.statements, run.body.get(), run.output.fd, *run.writer, run.chart);
+      emit_chart(*run.body, run.intermediate.get(), run.output.fd, *run.writer, run.chart);
   // The intermediate file is read and can go.
-  run.body.reset();
+  run.intermediate.reset();
   int output_error = emitted.output_error;
   if (emitted.body_error == 0 && output_error == 0) output_error = commit_output(run.output);
   if (emitted.body_error == 0 && output_error == 0) return true;
@@ -317,7 +321,7 @@ int run_program(int argc, char** argv) {
       status = print_standard_output(usage_text(), streams, messages);
       break;
     case CommandLine::Version:
-      status = print_standard_output("diagrix " DIAGRIX_VERSION "\n", streams, messages);
+      status = print_standard_output("diagrix " + std::string(kVersion) + "\n", streams, messages);
       break;
     case CommandLine::Run: {
       ProgramRun run(options, streams, messages);

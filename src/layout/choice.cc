@@ -1,14 +1,13 @@
 // The decision node: a diamond in the node's rectangle, its text in the
 // middle and up to four labels beside the corners.
 #include "layout/actions.h"
-#include "reader/items.h"
 
 namespace diagrix {
 
-void action_choice(Conversion& c, std::string_view args) {
+void action_choice(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   s.chain_started = true;
-  s.cur_shape = NodeShape::Diamond;
+  s.cur_outline = Outline::Diamond;
   c.drawing.diamond(current_rect(s));
   draw_node_text(c, TextFrame::Plain);
 
@@ -25,12 +24,9 @@ void action_choice(Conversion& c, std::string_view args) {
       {LabelAnchor::LeftTop, {x + w, y - (h / 2) * 0.7}},
       {LabelAnchor::LeftBottom, {x + w * 0.65, y - h}},
   };
-  // The frame keeps the argument text past the text lines read below.
-  ItemCursor cursor = items_of(args);
-  std::string_view word;
-  for (const LabelPlace& place : places) {
-    if (!read_word(cursor, word)) break;
-    if (word[0] != '.') c.drawing.label(place.at, place.anchor, word);
+  // The frame kept the labels past the text lines read above.
+  for (int i = 0; i < c.label_count; ++i) {
+    if (c.labels[i][0] != '.') c.drawing.label(places[i].at, places[i].anchor, c.labels[i]);
   }
   extend_box_rect(s.box, x, y - h, w, h);
   check_node(c, NodeKind::Choice);

@@ -2,8 +2,6 @@
 
 #include "layout/commands.h"
 #include "layout/description_messages.h"
-#include "layout/node_checks.h"
-#include "reader/items.h"
 
 namespace diagrix {
 
@@ -29,20 +27,20 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
   const CommandRow& row = kCommandRows[index];
   LayoutState& s = c.layout;
   NodeSize& size = s.node_sizes[index];
-  c.checks.command_line = c.reader.line_number;
-  // A decision draws its labels after its text lines, which the reader reads
-  // over the command's own line (--fit even before the action): its
-  // argument text is kept.
-  if (row.leading_words > 0) args = c.kept_args.assign(args);
+  c.command_line_number = c.reader.line_number;
   if (row.numbers.count > 0) {
     NumberItems numbers = read_numbers(args, row.leading_words, row.numbers.count);
+    // A decision's labels outlive the command's line.
+    c.label_count = numbers.word_count;
+    for (int i = 0; i < numbers.word_count; ++i) c.labels[i].assign(numbers.words[i]);
     // Size arguments replace the row's size only when both were read.
     if (row.takes_size && numbers.count == 2) size = {numbers.values[0], numbers.values[1]};
     warn_about_numbers(c, row, numbers);
   }
   // --fit needs the node's text before the node is placed.
+  if (row.takes_size) begin_node_text(c);
   const NodeKind fit = c.checks.settings.fit ? node_kind_of(row.word) : NodeKind::None;
-  if (fit != NodeKind::None) read_node_text_ahead(c);
+  if (fit != NodeKind::None) hold_node_text(c);
   if (s.chain_started && (size.width != 0 || size.height != 0)) {
     float width = size.width * s.scale_x;
     float height = size.height * s.scale_y;

@@ -1,17 +1,19 @@
 // One conversion's state and the frame every command runs through.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/output_buffer.h"
+#include "checks/node_checks.h"
 #include "draw/primitives.h"
 #include "layout/layout_state.h"
-#include "layout/node_checks.h"
+#include "layout/node_text.h"
 #include "reader/command_table.h"
 #include "reader/input_reader.h"
+#include "reader/items.h"
 
 namespace diagrix {
 
@@ -27,9 +29,15 @@ struct Conversion {
 
   LayoutState layout;
   InputReader reader;
-  // Argument text kept past its command's line: a decision's labels are
-  // drawn after its text lines have been read.
-  std::string kept_args;
+  // Line number of the command being executed.
+  std::uint64_t command_line_number = 0;
+  // A decision's labels, read with its other arguments and kept for its
+  // action, which draws them after its text lines have been read over the
+  // command's own line.
+  std::array<std::string, kMostLeadingWords> labels;
+  int label_count = 0;
+  // The text lines of the node being drawn, when they were read ahead.
+  NodeTextCursor node_text;
   Drawing& drawing;
   // Where the conversion writes its messages.
   OutputBuffer& messages;

@@ -1,5 +1,6 @@
 #include "layout/description_messages.h"
 
+#include "base/message_head.h"
 #include "layout/commands.h"
 
 namespace diagrix {
@@ -22,13 +23,6 @@ std::size_t piece_length(std::string_view text, std::size_t i) {
     ++n;
   }
   return n;
-}
-
-// The start of every message about line `line`.
-void write_warning_head(OutputBuffer& out, std::uint64_t line) {
-  out.write("diagrix warning : line ");
-  out.write_unsigned(line);
-  out.write(": ");
 }
 
 // The first word of a line: the bytes before its first white space.

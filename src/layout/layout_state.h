@@ -35,7 +35,7 @@ struct NodeSize {
 // The outline of an element, which a Join route ends on: a rectangle (Box,
 // Text, and every 0 x 0 element), an oval, a diamond (Choice) or a box
 // leaning right (Tilt).
-enum class NodeShape { Rectangle, Oval, Diamond, Slanted };
+enum class Outline { Rectangle, Oval, Diamond, Slanted };
 
 // An element saved by Tag, to branch back to with ToTag or to join.
 struct TagRecord {
@@ -43,7 +43,7 @@ struct TagRecord {
   float y;
   float width;
   float height;
-  NodeShape shape;
+  Outline outline;
 };
 
 // Takes a point into the box.
@@ -62,7 +62,7 @@ struct LayoutState {
   float cur_width = 0;
   float cur_height = 0;
   // Outline of the current element, set by the node that drew it.
-  NodeShape cur_shape = NodeShape::Rectangle;
+  Outline cur_outline = Outline::Rectangle;
   Direction direction = Direction::Down;
   LineStyle line_style = LineStyle::Arrow;
   // Node sizes per command row; size arguments replace them for good.

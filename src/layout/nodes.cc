@@ -6,22 +6,6 @@ namespace diagrix {
 
 namespace {
 
-// True when a line is node text: it begins with a blank or a tab.
-bool is_indented(std::string_view line) {
-  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
-}
-
-// Draws the lines --fit read ahead.
-void draw_held_text(Conversion& c) {
-  NodeTextState& t = c.checks.text;
-  std::size_t start = 0;
-  for (std::size_t end : t.ends) {
-    c.drawing.text_line(std::string_view(t.bytes).substr(start, end - start));
-    start = end;
-  }
-  t.held = false;
-}
-
 // Takes the current element's rectangle into the bounding box.
 void extend_by_element(LayoutState& s) {
   double x = s.position.x, y = s.position.y;
@@ -36,31 +20,17 @@ Rect current_rect(const LayoutState& s) {
 }
 
 void draw_node_text(Conversion& c, TextFrame frame) {
-  InputReader& r = c.reader;
   const LayoutState& s = c.layout;
   c.drawing.text_begin(current_rect(s), frame,
                        {s.stack_align, s.box_pos, s.text_prefix, s.text_suffix});
-  if (c.checks.text.held) {
-    draw_held_text(c);
-    c.drawing.text_end();
-    return;
-  }
-  begin_node_text(c);
-  read_next_line(r);
-  while (!r.at_end && is_indented(r.current_line)) {
-    std::string_view line = r.current_line;
-    if (line.back() == '\n') line.remove_suffix(1);
-    while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.remove_prefix(1);
-    c.drawing.text_line(line);
-    measure_node_line(c, line);
-    read_next_line(r);
-  }
+  std::string_view line;
+  while (next_node_line(c, line)) c.drawing.text_line(line);
   c.drawing.text_end();
 }
 
 void action_box(Conversion& c, std::string_view) {
   c.layout.chain_started = true;
-  c.layout.cur_shape = NodeShape::Rectangle;
+  c.layout.cur_outline = Outline::Rectangle;
   draw_node_text(c, TextFrame::Framed);
   extend_by_element(c.layout);
   check_node(c, NodeKind::Box);
@@ -68,7 +38,7 @@ void action_box(Conversion& c, std::string_view) {
 
 void action_text(Conversion& c, std::string_view) {
   c.layout.chain_started = true;
-  c.layout.cur_shape = NodeShape::Rectangle;
+  c.layout.cur_outline = Outline::Rectangle;
   draw_node_text(c, TextFrame::Plain);
   extend_by_element(c.layout);
   check_node(c, NodeKind::Text);
@@ -77,7 +47,7 @@ void action_text(Conversion& c, std::string_view) {
 void action_oval(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   s.chain_started = true;
-  s.cur_shape = NodeShape::Oval;
+  s.cur_outline = Outline::Oval;
   c.drawing.oval(current_rect(s));
   draw_node_text(c, TextFrame::Plain);
   extend_by_element(s);
@@ -87,13 +57,13 @@ void action_oval(Conversion& c, std::string_view) {
 void action_tilt(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   s.chain_started = true;
-  s.cur_shape = NodeShape::Slanted;
+  s.cur_outline = Outline::Slanted;
   draw_node_text(c, TextFrame::Plain);
   c.drawing.slanted_box(current_rect(s));
   // The slanted sides stand out by a sixth of the height on either side.
   double x = s.position.x, y = s.position.y;
   double w = s.cur_width, h = s.cur_height;
-  double slant = h * (1.0 / 6.0);
+  double slant = slant_of(h);
   extend_box_rect(s.box, x - slant, y - h, w + 2 * slant, h);
   check_node(c, NodeKind::Tilt);
 }

@@ -30,12 +30,6 @@ Point point_at(Direction d, double along_axis, double across_axis) {
   return {across_axis, along_axis};
 }
 
-// How far a Tilt's top edge is moved right and its bottom edge left, as the
-// node draws it.
-double slant_of(double height) {
-  return height * (1.0 / 6.0);
-}
-
 Point centre_of(const TagRecord& t) {
   return {static_cast<double>(t.x) + static_cast<double>(t.width) / 2,
           static_cast<double>(t.y) - static_cast<double>(t.height) / 2};
@@ -52,7 +46,7 @@ struct Span {
 Span extent_across(const TagRecord& t, Direction d) {
   double x = t.x, y = t.y, w = t.width, h = t.height;
   if (is_horizontal(d)) return {y - h, y};
-  double s = t.shape == NodeShape::Slanted ? slant_of(h) : 0;
+  double s = t.outline == Outline::Slanted ? slant_of(h) : 0;
   return {x - s, x + w + s};
 }
 
@@ -67,15 +61,15 @@ double outline_hit(const TagRecord& t, Direction d, double line) {
   double half_across = (is_horizontal(d) ? h : w) / 2;
   double offset = std::fabs(line - across(centre, d));
   double sign = sign_of(d);
-  switch (t.shape) {
-    case NodeShape::Rectangle:
+  switch (t.outline) {
+    case Outline::Rectangle:
       break;
-    case NodeShape::Diamond: {
+    case Outline::Diamond: {
       // The near corner's edges: depth shrinks linearly off the middle.
       double depth = half_across > 0 ? half_along * (1 - offset / half_across) : half_along;
       return middle_along - sign * depth;
     }
-    case NodeShape::Oval: {
+    case Outline::Oval: {
       double radius = std::min(half_along, half_across);
       double into_round = offset - (half_across - radius);
       double inset = 0;
@@ -84,7 +78,7 @@ double outline_hit(const TagRecord& t, Direction d, double line) {
       }
       return middle_along - sign * (half_along - inset);
     }
-    case NodeShape::Slanted: {
+    case Outline::Slanted: {
       // The slanted sides rise by the height over a third of it.
       double s = slant_of(h);
       switch (d) {

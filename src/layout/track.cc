@@ -57,7 +57,7 @@ void segment(Conversion& c, Direction d, std::string_view args) {
   s.position = {static_cast<float>(end_x), static_cast<float>(end_y)};
   s.cur_width = 0;
   s.cur_height = 0;
-  s.cur_shape = NodeShape::Rectangle;
+  s.cur_outline = Outline::Rectangle;
   extend_box_point(s.box, end_x, end_y);
 }
 

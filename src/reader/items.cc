@@ -148,8 +148,9 @@ NumberItems read_numbers(std::string_view args, int leading_words, int wanted) {
   NumberItems items;
   ItemCursor cursor = items_of(args);
   std::string_view word;
-  for (int i = 0; i < leading_words; ++i) {
+  for (int i = 0; i < leading_words && i < kMostLeadingWords; ++i) {
     if (!read_word(cursor, word)) return items;
+    items.words[items.word_count++] = word;
   }
   items.leading_read = true;
   while (items.count < wanted && items.count < kMostNumbers) {

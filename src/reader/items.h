@@ -42,9 +42,15 @@ bool read_word(ItemCursor& cursor, std::string_view& word);
 // The most numbers one command reads.
 inline constexpr int kMostNumbers = 4;
 
-// The numbers of a command's argument text that follow its leading words,
-// and what stood where reading them stopped.
+// The most words before a command's numbers (a decision's four labels).
+inline constexpr int kMostLeadingWords = 4;
+
+// A command's argument text read once: its leading words, the numbers that
+// follow them, and what stood where reading them stopped.
 struct NumberItems {
+  // The leading words read, in order (fewer when the text ends first).
+  int word_count = 0;
+  std::string_view words[kMostLeadingWords];
   // False when the text held fewer words than the leading ones; then no
   // number is read.
   bool leading_read = false;
@@ -59,9 +65,9 @@ struct NumberItems {
   std::string_view stopped_at;
 };
 
-// Skips `leading_words` words of `args`, then reads up to `wanted` (at most
-// kMostNumbers) numbers one after another, stopping at the first item that
-// is not a number.
+// Reads `leading_words` (at most kMostLeadingWords) words of `args`, then
+// up to `wanted` (at most kMostNumbers) numbers one after another, stopping
+// at the first item that is not a number.
 NumberItems read_numbers(std::string_view args, int leading_words, int wanted);
 
 }  // namespace diagrix

@@ -6,15 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/units.h"
 #include "writers/svg/markup.h"
 #include "writers/svg/text_layout.h"
 #include "writers/writer.h"
 #include "writers/writers.h"
 
 namespace diagrix {
-
-// Size of a picture unit when the author gave none: 8mm, in points.
-constexpr double kDefaultUnitPt = 8 * 72.27 / 25.4;
 
 // Draws the chart at the picture's geometry, one picture unit being the
 // chosen unit. The body uses the layout's coordinates with y negated, so

@@ -1,4 +1,4 @@
-#include "layout/node_fit.h"
+#include "checks/node_fit.h"
 
 #include <algorithm>
 #include <cmath>

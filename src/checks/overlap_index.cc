@@ -1,4 +1,4 @@
-#include "layout/overlap_index.h"
+#include "checks/overlap_index.h"
 
 #include <algorithm>
 #include <bit>

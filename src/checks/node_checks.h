@@ -1,6 +1,8 @@
 // The checks a node gets once it is drawn: does its text fit its shape,
 // does it overlap a node drawn before it; and --fit, which grows a node to
-// its text before the node is placed.
+// its text before the node is placed. The layout tells them that a node's
+// text begins, each of its rows and the node drawn; they know nothing of
+// the layout and write warnings.
 #pragma once
 
 #include <cstddef>
@@ -10,13 +12,11 @@
 #include <vector>
 
 #include "base/output_buffer.h"
-#include "layout/node_fit.h"
-#include "layout/overlap_index.h"
+#include "checks/node_fit.h"
+#include "checks/overlap_index.h"
 #include "measure/text_measure.h"
 
 namespace diagrix {
-
-struct Conversion;
 
 // What the author asked of the checks.
 struct NodeCheckSettings {
@@ -27,15 +27,10 @@ struct NodeCheckSettings {
   FontSize font_size = FontSize::Ten;
 };
 
-// The text of the node being drawn: read ahead for --fit, and measured
-// while a unit is known. Its rows are bounded as they come, and measured
-// only when the bound leaves open whether they fit.
+// The text of the node being drawn, measured while a unit is known. Its
+// rows are bounded as they come, and measured only when the bound leaves
+// open whether they fit.
 struct NodeTextState {
-  // Set while the lines read ahead wait for the node to draw them.
-  bool held = false;
-  // The lines read ahead, one after the other, and where each ends.
-  std::string bytes;
-  std::vector<std::size_t> ends;
   // The node's rows (prefix, line and suffix) so far.
   std::size_t row_count = 0;
   // The rows not measured yet, one after the other, and where each ends.
@@ -53,8 +48,6 @@ struct NodeChecks {
   NodeCheckSettings settings;
   NodeTextState text;
   OverlapIndex overlaps;
-  // Line of the command being executed.
-  std::uint64_t command_line = 0;
 };
 
 // A drawn node as the checks see it: its kind, the line of its command, its
@@ -79,22 +72,8 @@ void add_node_row(NodeChecks& k, std::string_view prefix, std::string_view line,
 // the warnings to `messages`.
 void check_drawn_node(NodeChecks& k, const DrawnNode& node, OutputBuffer& messages);
 
-// Starts measuring a new node's text.
-void begin_node_text(Conversion& c);
-
-// Measures one line of node text into the node's stack, when a unit is known.
-void measure_node_line(Conversion& c, std::string_view line);
-
-// Reads the node's text lines now, before the node is placed, and keeps
-// them for draw_node_text.
-void read_node_text_ahead(Conversion& c);
-
-// Grows a node of `width` x `height` to hold its text (read ahead).
-void fit_node(Conversion& c, NodeKind kind, float& width, float& height);
-
-// Warns about a drawn node whose text does not fit or that overlaps an
-// earlier node; both go to the messages, with the node's line, after the
-// messages the conversion wrote before it.
-void check_node(Conversion& c, NodeKind kind);
+// Grows a node of `width` x `height` to hold the text its rows so far make
+// (--fit, before the node is placed); a node whose text fits keeps its size.
+void grow_to_text(NodeChecks& k, NodeKind kind, float& width, float& height);
 
 }  // namespace diagrix

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "layout/node_fit.h"
+#include "checks/node_fit.h"
 
 namespace diagrix {
 

@@ -1,24 +1,11 @@
-#include "layout/node_checks.h"
+#include "checks/node_checks.h"
 
 #include <cmath>
 
-#include "layout/command_frame.h"
+#include "base/message_head.h"
 
 namespace diagrix {
 namespace {
-
-// True when a line is node text: it begins with a blank or a tab.
-bool is_indented(std::string_view line) {
-  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
-}
-
-// The text of a node text line: without its newline and leading blanks.
-std::string_view node_text_of(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  const std::size_t start = line.find_first_not_of(" \t");
-  line.remove_prefix(start == std::string_view::npos ? line.size() : start);
-  return line;
-}
 
 // Writes a number with up to four decimals, trailing zeros dropped.
 void write_size(OutputBuffer& out, double value) {
@@ -34,13 +21,6 @@ void write_needed(OutputBuffer& out, double value) {
   char text[kNumberTextMax];
   const std::size_t n = format_fixed4(std::ceil(value * 10 - 1e-9) / 10, text);
   out.write(std::string_view(text, n - 3));
-}
-
-// The start of a check's warning about the node of line `line`.
-void write_line_start(OutputBuffer& out, std::uint64_t line) {
-  out.write("diagrix warning : line ");
-  out.write_unsigned(line);
-  out.write(": ");
 }
 
 // The most bytes of a node's rows held back for measuring later.
@@ -81,7 +61,7 @@ void check_text(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   const UnitSize text = measured_text(k);
   if (text_fits(n.kind, text, node)) return;
   const UnitSize needed = smallest_holding(n.kind, text, node);
-  write_line_start(out, n.line);
+  write_warning_head(out, n.line);
   out.write("the text needs ");
   write_needed(out, needed.width);
   out.write(" x ");
@@ -101,7 +81,7 @@ void check_overlap(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   const NodeBounds bounds{x, y - n.height, x + n.width, y};
   const OverlapResult r = add_node(k.overlaps, bounds, n.line, n.kind);
   if (r.hit.found) {
-    write_line_start(out, n.line);
+    write_warning_head(out, n.line);
     out.write("this ");
     out.write(kind_name(n.kind));
     out.write(" overlaps the ");
@@ -149,37 +129,7 @@ void check_drawn_node(NodeChecks& k, const DrawnNode& node, OutputBuffer& messag
   check_overlap(k, node, messages);
 }
 
-void begin_node_text(Conversion& c) {
-  // Without a unit nothing is measured, and the state is never read.
-  if (c.checks.settings.unit_pt <= 0) return;
-  start_node_text(c.checks);
-}
-
-void measure_node_line(Conversion& c, std::string_view line) {
-  if (c.checks.settings.unit_pt <= 0) return;
-  const LayoutState& s = c.layout;
-  add_node_row(c.checks, s.text_prefix, line, s.text_suffix);
-}
-
-void read_node_text_ahead(Conversion& c) {
-  NodeTextState& t = c.checks.text;
-  InputReader& r = c.reader;
-  begin_node_text(c);
-  t.bytes.clear();
-  t.ends.clear();
-  read_next_line(r);
-  while (!r.at_end && is_indented(r.current_line)) {
-    const std::string_view line = node_text_of(r.current_line);
-    t.bytes.append(line);
-    t.ends.push_back(t.bytes.size());
-    measure_node_line(c, line);
-    read_next_line(r);
-  }
-  t.held = true;
-}
-
-void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {
-  NodeChecks& k = c.checks;
+void grow_to_text(NodeChecks& k, NodeKind kind, float& width, float& height) {
   if (k.text.row_count == 0 || k.settings.unit_pt <= 0) return;
   const UnitSize node{width, height};
   if (fits_by_bound(k, kind, node)) return;
@@ -188,13 +138,6 @@ void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {
   const UnitSize grown = fitted_size(kind, text, node);
   width = static_cast<float>(grown.width);
   height = static_cast<float>(grown.height);
-}
-
-void check_node(Conversion& c, NodeKind kind) {
-  const LayoutState& s = c.layout;
-  const DrawnNode node{kind,         c.checks.command_line, s.position.x,
-                       s.position.y, s.cur_width,           s.cur_height};
-  check_drawn_node(c.checks, node, c.messages);
 }
 
 }  // namespace diagrix

@@ -1,0 +1,82 @@
+#include "layout/node_text.h"
+
+#include "layout/command_frame.h"
+
+namespace diagrix {
+namespace {
+
+// True when a line is node text: it begins with a blank or a tab.
+bool is_indented(std::string_view line) {
+  return !line.empty() && (line[0] == ' ' || line[0] == '\t');
+}
+
+// The text of a node text line: without its newline and leading blanks.
+std::string_view node_text_of(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  const std::size_t start = line.find_first_not_of(" \t");
+  line.remove_prefix(start == std::string_view::npos ? line.size() : start);
+  return line;
+}
+
+// Reads the next line of the input when it is node text, and tells the
+// checks of it when a unit is known.
+bool read_text_line(Conversion& c, std::string_view& line) {
+  InputReader& r = c.reader;
+  read_next_line(r);
+  if (r.at_end || !is_indented(r.current_line)) return false;
+  line = node_text_of(r.current_line);
+  if (c.checks.settings.unit_pt > 0) {
+    add_node_row(c.checks, c.layout.text_prefix, line, c.layout.text_suffix);
+  }
+  return true;
+}
+
+// The next line read ahead; false, and nothing held any more, after the last.
+bool replay_text_line(NodeTextCursor& t, std::string_view& line) {
+  if (t.next == t.ends.size()) {
+    t.held = false;
+    return false;
+  }
+  const std::size_t start = t.next == 0 ? 0 : t.ends[t.next - 1];
+  line = std::string_view(t.bytes).substr(start, t.ends[t.next] - start);
+  ++t.next;
+  return true;
+}
+
+}  // namespace
+
+void begin_node_text(Conversion& c) {
+  // Without a unit nothing is measured, and the checks' state is never read.
+  if (c.checks.settings.unit_pt > 0) start_node_text(c.checks);
+}
+
+void hold_node_text(Conversion& c) {
+  NodeTextCursor& t = c.node_text;
+  t.bytes.clear();
+  t.ends.clear();
+  t.next = 0;
+  std::string_view line;
+  while (read_text_line(c, line)) {
+    t.bytes.append(line);
+    t.ends.push_back(t.bytes.size());
+  }
+  t.held = true;
+}
+
+bool next_node_line(Conversion& c, std::string_view& line) {
+  if (c.node_text.held) return replay_text_line(c.node_text, line);
+  return read_text_line(c, line);
+}
+
+void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {
+  grow_to_text(c.checks, kind, width, height);
+}
+
+void check_node(Conversion& c, NodeKind kind) {
+  const LayoutState& s = c.layout;
+  const DrawnNode node{kind,         c.command_line_number, s.position.x,
+                       s.position.y, s.cur_width,           s.cur_height};
+  check_drawn_node(c.checks, node, c.messages);
+}
+
+}  // namespace diagrix

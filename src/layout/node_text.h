@@ -1,0 +1,48 @@
+// A node's text lines as the frame hands them to the node's action: read
+// from the input one after the other, or replayed when --fit had to read
+// them before the node was placed. This is the one place that reads node
+// text from the input; each line reaches the checks once, as it is read.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checks/node_fit.h"
+
+namespace diagrix {
+
+struct Conversion;
+
+// The lines of the node being drawn that were read ahead.
+struct NodeTextCursor {
+  // Set while lines read ahead wait to be replayed.
+  bool held = false;
+  // The lines read ahead, one after the other, and where each ends.
+  std::string bytes;
+  std::vector<std::size_t> ends;
+  // The next line to replay.
+  std::size_t next = 0;
+};
+
+// Starts a new node's text: the checks start a new text block, and its
+// lines come from the input.
+void begin_node_text(Conversion& c);
+
+// Reads all of the node's text lines now and holds them for its action.
+void hold_node_text(Conversion& c);
+
+// The node's next text line, without its indentation and newline; false
+// after its last one, when the first line that is not node text stands in
+// the reader.
+bool next_node_line(Conversion& c, std::string_view& line);
+
+// Grows a node of `width` x `height` to hold its text (held) for --fit.
+void fit_node(Conversion& c, NodeKind kind, float& width, float& height);
+
+// Hands the node just drawn to the checks, which warn when its text does
+// not fit or it overlaps an earlier node.
+void check_node(Conversion& c, NodeKind kind);
+
+}  // namespace diagrix
