@@ -55,7 +55,7 @@ std::string mixed_messages(int blocks) {
       "ToTag\n"
       "Up 3\n"
       "Oval 2 1\n  y\n"
-      "Choice . . . . 7 4\n  z\n"
+      "Choice . . . . 7 4\n  z_1 & 50%\n"
       "Down 2\n";
   std::string text;
   for (int i = 0; i < blocks; ++i) text += block;
@@ -76,8 +76,9 @@ TEST(CheckWorker, KeepsEveryMessageInItsPlace) {
   }
   // Every kind of message is there, so their order was put to the test.
   const std::string messages = convert_with(description, OutputFormat::Picture, 0).messages;
-  for (const char* kind : {"the text needs", "overlaps the", "is not a number", "Tag stack empty",
-                           "illegal Choice aspect ratio"}) {
+  for (const char* kind :
+       {"the text needs", "overlaps the", "is not a number", "Tag stack empty",
+        "illegal Choice aspect ratio", ", column 4: '_'", ", column 7: '&'", ", column 11: '%'"}) {
     EXPECT_NE(messages.find(kind), std::string::npos) << kind;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "checks/latex_mistakes.h"
 #include "layout/check_worker.h"
 #include "layout/command_frame.h"
 
@@ -188,6 +189,11 @@ void read_node_text_ahead(Conversion& c) {
     const std::string_view line = node_text_of(r.current_line);
     t.bytes.append(line);
     t.ends.push_back(t.bytes.size());
+    // Passed on at once, so that a node of many lines holds none back.
+    if (warn_latex_mistakes(line, r.line_number, line.data() - r.current_line.data(), c.messages,
+                            c.layout.text_prefix)) {
+      pass_messages(c);
+    }
     measure_node_line(c, line);
     read_next_line(r);
   }

@@ -1,5 +1,6 @@
 // The rectangular nodes Box, Text, Oval and Tilt, and the node text they
 // all share with Choice.
+#include "checks/latex_mistakes.h"
 #include "layout/actions.h"
 
 namespace diagrix {
@@ -52,6 +53,11 @@ void draw_node_text(Conversion& c, TextFrame frame) {
     if (line.back() == '\n') line.remove_suffix(1);
     while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.remove_prefix(1);
     c.drawing.text_line(line);
+    // Passed on at once, so that a node of many lines holds none back.
+    if (warn_latex_mistakes(line, r.line_number, line.data() - r.current_line.data(), c.messages,
+                            s.text_prefix)) {
+      pass_messages(c);
+    }
     measure_node_line(c, line);
     read_next_line(r);
   }
