@@ -114,5 +114,25 @@ TEST(Allocations, DoNotGrowWithUsesOfOneName) {
   EXPECT_LE(large, small + 8) << "small: " << small << ", large: " << large;
 }
 
+// Warnings about LaTeX mistakes in node text, several on every line, take
+// no heap blocks either: a few nodes (so that the overlap index stays as it
+// is) with many warned lines.
+TEST(Allocations, DoNotGrowWithWarningsAboutNodeText) {
+  auto mistakes_of = [](int lines) {
+    std::string text;
+    for (const char* node : {"Box 5 3\n", "Choice . . . . 6 4\n", "Text\n"}) {
+      text += node;
+      for (int i = 0; i < lines; ++i) text += "  50% & x_1 #2 a}b {c $5 \\\\ d\\\n";
+    }
+    return text;
+  };
+  long small = allocations_converting(mistakes_of(40));
+  long large = allocations_converting(mistakes_of(40000));
+  RecordProperty("allocations_120_warned_lines", static_cast<int>(small));
+  RecordProperty("allocations_120k_warned_lines", static_cast<int>(large));
+  EXPECT_GT(small, 0);
+  EXPECT_LE(large, small + 8) << "small: " << small << ", large: " << large;
+}
+
 }  // namespace
 }  // namespace diagrix

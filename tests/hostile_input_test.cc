@@ -87,6 +87,40 @@ TEST_F(HostileInput, NodeOfAMillionLinesIsCheckedInConstantMemory) {
   expect_memory_within(r, 64);
 }
 
+// Each warning about a LaTeX mistake in node text is passed on as its line
+// is read: a node of many warned lines holds none of them back. With --fit,
+// which holds a node's text by design, it takes the memory of the same node
+// without the mistakes.
+TEST_F(HostileInput, NodeOfManyWarnedLinesStreamsItsWarnings) {
+  std::string warned = "Box 10 4\n", twin = warned;
+  for (int i = 0; i < 200000; ++i) {
+    warned += "  roll out to 50% of them\n";
+    twin += "  roll out to 50\\% of them\n";
+  }
+  write_file(path("twin.flow"), twin);
+  write_file(path("in.flow"), warned);
+  for (const char* option : {"--unit=10pt", "--fit"}) {
+    SCOPED_TRACE(option);
+    DirectResult r = run_direct({option, "in.flow", "out.tex"}, "/dev/null", path("stdout"), 120);
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string first =
+        "diagrix warning : line 2, column 17: '%' starts a LaTeX comment: the rest of the line "
+        "and its line break are lost; write \\%\n";
+    EXPECT_EQ(r.err.substr(0, first.size()), first);
+    EXPECT_NE(r.err.find("diagrix warning : line 200001, column 17: '%'"), std::string::npos);
+    if (std::string(option) == "--fit") {
+      DirectResult plain =
+          run_direct({option, "twin.flow", "out.tex"}, "/dev/null", path("stdout"), 120);
+      EXPECT_EQ(plain.err, "");
+#ifndef DIAGRIX_SANITIZED
+      EXPECT_LT(r.peak_rss_kb, plain.peak_rss_kb + 2048);
+#endif
+    } else {
+      expect_memory_within(r, 64);
+    }
+  }
+}
+
 // A node of its own size every time, scattered: more sizes than the
 // overlap index's shape table holds, and cells of their own.
 TEST_F(HostileInput, NodesOfDistinctSizesStayWithinTheMemoryBound) {

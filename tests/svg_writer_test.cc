@@ -11,7 +11,8 @@ namespace diagrix {
 namespace {
 
 // The messages without the text checks' warnings, which the SVG writer's
-// unit turns on (they have tests of their own).
+// unit turns on, and without the warnings about LaTeX mistakes in the text
+// (the hostile texts hold '&' and '#'): both have tests of their own.
 std::string without_text_warnings(const std::string& messages) {
   std::string kept;
   std::size_t start = 0;
@@ -19,8 +20,10 @@ std::string without_text_warnings(const std::string& messages) {
     std::size_t end = messages.find('\n', start);
     end = end == std::string::npos ? messages.size() : end + 1;
     const std::string line = messages.substr(start, end - start);
-    if (!(line.rfind("diagrix warning : line ", 0) == 0 &&
-          line.find(": the text needs ") != std::string::npos)) {
+    const bool text_warning = line.rfind("diagrix warning : line ", 0) == 0 &&
+                              (line.find(": the text needs ") != std::string::npos ||
+                               line.find(", column ") != std::string::npos);
+    if (!text_warning) {
       kept += line;
     }
     start = end;

@@ -36,10 +36,11 @@ Result convert_with(const std::string& description, OutputFormat format) {
   return {std::string(body.text()), std::string(messages.text())};
 }
 
-// A chart of `blocks` blocks whose every block has messages of both kinds:
-// from the checks (text too wide, a node drawn over the one before) and
-// from the conversion itself (a word for a number, ToTag on an empty stack,
-// a Choice whose slope the picture cannot draw).
+// A chart of `blocks` blocks whose every block has messages of every kind:
+// from the checks (text too wide, a node drawn over the one before, LaTeX
+// mistakes in node text) and from the conversion itself (a word for a
+// number, ToTag on an empty stack, a Choice whose slope the picture cannot
+// draw).
 std::string mixed_messages(int blocks) {
   const std::string block =
       "Box 3 1\n  a line far too wide for a box of three units\n"
@@ -47,7 +48,7 @@ std::string mixed_messages(int blocks) {
       "ToTag\n"
       "Up 3\n"
       "Oval 2 1\n  y\n"
-      "Choice . . . . 7 4\n  z\n"
+      "Choice . . . . 7 4\n  z_1 & 50%\n"
       "Down 2\n";
   std::string text;
   for (int i = 0; i < blocks; ++i) text += block;
@@ -128,8 +129,9 @@ TEST(WriteFailure, StopsTheMessagesWhereTheConversionStops) {
   const Result whole = convert_with(description, OutputFormat::Picture);
   ASSERT_GT(whole.chart.size(), 1000000u);
   // Every kind of message is there, so their order is put to the test.
-  for (const char* kind : {"the text needs", "overlaps the", "is not a number", "Tag stack empty",
-                           "illegal Choice aspect ratio"}) {
+  for (const char* kind :
+       {"the text needs", "overlaps the", "is not a number", "Tag stack empty",
+        "illegal Choice aspect ratio", ", column 4: '_'", ", column 7: '&'", ", column 11: '%'"}) {
     EXPECT_NE(whole.messages.find(kind), std::string::npos) << kind;
   }
   std::size_t shortest = whole.messages.size();

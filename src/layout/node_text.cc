@@ -1,5 +1,6 @@
 #include "layout/node_text.h"
 
+#include "checks/latex_mistakes.h"
 #include "layout/command_frame.h"
 
 namespace diagrix {
@@ -18,13 +19,16 @@ std::string_view node_text_of(std::string_view line) {
   return line;
 }
 
-// Reads the next line of the input when it is node text, and tells the
-// checks of it when a unit is known.
+// Reads the next line of the input when it is node text, warns about the
+// mistakes LaTeX would make in it, and tells the checks of it when a unit is
+// known.
 bool read_text_line(Conversion& c, std::string_view& line) {
   InputReader& r = c.reader;
   read_next_line(r);
   if (r.at_end || !is_indented(r.current_line)) return false;
   line = node_text_of(r.current_line);
+  const std::size_t indent = static_cast<std::size_t>(line.data() - r.current_line.data());
+  warn_latex_mistakes(line, r.line_number, indent, c.messages, c.layout.text_prefix);
   if (c.checks.settings.unit_pt > 0) {
     add_node_row(c.checks, c.layout.text_prefix, line, c.layout.text_suffix);
   }
