@@ -6,14 +6,18 @@
 
 #include "measure/fonts.h"
 #include "measure/line_tokens.h"
+#include "measure/placed_items.h"
 
 namespace diagrix {
 
-// A measured horizontal list, in scaled points.
+// A measured horizontal list, in scaled points, and when items are
+// recorded, the range of them it holds (placed relative to its origin).
 struct HBox {
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::int64_t depth = 0;
+  std::uint32_t first_item = 0;
+  std::uint32_t end_item = 0;
 };
 
 // The current text font's attributes.
@@ -33,7 +37,39 @@ struct LineState {
   // Runs of plain characters and blanks are set in one step; off, each goes
   // through its token, which must give the same figures.
   bool plain_runs = true;
+  // Where what is set is recorded, item by item; null to measure only.
+  PlacedItems* items = nullptr;
 };
+
+// The index the next recorded item gets (0 when nothing is recorded).
+inline std::uint32_t item_mark(const LineState& line) {
+  return line.items != nullptr ? static_cast<std::uint32_t>(line.items->size()) : 0;
+}
+
+// Gives `box` the items recorded since `mark`.
+inline void hold_items_since(const LineState& line, std::uint32_t mark, HBox& box) {
+  box.first_item = mark;
+  box.end_item = item_mark(line);
+}
+
+// Moves the items of `box` by (dx, dy): the box is placed there.
+void move_items(const LineState& line, const HBox& box, std::int64_t dx, std::int64_t dy);
+
+// Leaves the items of `box` out: the box was dropped.
+void drop_items(const LineState& line, const HBox& box);
+
+// Records a character of a font with its baseline at (x, y).
+void record_glyph(const LineState& line, const Font& font, int code, std::int64_t x,
+                  std::int64_t y);
+
+// Records a character built of others, shown as `shown`, in the box
+// `extent` with its baseline at (x, y).
+void record_shown(const LineState& line, const Font& font, std::string_view shown,
+                  const HBox& extent, std::int64_t x, std::int64_t y);
+
+// Records a rule of `width` and `thickness` with its bottom at (x, y).
+void record_rule(const LineState& line, std::int64_t x, std::int64_t y, std::int64_t width,
+                 std::int64_t thickness);
 
 // How deep text and math may nest in each other.
 constexpr int kMaxNesting = 8;
@@ -71,6 +107,11 @@ struct TextMacroEffect {
 
 // The effect of the control word `name` (letters) in text.
 TextMacroEffect text_macro_effect(std::string_view name);
+
+// Whether the text measurer, or the math measurer, gives the control word
+// `name` (letters) a meaning of its own.
+bool text_knows_word(std::string_view name);
+bool math_knows_word(std::string_view name);
 
 // Skips a braced argument (the cursor stands before its "{") and returns
 // its text; a single token when there is no brace.

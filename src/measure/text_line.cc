@@ -68,6 +68,7 @@ void include_height(HBox& box, std::int64_t height, std::int64_t depth) {
 void flush(Horizontal& h) {
   if (!h.pending) return;
   const ScaledChar c = scaled_char(h.pending_font, h.pending_char);
+  record_glyph(h.line, h.pending_font, h.pending_char, h.box.width, 0);
   h.box.width += c.width;
   include_height(h.box, c.height, c.depth);
   h.last = Item::Char;
@@ -84,6 +85,14 @@ void append_kern(Horizontal& h, std::int64_t width) {
 
 void append_glue(Horizontal& h, std::int64_t width) {
   flush(h);
+  if (h.line.items != nullptr) {
+    PlacedItem space;
+    space.kind = PlacedItem::Kind::Space;
+    space.font = current_font(h);
+    space.x = h.box.width;
+    space.width = width;
+    h.line.items->push_back(space);
+  }
   h.box.width += width;
   h.before_glue = h.last;
   h.last = Item::Glue;
@@ -92,6 +101,7 @@ void append_glue(Horizontal& h, std::int64_t width) {
 
 void append_box(Horizontal& h, const HBox& b) {
   flush(h);
+  move_items(h.line, b, h.box.width, 0);
   h.box.width += b.width;
   include_height(h.box, b.height, b.depth);
   h.last = Item::Box;
@@ -271,6 +281,7 @@ void accent(Horizontal& h, int accent_code) {
   }
   const ScaledChar a = scaled_char(f, accent_code);
   if (base < 0) {
+    record_glyph(h.line, f, accent_code, h.box.width, 0);
     append_box(h, {a.width, a.height, a.depth});
     h.space_factor = 1000;
     process_argument(h, t);
@@ -280,6 +291,8 @@ void accent(Horizontal& h, int accent_code) {
   if (!c.exists) return;
   const std::int64_t x = font_param(f, FontParam::XHeight);
   const std::int64_t raised = a.height + (c.height - x);
+  record_glyph(h.line, f, base, h.box.width, 0);
+  if (h.line.items != nullptr) h.line.items->back().accent = static_cast<std::uint8_t>(accent_code);
   append_box(h, {c.width, std::max<std::int64_t>(c.height, raised), c.depth});
   h.last = Item::Char;
   h.last_font = f;
@@ -316,6 +329,8 @@ void rule(Horizontal& h) {
   }
   const std::int64_t width = read_length(read_argument_text(h.line.cursor), em, ex);
   const std::int64_t height = read_length(read_argument_text(h.line.cursor), em, ex);
+  flush(h);
+  if (width > 0 && height > 0) record_rule(h.line, h.box.width, raise, width, height);
   append_box(h,
              {width, std::max<std::int64_t>(0, height + raise), std::max<std::int64_t>(0, -raise)});
 }
@@ -551,6 +566,7 @@ void control_sequence(Horizontal& h, const Token& t) {
       case '_': {
         const std::int32_t em = em_of(h);
         append_kern(h, fraction_of(em, 0.06));
+        record_rule(h.line, h.box.width, 0, fraction_of(em, 0.3), 26214);
         append_box(h, {fraction_of(em, 0.3), 26214, 0});
         return;
       }
@@ -982,8 +998,26 @@ TextMacroEffect text_macro_effect(std::string_view name) {
   return e;
 }
 
+bool text_knows_word(std::string_view name) {
+  if (!kKnownWords.may_hold(name)) return false;
+  for (const StyleCommand& c : kStyleCommands) {
+    if (c.name == name) return true;
+  }
+  for (const SpacingMacro& m : kSpacingMacros) {
+    if (m.name == name) return true;
+  }
+  for (const SymbolMacro& m : kSymbolMacros) {
+    if (m.name == name) return true;
+  }
+  for (const ActionMacro& m : kActionMacros) {
+    if (m.name == name) return true;
+  }
+  return code_of(kAccents, name) >= 0 || code_of(kOt1Letters, name) >= 0;
+}
+
 HBox measure_horizontal(LineState& line, FontStyle style, bool until_group_end) {
   Horizontal h{line, style, !until_group_end};
+  const std::uint32_t mark = item_mark(line);
   for (;;) {
     if (line.plain_runs) append_plain_run(h);
     const Token t = next_token(line.cursor);
@@ -999,6 +1033,7 @@ HBox measure_horizontal(LineState& line, FontStyle style, bool until_group_end) 
   flush(h);
   // The row's \unskip.
   if (h.row && h.last == Item::Glue) h.box.width -= h.last_glue;
+  hold_items_since(line, mark, h.box);
   return h.box;
 }
 

@@ -1,0 +1,40 @@
+// What the characters of the fonts the measurer sets are, as Unicode: each
+// font file's 128 codes by its encoding (text, math letters, math symbols,
+// math extension), so that a consumer shows the character TeX prints.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "measure/font_tables.h"
+
+namespace diagrix {
+
+// The look of a font file, for a consumer choosing a typeface to show it.
+enum class TypeFace : std::uint8_t {
+  Roman,
+  Italic,
+  Bold,
+  BoldItalic,
+  MathItalic,
+  Symbols,
+  Extension,
+};
+
+// The typeface of a font file.
+TypeFace type_face_of(FontFileId file);
+
+// The design size of a font file in whole points (cmr7: 7).
+int design_points_of(FontFileId file);
+
+// The UTF-8 text of character `code` of a font file; empty for a code the
+// encoding has no character for.
+std::string_view glyph_text(FontFileId file, int code);
+
+// Appends the UTF-8 text of `base` of a text font with the text accent
+// `accent` (its code in the same font) over it: the precomposed letter
+// where Unicode has one, else the letter and a combining mark.
+void append_accented(std::string& out, FontFileId file, int base, int accent);
+
+}  // namespace diagrix
