@@ -30,7 +30,9 @@ void action_choice(Conversion& c, std::string_view args) {
   std::string_view word;
   for (const LabelPlace& place : places) {
     if (!read_word(cursor, word)) break;
-    if (word[0] != '.') c.drawing.label(place.at, place.anchor, word);
+    if (word[0] == '.') continue;
+    c.drawing.label(place.at, place.anchor, word);
+    name_unknown_commands(c, word, c.checks.command_line);
   }
   extend_box_rect(s.box, x, y - h, w, h);
   check_node(c, NodeKind::Choice);

@@ -4,6 +4,7 @@
 
 #include "layout/check_worker.h"
 #include "layout/command_frame.h"
+#include "measure/known_commands.h"
 
 namespace diagrix {
 namespace {
@@ -167,9 +168,50 @@ void begin_node_text(Conversion& c) {
   }
 }
 
+namespace {
+
+// A 64-bit FNV-1a hash of a name.
+std::uint64_t name_hash(std::string_view name) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char ch : name) {
+    h ^= static_cast<unsigned char>(ch);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+void name_unknown_commands(Conversion& c, std::string_view text, std::uint64_t line) {
+  UnknownCommands& u = c.checks.unknown;
+  if (!c.checks.settings.name_unknown_commands || u.stopped) return;
+  std::size_t pos = 0;
+  for (std::string_view name; !(name = next_unknown_command(text, pos)).empty();) {
+    if (!u.named.insert(name_hash(name)).second) continue;
+    write_line_start(c.messages, line);
+    c.messages.put('\\');
+    c.messages.write(name);
+    c.messages.write(" is not known; the SVG leaves it out\n");
+    if (u.named.size() == kUnknownCommandsNamed) {
+      c.messages.write("diagrix warning : unknown commands stopped after ");
+      c.messages.write_unsigned(kUnknownCommandsNamed);
+      c.messages.write(" names\n");
+      u.stopped = true;
+      return;
+    }
+  }
+}
+
 void measure_node_line(Conversion& c, std::string_view line) {
-  if (c.checks.settings.unit_pt <= 0) return;
   const LayoutState& s = c.layout;
+  if (c.checks.settings.name_unknown_commands) {
+    std::string& row = c.checks.unknown.row;
+    row.assign(s.text_prefix);
+    row.append(line);
+    row.append(s.text_suffix);
+    name_unknown_commands(c, row, c.reader.line_number);
+  }
+  if (c.checks.settings.unit_pt <= 0) return;
   if (c.check_worker) {
     c.check_worker->add_row(s.text_prefix, line, s.text_suffix);
   } else {

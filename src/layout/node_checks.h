@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "base/output_buffer.h"
@@ -25,6 +26,8 @@ struct NodeCheckSettings {
   // Grow nodes whose text does not fit.
   bool fit = false;
   FontSize font_size = FontSize::Ten;
+  // Name the commands of node text and labels that the SVG leaves out.
+  bool name_unknown_commands = false;
   // Nodes checked in line before the checks move to a thread of their own
   // (where the conversion stages its messages and --fit is off): a short
   // chart starts no thread.
@@ -52,10 +55,23 @@ struct NodeTextState {
   StackMeasure stack;
 };
 
+// The unknown commands named so far, by a hash of their names, so that
+// each is named once; past kUnknownCommandsNamed names no more are.
+struct UnknownCommands {
+  std::unordered_set<std::uint64_t> named;
+  bool stopped = false;
+  // The row being looked at: prefix, line and suffix.
+  std::string row;
+};
+
+// How many unknown commands a chart's warnings name.
+constexpr std::size_t kUnknownCommandsNamed = 10000;
+
 // The checks' part of a conversion.
 struct NodeChecks {
   NodeCheckSettings settings;
   NodeTextState text;
+  UnknownCommands unknown;
   OverlapIndex overlaps;
   // Line of the command being executed.
   std::uint64_t command_line = 0;
@@ -88,6 +104,10 @@ void begin_node_text(Conversion& c);
 
 // Measures one line of node text into the node's stack, when a unit is known.
 void measure_node_line(Conversion& c, std::string_view line);
+
+// Names, with line `line`, each command in `text` (a node text row or a
+// label) that the SVG leaves out, once a chart, when the settings ask.
+void name_unknown_commands(Conversion& c, std::string_view text, std::uint64_t line);
 
 // Reads the node's text lines now, before the node is placed, and keeps
 // them for draw_node_text.

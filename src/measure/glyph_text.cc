@@ -425,6 +425,14 @@ TypeFace type_face_of(FontFileId file) {
   }
 }
 
+TypeFace type_face_of(FontFileId file, int code) {
+  const TypeFace face = type_face_of(file);
+  if (face != TypeFace::MathItalic) return face;
+  const bool upright = (code >= 40 && code <= 47) || (code >= 58 && code <= 63) ||
+                       (code >= 91 && code <= 95) || code == 127;
+  return upright ? TypeFace::Symbols : face;
+}
+
 int design_points_of(FontFileId file) {
   // design_size is a fix_word of points: 2^20 a point.
   return static_cast<int>((font_file(file).design_size + (1 << 19)) >> 20);

@@ -25,6 +25,11 @@ enum class TypeFace : std::uint8_t {
 // The typeface of a font file.
 TypeFace type_face_of(FontFileId file);
 
+// The typeface a character of a font file is shown in: that of its file,
+// but for the upright symbols among the math letters (. , < / > and the
+// like), which show in the symbols' face.
+TypeFace type_face_of(FontFileId file, int code);
+
 // The design size of a font file in whole points (cmr7: 7).
 int design_points_of(FontFileId file);
 

@@ -15,14 +15,18 @@ bool sized_apart(const PlacedItem& g) {
   return face == TypeFace::Extension || (face == TypeFace::Symbols && g.code == 112);
 }
 
-// Share of a sized glyph's height below its baseline when it is shown as
-// an ordinary character.
-constexpr std::int64_t kSizedDepthQuarters = 1;
+// Whether a sized glyph is a radical sign, which hangs from its baseline
+// as TeX's does (its top a twenty-fifth of its size above it) where the
+// other sized glyphs stand a quarter of their size below it.
+bool is_radical(const PlacedItem& g) {
+  return g.code >= 112 && g.code <= 115;
+}
 
 // The run being built and what the next glyph must match to join it.
 struct OpenRun {
   bool open = false;
   Font font{};
+  TypeFace face = TypeFace::Roman;
   // The last glyph's code, or -1 when the run ends in a glyph that joins
   // nothing (an accented letter, a built character).
   int last_code = -1;
@@ -32,7 +36,8 @@ struct OpenRun {
 
 // Whether glyph `g` continues the open run after `space` (or none).
 bool joins(const OpenRun& run, const PlacedItem& g, const PlacedItem* space) {
-  if (!run.open || !(g.font == run.font) || g.y != run.y || !g.shown.empty() || sized_apart(g)) {
+  if (!run.open || !(g.font == run.font) || g.y != run.y || !g.shown.empty() || sized_apart(g) ||
+      type_face_of(g.font.file, g.code) != run.face) {
     return false;
   }
   if (space != nullptr) {
@@ -60,7 +65,7 @@ void append_glyph_text(std::string& text, const PlacedItem& g) {
 // Starts a run of glyph `g`.
 TypesetRun run_of(const PlacedItem& g) {
   TypesetRun r;
-  r.face = type_face_of(g.font.file);
+  r.face = type_face_of(g.font.file, g.code);
   r.design_points = static_cast<std::uint8_t>(design_points_of(g.font.file));
   r.size = g.font.size_sp;
   r.x = g.x;
@@ -68,7 +73,7 @@ TypesetRun run_of(const PlacedItem& g) {
   r.width = g.width;
   if (sized_apart(g)) {
     r.size = g.height + g.depth;
-    r.shift = g.y - g.depth + r.size * kSizedDepthQuarters / 4;
+    if (!is_radical(g)) r.shift = g.y - g.depth + r.size / 4;
   }
   return r;
 }
@@ -109,6 +114,7 @@ void build_runs(TypesetLine& out) {
       run.open = !sized_apart(item) && item.shown.empty();
       run.font = item.font;
       run.y = item.y;
+      run.face = r.face;
     }
     run.last_code = item.accent == 0 && item.shown.empty() ? item.code : -1;
     run.end = item.x + item.width;

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "writers/svg/markup.h"
+#include "measure/typeset_line.h"
 #include "writers/svg/text_layout.h"
+#include "writers/svg/typeset_text.h"
 #include "writers/writer.h"
 #include "writers/writers.h"
 
@@ -47,26 +48,34 @@ class SvgWriter : public Writer {
   // The rest of each direction's arrow head path after its tip, relative.
   std::string head_paths_[4];
 
-  // The open text box: its rectangle and placement, and its lines so far:
-  // their shown text one after another in `lines_` (the runs of each line
-  // end where `line_run_ends_` says), and their estimated extents. All
-  // lines share one text and one run list, so a node of many lines costs
-  // little beyond its bytes.
+  // Opens a group of text whose coordinates are points from the layout
+  // point (x, y).
+  void open_text_group(double x, double y);
+
+  FontSize font_size_;
+  TextStyleSheet sheet_;
+  // The open text box: its rectangle and placement, and its lines so far,
+  // typeset: their runs, rules and text one after another in `lines_`
+  // (each line's end in `line_ends_`), and their extents. All lines share
+  // one store, so a node of many lines costs little beyond its bytes.
   Rect box_;
   BoxPlacement placement_;
   Horizontal alignment_ = Horizontal::Centre;
   std::string_view prefix_;
   std::string_view suffix_;
-  ShownText lines_;
-  std::vector<std::size_t> line_run_ends_;
+  TypesetLine lines_;
+  // Where a line's runs, rules and text end in `lines_`.
+  struct LineEnd {
+    std::size_t runs;
+    std::size_t rules;
+  };
+  std::vector<LineEnd> line_ends_;
   std::vector<LineExtent> extents_;
   TextBlock block_;
-  // What each line of the open text box begins with, up to its y.
-  std::string line_start_;
-  // The source (prefix, text, suffix) of the line being shown, and the
-  // label being shown.
+  // The source (prefix, text, suffix) of the line being typeset, and the
+  // line typeset last, one line of `lines_` or a label.
   std::string source_;
-  ShownText shown_;
+  TypesetLine line_;
 };
 
 }  // namespace diagrix
