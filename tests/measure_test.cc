@@ -223,5 +223,57 @@ TEST(FontTables, EveryFileIdNamesItsFile) {
   EXPECT_EQ(font_file(FontFileId::Cmex10).params.size(), 13u);
 }
 
+// A size command, family, shape and weight, and the file and size LaTeX
+// loads for them (\\fontname\\font in a 10pt article).
+struct FontChoice {
+  TextSize size;
+  TextFamily family;
+  TextShape shape;
+  TextWeight weight;
+  std::string_view file;
+  double points;
+};
+
+TEST(FontTables, StyledFontsAreTheFilesLatexLoads) {
+  using enum TextFamily;
+  constexpr TextShape n = TextShape::Upright, it = TextShape::Italic, sc = TextShape::SmallCaps;
+  constexpr TextWeight m = TextWeight::Medium, bx = TextWeight::Bold;
+  const FontChoice cases[] = {
+      {TextSize::Tiny, Roman, n, m, "cmr5", 5},
+      {TextSize::Small, Roman, n, m, "cmr9", 9},
+      {TextSize::Larger, Roman, n, m, "cmr12", 14.4},
+      {TextSize::Huger, Roman, n, m, "cmr17", 24.88},
+      {TextSize::Tiny, Roman, it, m, "cmti7", 5},
+      {TextSize::Tiny, Roman, it, bx, "cmbxti10", 5},
+      {TextSize::Normal, Roman, sc, m, "cmcsc10", 10},
+      {TextSize::Normal, Roman, sc, bx, "cmbx10", 10},
+      {TextSize::Normal, Typewriter, n, bx, "cmtt10", 10},
+      {TextSize::Normal, Typewriter, it, m, "cmitt10", 10},
+      {TextSize::Normal, Typewriter, sc, m, "cmtcsc10", 10},
+      {TextSize::Huger, Typewriter, n, m, "cmtt12", 24.88},
+      {TextSize::Normal, Sans, it, m, "cmssi10", 10},
+      {TextSize::Normal, Sans, it, bx, "cmssbx10", 10},
+      {TextSize::Normal, Sans, sc, m, "cmcsc10", 10},
+      {TextSize::Huger, Sans, n, m, "cmss17", 24.88},
+  };
+  for (const FontChoice& c : cases) {
+    const Font f = styled_font(FontSize::Ten, c.size, c.family, c.shape, c.weight);
+    EXPECT_EQ(font_file(f.file).name, c.file);
+    EXPECT_NEAR(f.size_sp / 65536.0, c.points, 1e-4) << c.file;
+  }
+  // \\small in an 11pt document is 10pt, \\Huge in a 12pt one 24.88pt.
+  EXPECT_EQ(styled_font(FontSize::Eleven, TextSize::Small, Roman, n, m).size_sp, 10 * 65536);
+  EXPECT_EQ(styled_font(FontSize::Twelve, TextSize::Huger, Roman, n, m).size_sp, 1630536);
+  // Bold text takes its symbols from cmbsy; math in \\small from cmmi9.
+  EXPECT_STREQ(font_file(text_symbol_font(FontSize::Ten, TextSize::Small, bx).file).name, "cmbsy9");
+  EXPECT_STREQ(
+      font_file(math_font(FontSize::Ten, TextSize::Small, MathFamily::Letters, MathSize::Text).file)
+          .name,
+      "cmmi9");
+  // A \\Large formula's scripts are 10 and 7pt.
+  EXPECT_EQ(math_font(FontSize::Ten, TextSize::Larger, MathFamily::Roman, MathSize::Script).size_sp,
+            10 * 65536);
+}
+
 }  // namespace
 }  // namespace diagrix

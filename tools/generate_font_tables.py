@@ -20,16 +20,28 @@ import struct
 import subprocess
 import sys
 
-# Every font LaTeX loads for its normal text and inline math at 10, 10.95
-# and 12pt (see ot1cmr.fd, omlcmm.fd, omscmsy.fd, omxcmex.fd and the math
-# sizes of fontmath.ltx: 10pt takes 7 and 5pt scripts, 10.95 and 12pt take
-# 8 and 6pt).
+# Every font LaTeX loads for text and inline math at the sizes of \\tiny to
+# \\Huge in 10, 11 and 12pt documents (5, 6, 7, 8, 9, 10, 10.95, 12, 14.4,
+# 17.28, 20.74 and 24.88pt), as ot1cmr.fd, ot1cmss.fd, ot1cmtt.fd, omlcmm.fd,
+# omscmsy.fd and omxcmex.fd pick the file for each size, with the script sizes
+# of fontmath.ltx's \\DeclareMathSizes. The first 23 keep the numbers they had.
 FONTS = [
     "cmr10", "cmr12", "cmbx10", "cmbx12", "cmti10", "cmti12", "cmbxti10",
     "cmmi10", "cmmi12", "cmsy10", "cmex10",
     "cmr5", "cmr6", "cmr7", "cmr8",
     "cmmi5", "cmmi6", "cmmi7", "cmmi8",
     "cmsy5", "cmsy6", "cmsy7", "cmsy8",
+    # Roman, bold and italic at the other design sizes.
+    "cmr9", "cmr17", "cmmi9", "cmsy9",
+    "cmbx5", "cmbx6", "cmbx7", "cmbx8", "cmbx9",
+    "cmti7", "cmti8", "cmti9",
+    # Small caps, typewriter and sans serif.
+    "cmcsc10",
+    "cmtt8", "cmtt9", "cmtt10", "cmtt12", "cmitt10", "cmtcsc10",
+    "cmss8", "cmss9", "cmss10", "cmss12", "cmss17",
+    "cmssi8", "cmssi9", "cmssi10", "cmssi12", "cmssi17", "cmssbx10",
+    # The symbols of bold text.
+    "cmbsy5", "cmbsy6", "cmbsy7", "cmbsy8", "cmbsy9", "cmbsy10",
 ]
 
 MATH_CLASSES = {
@@ -217,15 +229,15 @@ def write_tables(path, tfms):
     for t in tfms:
         n = cxx_name(t.name)
         out.append("constexpr CharMetrics %sChars[128] = {" % n)
-        for code, c in enumerate(t.chars):
-            if c is None:
-                out.append("    {0, 0, 0, 0, -1, -1, false},  // %d" % code)
-            else:
-                out.append("    {%d, %d, %d, %d, %d, %d, true},  // %d" % (c + (code,)))
+        cells = ["{0, 0, 0, 0, -1, -1, false}," if c is None else "{%d, %d, %d, %d, %d, %d, true}," % c
+                 for c in t.chars]
+        for i in range(0, 128, 4):
+            out.append("    %s  // %d" % (" ".join(cells[i:i + 4]), i))
         out.append("};")
         out.append("constexpr PairMask %sPairs[128] = {" % n)
-        for lo, hi in t.pairs:
-            out.append("    {0x%xu, 0x%xu}," % (lo, hi))
+        pairs = ["{0x%xu, 0x%xu}," % p for p in t.pairs]
+        for i in range(0, 128, 8):
+            out.append("    " + " ".join(pairs[i:i + 8]))
         out.append("};")
         if t.lig_kern:
             out.append("constexpr LigKernStep %sLigKern[] = {" % n)
