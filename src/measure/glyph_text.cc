@@ -3,7 +3,9 @@
 #include "measure/glyph_text.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
+#include <utility>
 
 namespace diagrix {
 namespace {
@@ -88,6 +90,30 @@ constexpr std::string_view kMathExtension[128] = {
     "\u221A", "\u221A", "\u221A", "\u221A", "\u23B7", "\u23D0", "\u231C", "\u2016",  // 112
     "\u2191", "\u2193", "\u25DC", "\u25DD", "\u25DF", "\u25DE", "\u21D1", "\u21D3",  // 120
 };
+
+// Printable ASCII, each character as itself.
+constexpr std::string_view kAscii[] = {
+      " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
+      "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
+      "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
+      "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",
+      "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o",
+      "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~"};
+
+// OT1 as the typewriter fonts (cmtt, cmitt, cmtcsc) have it: ASCII where
+// the text fonts have ligatures, dashes and quotes, and a visible space.
+constexpr std::array<std::string_view, 128> kTypewriter = [] {
+  std::array<std::string_view, 128> t{};
+  for (std::size_t c = 0; c < 128; ++c) t[c] = kText[c];
+  for (std::size_t c = 32; c < 127; ++c) t[c] = kAscii[c - 32];
+  t[32] = "\u2423";
+  t[11] = "\u2191";
+  t[12] = "\u2193";
+  t[13] = "'";
+  t[14] = "\u00A1";
+  t[15] = "\u00BF";
+  return t;
+}();
 
 // A letter and an OT1 accent that Unicode has as one character.
 struct Composed {
@@ -396,33 +422,21 @@ void append_utf8(std::string& out, char32_t c) {
 }  // namespace
 
 TypeFace type_face_of(FontFileId file) {
-  switch (file) {
-    case FontFileId::Cmti10:
-    case FontFileId::Cmti12:
-      return TypeFace::Italic;
-    case FontFileId::Cmbx10:
-    case FontFileId::Cmbx12:
-      return TypeFace::Bold;
-    case FontFileId::Cmbxti10:
-      return TypeFace::BoldItalic;
-    case FontFileId::Cmmi10:
-    case FontFileId::Cmmi12:
-    case FontFileId::Cmmi5:
-    case FontFileId::Cmmi6:
-    case FontFileId::Cmmi7:
-    case FontFileId::Cmmi8:
-      return TypeFace::MathItalic;
-    case FontFileId::Cmsy10:
-    case FontFileId::Cmsy5:
-    case FontFileId::Cmsy6:
-    case FontFileId::Cmsy7:
-    case FontFileId::Cmsy8:
-      return TypeFace::Symbols;
-    case FontFileId::Cmex10:
-      return TypeFace::Extension;
-    default:
-      return TypeFace::Roman;
+  // By the font's name: the longest prefix that names a face.
+  static constexpr std::pair<std::string_view, TypeFace> kPrefixes[] = {
+      {"cmbxti", TypeFace::BoldItalic}, {"cmtcsc", TypeFace::MonoSmallCaps},
+      {"cmssbx", TypeFace::SansBold},   {"cmitt", TypeFace::MonoItalic},
+      {"cmssi", TypeFace::SansItalic},  {"cmcsc", TypeFace::SmallCaps},
+      {"cmbsy", TypeFace::Symbols},     {"cmbx", TypeFace::Bold},
+      {"cmti", TypeFace::Italic},       {"cmmi", TypeFace::MathItalic},
+      {"cmsy", TypeFace::Symbols},      {"cmex", TypeFace::Extension},
+      {"cmtt", TypeFace::Mono},         {"cmss", TypeFace::Sans},
+  };
+  const std::string_view name = font_file(file).name;
+  for (const auto& [prefix, face] : kPrefixes) {
+    if (name.starts_with(prefix)) return face;
   }
+  return TypeFace::Roman;
 }
 
 TypeFace type_face_of(FontFileId file, int code) {
@@ -450,8 +464,13 @@ std::string_view glyph_text(FontFileId file, int code) {
       return kMathExtension[c];
     case TypeFace::Italic:
     case TypeFace::BoldItalic:
+    case TypeFace::SansItalic:
       if (code == '$') return "\u00A3";
       return kText[c];
+    case TypeFace::Mono:
+    case TypeFace::MonoItalic:
+    case TypeFace::MonoSmallCaps:
+      return kTypewriter[c];
     default:
       return kText[c];
   }

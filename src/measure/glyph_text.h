@@ -20,6 +20,13 @@ enum class TypeFace : std::uint8_t {
   MathItalic,
   Symbols,
   Extension,
+  SmallCaps,
+  Mono,
+  MonoItalic,
+  MonoSmallCaps,
+  Sans,
+  SansItalic,
+  SansBold,
 };
 
 // The typeface of a font file.

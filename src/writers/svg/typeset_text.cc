@@ -1,5 +1,8 @@
 #include "writers/svg/typeset_text.h"
 
+#include <cstdint>
+#include <span>
+
 #include "base/number_format.h"
 #include "measure/tex_scaling.h"
 #include "writers/svg/xml_text.h"
@@ -12,17 +15,41 @@ double points_of(std::int64_t sp) {
   return static_cast<double>(sp) / static_cast<double>(kScaledPerPoint);
 }
 
-// Whether a typeface is set in the text fonts' Latin Modern Roman.
-bool is_roman_family(TypeFace face) {
-  return face == TypeFace::Roman || face == TypeFace::Italic || face == TypeFace::Bold ||
-         face == TypeFace::BoldItalic || face == TypeFace::MathItalic;
+// The typeface families of Latin Modern, by the faces they show.
+enum class Family : std::uint8_t { Roman, RomanCaps, Mono, Sans, Math };
+
+Family family_of(TypeFace face) {
+  switch (face) {
+    case TypeFace::SmallCaps:
+      return Family::RomanCaps;
+    case TypeFace::Mono:
+    case TypeFace::MonoItalic:
+    case TypeFace::MonoSmallCaps:
+      return Family::Mono;
+    case TypeFace::Sans:
+    case TypeFace::SansItalic:
+    case TypeFace::SansBold:
+      return Family::Sans;
+    case TypeFace::Symbols:
+    case TypeFace::Extension:
+      return Family::Math;
+    default:
+      return Family::Roman;
+  }
 }
 
-// The optical sizes Latin Modern Roman comes in.
-int optical_size(int design_points) {
-  static constexpr int kSizes[] = {5, 6, 7, 8, 9, 10, 12, 17};
-  int best = 10;
-  for (int s : kSizes) {
+// The optical size of a family nearest below a design size.
+int optical_size(Family family, int design_points) {
+  static constexpr int kRoman[] = {5, 6, 7, 8, 9, 10, 12, 17};
+  static constexpr int kMono[] = {8, 9, 10, 12};
+  static constexpr int kSans[] = {8, 9, 10, 12, 17};
+  static constexpr int kTen[] = {10};
+  const std::span<const int> sizes = family == Family::Roman  ? std::span<const int>(kRoman)
+                                     : family == Family::Mono ? std::span<const int>(kMono)
+                                     : family == Family::Sans ? std::span<const int>(kSans)
+                                                              : std::span<const int>(kTen);
+  int best = sizes.front();
+  for (int s : sizes) {
     if (s <= design_points) best = s;
   }
   return best;
@@ -30,17 +57,20 @@ int optical_size(int design_points) {
 
 // Appends the attributes a run needs beyond what the root sets.
 void write_face(OutputBuffer& out, const TypesetRun& run, const TextStyleSheet& sheet) {
-  const bool roman = is_roman_family(run.face);
-  if (!roman || optical_size(run.design_points) != optical_size(sheet.design_points)) {
+  const Family family = family_of(run.face);
+  if (family != Family::Roman ||
+      optical_size(family, run.design_points) != optical_size(family, sheet.design_points)) {
     out.write(" font-family=\"");
     out.write(font_family_of(run.face, run.design_points));
     out.put('"');
   }
   if (run.face == TypeFace::Italic || run.face == TypeFace::BoldItalic ||
-      run.face == TypeFace::MathItalic) {
+      run.face == TypeFace::MathItalic || run.face == TypeFace::MonoItalic ||
+      run.face == TypeFace::SansItalic) {
     out.write(" font-style=\"italic\"");
   }
-  if (run.face == TypeFace::Bold || run.face == TypeFace::BoldItalic) {
+  if (run.face == TypeFace::Bold || run.face == TypeFace::BoldItalic ||
+      run.face == TypeFace::SansBold) {
     out.write(" font-weight=\"bold\"");
   }
   const double size_pt = points_of(run.size);
@@ -54,13 +84,23 @@ void write_face(OutputBuffer& out, const TypesetRun& run, const TextStyleSheet& 
 }  // namespace
 
 std::string font_family_of(TypeFace face, int design_points) {
-  if (is_roman_family(face)) {
-    std::string family = "'LM Roman ";
-    family += std::to_string(optical_size(design_points));
-    // Greek letters and symbols that Latin Modern Roman lacks come from
-    // the math font.
-    family += "','Latin Modern Roman','Latin Modern Math','CMU Serif',serif";
-    return family;
+  const Family family = family_of(face);
+  const std::string size = std::to_string(optical_size(family, design_points));
+  // Characters a face lacks (Greek letters, symbols) come from the math
+  // font, then from fonts a reader is likely to have.
+  switch (family) {
+    case Family::Roman:
+      return "'LM Roman " + size + "','Latin Modern Roman','Latin Modern Math','CMU Serif',serif";
+    case Family::RomanCaps:
+      return "'LM Roman Caps 10','Latin Modern Roman Caps','Latin Modern Roman','CMU Serif',serif";
+    case Family::Mono:
+      return "'LM Mono " + size +
+             "','Latin Modern Mono','Latin Modern Math','CMU Typewriter Text',monospace";
+    case Family::Sans:
+      return "'LM Sans " + size +
+             "','Latin Modern Sans','Latin Modern Math','CMU Sans Serif',sans-serif";
+    case Family::Math:
+      break;
   }
   return "'Latin Modern Math','STIX Two Math','Cambria Math',serif";
 }
