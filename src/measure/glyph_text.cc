@@ -421,8 +421,10 @@ void append_utf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-TypeFace type_face_of(FontFileId file) {
-  // By the font's name: the longest prefix that names a face.
+namespace {
+
+// The face of a font file by its name: the longest prefix that names one.
+TypeFace face_by_name(FontFileId file) {
   static constexpr std::pair<std::string_view, TypeFace> kPrefixes[] = {
       {"cmbxti", TypeFace::BoldItalic}, {"cmtcsc", TypeFace::MonoSmallCaps},
       {"cmssbx", TypeFace::SansBold},   {"cmitt", TypeFace::MonoItalic},
@@ -439,8 +441,23 @@ TypeFace type_face_of(FontFileId file) {
   return TypeFace::Roman;
 }
 
+}  // namespace
+
+TypeFace type_face_of(FontFileId file) {
+  // Worked out once for every file, read-only after.
+  static const std::array<TypeFace, kFontFileCount> faces = [] {
+    std::array<TypeFace, kFontFileCount> t{};
+    for (int i = 0; i < kFontFileCount; ++i) t[i] = face_by_name(static_cast<FontFileId>(i));
+    return t;
+  }();
+  return faces[static_cast<std::size_t>(file)];
+}
+
 TypeFace type_face_of(FontFileId file, int code) {
-  const TypeFace face = type_face_of(file);
+  return glyph_face(type_face_of(file), code);
+}
+
+TypeFace glyph_face(TypeFace face, int code) {
   if (face != TypeFace::MathItalic) return face;
   const bool upright = (code >= 40 && code <= 47) || (code >= 58 && code <= 63) ||
                        (code >= 91 && code <= 95) || code == 127;
@@ -453,9 +470,13 @@ int design_points_of(FontFileId file) {
 }
 
 std::string_view glyph_text(FontFileId file, int code) {
+  return glyph_text(type_face_of(file), code);
+}
+
+std::string_view glyph_text(TypeFace file_face, int code) {
   if (code < 0 || code > 127) return {};
   const auto c = static_cast<std::size_t>(code);
-  switch (type_face_of(file)) {
+  switch (file_face) {
     case TypeFace::MathItalic:
       return kMathLetters[c];
     case TypeFace::Symbols:

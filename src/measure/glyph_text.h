@@ -29,6 +29,9 @@ enum class TypeFace : std::uint8_t {
   SansBold,
 };
 
+// Number of TypeFace values.
+constexpr int kTypeFaceCount = 14;
+
 // The typeface of a font file.
 TypeFace type_face_of(FontFileId file);
 
@@ -37,12 +40,18 @@ TypeFace type_face_of(FontFileId file);
 // like), which show in the symbols' face.
 TypeFace type_face_of(FontFileId file, int code);
 
+// The same, from the face of the character's file.
+TypeFace glyph_face(TypeFace file_face, int code);
+
 // The design size of a font file in whole points (cmr7: 7).
 int design_points_of(FontFileId file);
 
 // The UTF-8 text of character `code` of a font file; empty for a code the
 // encoding has no character for.
 std::string_view glyph_text(FontFileId file, int code);
+
+// The same, from the face of the character's file.
+std::string_view glyph_text(TypeFace file_face, int code);
 
 // Appends the UTF-8 text of `base` of a text font with the text accent
 // `accent` (its code in the same font) over it: the precomposed letter

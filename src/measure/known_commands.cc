@@ -13,8 +13,9 @@ std::string_view next_unknown_command(std::string_view line, std::size_t& pos) {
   for (;;) {
     // Only a backslash can begin a control word; a "%" not escaped by one
     // ends the line.
-    const std::size_t next = line.find_first_of("\\%", cursor.pos);
-    if (next == std::string_view::npos || line[next] == '%') {
+    std::size_t next = cursor.pos;
+    while (next < line.size() && line[next] != '\\' && line[next] != '%') ++next;
+    if (next == line.size() || line[next] == '%') {
       pos = line.size();
       return {};
     }

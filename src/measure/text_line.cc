@@ -811,9 +811,34 @@ struct PlainRun {
   bool set_any;
 };
 
+// Records character `code` of the run's font set at `x`, when a consumer
+// asked for the items.
+void record_plain(PlacedItems* items, const PlainFont& f, int code, std::int64_t x) {
+  if (items == nullptr) return;
+  PlacedItem item;
+  item.code = static_cast<std::int16_t>(code);
+  item.font = f.font;
+  item.x = x;
+  item.width = f.bytes[static_cast<std::size_t>(code)].width;
+  items->push_back(item);
+}
+
+// Records inter-word glue of the run's font at `x`.
+void record_plain_space(PlacedItems* items, const PlainFont& f, std::int64_t x,
+                        std::int64_t width) {
+  if (items == nullptr) return;
+  PlacedItem item;
+  item.kind = PlacedItem::Kind::Space;
+  item.font = f.font;
+  item.x = x;
+  item.width = width;
+  items->push_back(item);
+}
+
 // flush() on a run: puts the waiting character into the list.
-void set_waiting(PlainRun& r, const PlainFont& f) {
+void set_waiting(PlainRun& r, const PlainFont& f, PlacedItems* items) {
   if (r.waiting < 0) return;
+  record_plain(items, f, r.waiting, r.width);
   const PlainByte& c = f.bytes[static_cast<std::size_t>(r.waiting)];
   r.width += c.width;
   r.verticals |= c.verticals;
@@ -849,8 +874,10 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
 // Within a word each character sets the one waiting and waits in its
 // place; what the word does to the last item and the space factor is
 // worked out once, where it ends.
-[[gnu::noinline]] void scan_plain_run(PlainRun& r, std::string_view t, const PlainFont& f,
-                                      bool row) {
+// With kRecord, each character and blank set is recorded in `items`.
+template <bool kRecord>
+[[gnu::noinline]] void scan_plain_run(PlainRun& r, std::string_view t, const PlainFont& f, bool row,
+                                      PlacedItems* items) {
   const PlainByte* const bytes = f.bytes.data();
   const char* const begin = t.data();
   const char* const end = begin + t.size();
@@ -866,6 +893,7 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
       const char* const word = p;
       const PlainByte* const before = waiting;
       if (before != nullptr) {
+        if constexpr (kRecord) record_plain(items, f, static_cast<int>(before - bytes), width);
         width += before->width;
         verticals |= before->verticals;
       }
@@ -875,6 +903,7 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
         const auto next = static_cast<unsigned char>(*p);
         const PlainByte& n = bytes[next];
         if (n.kind != PlainClass::Char || names_pair(*waiting, next)) break;
+        if constexpr (kRecord) record_plain(items, f, static_cast<int>(waiting - bytes), width);
         width += waiting->width;
         verticals |= waiting->verticals;
         waiting = &n;
@@ -898,6 +927,7 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
     if (row && r.last == Item::None && waiting == nullptr) continue;
     const std::int64_t glue = r.space_factor >= 2000 ? f.space + f.extra_space : f.space;
     if (waiting != nullptr) {
+      if constexpr (kRecord) record_plain(items, f, static_cast<int>(waiting - bytes), width);
       width += waiting->width;
       verticals |= waiting->verticals;
       r.last = Item::Char;
@@ -905,6 +935,7 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
       r.set_any = true;
       waiting = nullptr;
     }
+    if constexpr (kRecord) record_plain_space(items, f, width, glue);
     width += glue;
     r.before_glue = r.last;
     r.last = Item::Glue;
@@ -937,14 +968,19 @@ void append_plain_run(Horizontal& h) {
              h.space_factor, h.last_char, h.last_glue, h.last,
              h.before_glue,  false};
   for (;;) {
-    scan_plain_run(r, t, f, h.row);
+    PlacedItems* const items = h.line.items;
+    if (items != nullptr) {
+      scan_plain_run<true>(r, t, f, h.row, items);
+    } else {
+      scan_plain_run<false>(r, t, f, h.row, nullptr);
+    }
     if (r.pos >= t.size()) break;
     const auto code = static_cast<unsigned char>(t[r.pos]);
     const PlainByte& b = f.bytes[code];
     if (b.kind == PlainClass::Stop) break;
     ++r.pos;
     if (b.kind == PlainClass::Missing) {
-      set_waiting(r, f);
+      set_waiting(r, f, h.line.items);
       continue;
     }
     // A pair the waiting character's program names.
@@ -952,7 +988,7 @@ void append_plain_run(Horizontal& h) {
     if (lk.kind == LigKernResult::Kind::Ligature) {
       r.waiting = lk.ligature;
     } else {
-      set_waiting(r, f);
+      set_waiting(r, f, h.line.items);
       if (lk.kind == LigKernResult::Kind::Kern) {
         r.width += lk.kern_sp;
         r.last = Item::Kern;

@@ -1,18 +1,25 @@
 #include "measure/typeset_line.h"
 
 #include <algorithm>
+#include <array>
 
 #include "measure/line_state.h"
 
 namespace diagrix {
 namespace {
 
+// A glyph and the face of its font file, worked out once for each item.
+struct Glyph {
+  const PlacedItem& item;
+  TypeFace file_face;
+};
+
 // A glyph the extension font sizes, or the radical sign: TeX hangs it from
 // its baseline and moves it into place, where an ordinary character stands
 // on its baseline.
-bool sized_apart(const PlacedItem& g) {
-  const TypeFace face = type_face_of(g.font.file);
-  return face == TypeFace::Extension || (face == TypeFace::Symbols && g.code == 112);
+bool sized_apart(const Glyph& g) {
+  return g.file_face == TypeFace::Extension ||
+         (g.file_face == TypeFace::Symbols && g.item.code == 112);
 }
 
 // Whether a sized glyph is a radical sign, which hangs from its baseline
@@ -35,9 +42,10 @@ struct OpenRun {
 };
 
 // Whether glyph `g` continues the open run after `space` (or none).
-bool joins(const OpenRun& run, const PlacedItem& g, const PlacedItem* space) {
-  if (!run.open || !(g.font == run.font) || g.y != run.y || !g.shown.empty() || sized_apart(g) ||
-      type_face_of(g.font.file, g.code) != run.face) {
+bool joins(const OpenRun& run, const Glyph& glyph, const PlacedItem* space) {
+  const PlacedItem& g = glyph.item;
+  if (!run.open || !(g.font == run.font) || g.y != run.y || !g.shown.empty() ||
+      sized_apart(glyph) || glyph_face(glyph.file_face, g.code) != run.face) {
     return false;
   }
   if (space != nullptr) {
@@ -51,27 +59,56 @@ bool joins(const OpenRun& run, const PlacedItem& g, const PlacedItem* space) {
   return lk.kind == LigKernResult::Kind::Kern && gap == lk.kern_sp;
 }
 
+// The printable ASCII codes that the text fonts (OT1) print as themselves:
+// all but the quotes, "<", ">", the dashes and the accents at their codes.
+constexpr std::array<bool, 128> kTextIdentity = [] {
+  std::array<bool, 128> t{};
+  for (int c = 33; c < 127; ++c) t[static_cast<std::size_t>(c)] = true;
+  for (int c : {34, 39, 60, 62, 92, 94, 95, 96, 123, 124, 125, 126}) {
+    t[static_cast<std::size_t>(c)] = false;
+  }
+  return t;
+}();
+
+// Whether a file's face prints the text fonts' characters.
+bool is_text_face(TypeFace face) {
+  return face == TypeFace::Roman || face == TypeFace::Bold || face == TypeFace::Sans ||
+         face == TypeFace::SansBold || face == TypeFace::SmallCaps;
+}
+
 // Appends the text a glyph shows.
-void append_glyph_text(std::string& text, const PlacedItem& g) {
+void append_glyph_text(std::string& text, const Glyph& glyph) {
+  const PlacedItem& g = glyph.item;
+  if (g.code >= 0 && g.code < 128 && g.accent == 0 && is_text_face(glyph.file_face) &&
+      kTextIdentity[static_cast<std::size_t>(g.code)]) {
+    text.push_back(static_cast<char>(g.code));
+    return;
+  }
   if (!g.shown.empty()) {
     text.append(g.shown);
   } else if (g.accent != 0) {
     append_accented(text, g.font.file, g.code, g.accent);
   } else {
-    text.append(glyph_text(g.font.file, g.code));
+    const std::string_view shown = glyph_text(glyph.file_face, g.code);
+    if (shown.size() == 1) {
+      text.push_back(shown[0]);
+    } else {
+      text.append(shown);
+    }
   }
 }
 
 // Starts a run of glyph `g`.
-TypesetRun run_of(const PlacedItem& g) {
+TypesetRun run_of(const Glyph& glyph) {
+  const PlacedItem& g = glyph.item;
   TypesetRun r;
-  r.face = type_face_of(g.font.file, g.code);
+  r.face = glyph_face(glyph.file_face, g.code);
   r.design_points = static_cast<std::uint8_t>(design_points_of(g.font.file));
   r.size = g.font.size_sp;
   r.x = g.x;
   r.shift = g.y;
   r.width = g.width;
-  if (sized_apart(g)) {
+  if (sized_apart(glyph)) {
     r.size = g.height + g.depth;
     if (!is_radical(g)) r.shift = g.y - g.depth + r.size / 4;
   }
@@ -82,6 +119,9 @@ TypesetRun run_of(const PlacedItem& g) {
 void build_runs(TypesetLine& out) {
   OpenRun run;
   const PlacedItem* space = nullptr;
+  // The face of the last font looked up.
+  Font face_font{};
+  TypeFace file_face = type_face_of(face_font.file);
   for (const PlacedItem& item : out.items) {
     if (item.dropped) continue;
     if (item.kind == PlacedItem::Kind::Rule) {
@@ -92,26 +132,31 @@ void build_runs(TypesetLine& out) {
       space = &item;
       continue;
     }
+    if (!(item.font.file == face_font.file)) {
+      face_font = item.font;
+      file_face = type_face_of(item.font.file);
+    }
+    const Glyph glyph{item, file_face};
     const std::size_t before = out.text.size();
-    if (joins(run, item, space)) {
+    if (joins(run, glyph, space)) {
       if (space != nullptr) out.text.push_back(' ');
-      append_glyph_text(out.text, item);
+      append_glyph_text(out.text, glyph);
       TypesetRun& r = out.runs.back();
       r.text_end = static_cast<std::uint32_t>(out.text.size());
       r.width = item.x + item.width - r.x;
     } else {
-      append_glyph_text(out.text, item);
+      append_glyph_text(out.text, glyph);
       if (out.text.size() == before) {
         // A code its encoding has no character for shows nothing.
         run.open = false;
         space = nullptr;
         continue;
       }
-      TypesetRun r = run_of(item);
+      TypesetRun r = run_of(glyph);
       r.text_begin = static_cast<std::uint32_t>(before);
       r.text_end = static_cast<std::uint32_t>(out.text.size());
       out.runs.push_back(r);
-      run.open = !sized_apart(item) && item.shown.empty();
+      run.open = !sized_apart(glyph) && item.shown.empty();
       run.font = item.font;
       run.y = item.y;
       run.face = r.face;
@@ -135,9 +180,6 @@ void typeset_line(std::string_view line, FontSize size, TypesetLine& out) {
   LineState state;
   state.size = size;
   state.cursor.text = line;
-  // Each character goes through its token, so that each is recorded; the
-  // figures are the same as with plain runs.
-  state.plain_runs = false;
   state.items = &out.items;
   const HBox box = measure_horizontal(state, FontStyle{}, false);
   out.width = box.width;

@@ -1,7 +1,9 @@
 #include "writers/svg/typeset_text.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "base/number_format.h"
 #include "measure/tex_scaling.h"
@@ -81,9 +83,8 @@ void write_face(OutputBuffer& out, const TypesetRun& run, const TextStyleSheet& 
   }
 }
 
-}  // namespace
-
-std::string font_family_of(TypeFace face, int design_points) {
+// The CSS family list of a face at a design size.
+std::string family_list(TypeFace face, int design_points) {
   const Family family = family_of(face);
   const std::string size = std::to_string(optical_size(family, design_points));
   // Characters a face lacks (Greek letters, symbols) come from the math
@@ -103,6 +104,25 @@ std::string font_family_of(TypeFace face, int design_points) {
       break;
   }
   return "'Latin Modern Math','STIX Two Math','Cambria Math',serif";
+}
+
+}  // namespace
+
+std::string_view font_family_of(TypeFace face, int design_points) {
+  // Every face at every design size a font file has, worked out once and
+  // read-only after.
+  static const std::array<std::array<std::string, 18>, kTypeFaceCount> families = [] {
+    std::array<std::array<std::string, 18>, kTypeFaceCount> t;
+    for (int f = 0; f < kTypeFaceCount; ++f) {
+      for (int size = 0; size < 18; ++size) {
+        t[static_cast<std::size_t>(f)][static_cast<std::size_t>(size)] =
+            family_list(static_cast<TypeFace>(f), size);
+      }
+    }
+    return t;
+  }();
+  const int size = design_points < 0 ? 0 : design_points > 17 ? 17 : design_points;
+  return families[static_cast<std::size_t>(face)][static_cast<std::size_t>(size)];
 }
 
 void write_typeset_line(OutputBuffer& out, const TypesetParts& line, double left, double baseline,

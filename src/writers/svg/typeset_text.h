@@ -24,7 +24,7 @@ struct TextStyleSheet {
 };
 
 // The CSS font family list of a typeface at a design size, fallbacks last.
-std::string font_family_of(TypeFace face, int design_points);
+std::string_view font_family_of(TypeFace face, int design_points);
 
 // One typeset line to write: its runs (their text offsets into `text`)
 // and its rules.
