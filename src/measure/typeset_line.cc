@@ -39,6 +39,8 @@ struct OpenRun {
   int last_code = -1;
   std::int64_t end = 0;
   std::int64_t y = 0;
+  // The font's inter-word space, which a run may hold.
+  std::int64_t space = 0;
 };
 
 // Whether glyph `g` continues the open run after `space` (or none).
@@ -49,8 +51,8 @@ bool joins(const OpenRun& run, const Glyph& glyph, const PlacedItem* space) {
     return false;
   }
   if (space != nullptr) {
-    return space->font == g.font && space->x == run.end &&
-           space->width == font_param(g.font, FontParam::Space) && g.x == run.end + space->width;
+    return space->font == g.font && space->x == run.end && space->width == run.space &&
+           g.x == run.end + space->width;
   }
   const std::int64_t gap = g.x - run.end;
   if (gap == 0) return true;
@@ -157,6 +159,7 @@ void build_runs(TypesetLine& out) {
       r.text_end = static_cast<std::uint32_t>(out.text.size());
       out.runs.push_back(r);
       run.open = !sized_apart(glyph) && item.shown.empty();
+      if (!(run.font == item.font)) run.space = font_param(item.font, FontParam::Space);
       run.font = item.font;
       run.y = item.y;
       run.face = r.face;
