@@ -25,7 +25,7 @@ enum class ListEnd : std::uint8_t { Group, Single, Right };
 constexpr int kMaxListDepth = 32;
 
 // A math alphabet command in force (\mathrm and the like).
-enum class Alphabet : std::uint8_t { None, Roman, Italic, Bold, Calligraphic };
+enum class Alphabet : std::uint8_t { None, Roman, Italic, Bold, Calligraphic, Sans, Typewriter };
 
 // One atom of a math list (or glue between atoms, which has no class).
 struct Atom {
@@ -49,7 +49,10 @@ struct Atom {
 };
 
 // Atoms of all lists being built; a list owns the atoms from its start on.
-constexpr int kMaxAtoms = 160;
+// A list sets its atoms but the last once it holds more than
+// kAtomsBeforeSetting, and lists nest at most kMaxListDepth deep, so the
+// buffer holds every list's atoms (a token pushes at most three).
+constexpr int kMaxAtoms = 32 * (8 + 4);
 
 // The state of one inline formula.
 struct MathState {
@@ -76,8 +79,21 @@ Style cramped_of(Style s) {
   return {s.size, true};
 }
 
+// A math family's font at a math size, in a formula set at the size of the
+// text around it.
 Font family_font(const MathState& m, MathFamily family, MathSize size) {
-  return math_font(m.line.size, family, size);
+  return math_font(m.line.size, m.text_style.size, family, size);
+}
+
+// The text font around the formula, for its ems and spaces.
+Font outer_text_font(const MathState& m) {
+  return style_font(m.line.size, m.text_style);
+}
+
+// An OT1 text font as a math alphabet at a math size.
+Font alphabet_font(const MathState& m, TextFamily family, TextShape shape, TextWeight weight,
+                   MathSize size) {
+  return math_alphabet_font(m.line.size, m.text_style.size, family, shape, weight, size);
 }
 
 std::int64_t symbol_param(const MathState& m, MathSize size, FontParam p) {
@@ -155,11 +171,23 @@ void push_character(MathState& m, char c, Style style) {
         push_char(m, MathClass::Ord, family_font(m, MathFamily::Roman, style.size), code);
         return;
       case Alphabet::Italic:
-        push_char(m, MathClass::Ord, text_font(m.line.size, TextShape::Italic, TextWeight::Medium),
-                  code);
+        push_char(
+            m, MathClass::Ord,
+            alphabet_font(m, TextFamily::Roman, TextShape::Italic, TextWeight::Medium, style.size),
+            code);
         return;
       case Alphabet::Bold:
-        push_char(m, MathClass::Ord, text_font(m.line.size, TextShape::Upright, TextWeight::Bold),
+        push_char(
+            m, MathClass::Ord,
+            alphabet_font(m, TextFamily::Roman, TextShape::Upright, TextWeight::Bold, style.size),
+            code);
+        return;
+      case Alphabet::Sans:
+      case Alphabet::Typewriter:
+        push_char(m, MathClass::Ord,
+                  alphabet_font(
+                      m, m.alphabet == Alphabet::Sans ? TextFamily::Sans : TextFamily::Typewriter,
+                      TextShape::Upright, TextWeight::Medium, style.size),
                   code);
         return;
       case Alphabet::Calligraphic:
@@ -182,7 +210,14 @@ ScaledChar char_of(const Atom& a) {
   return scaled_char(a.font, a.code);
 }
 
-HBox parse_list(MathState& m, Style style, ListEnd end);
+// Reads a math list up to its end and sets it. With `kept_char`, a list of
+// one ordinary character without scripts is left in the buffer as that
+// character (and *kept_char set), as TeX keeps such a group.
+HBox parse_list(MathState& m, Style style, ListEnd end, bool* kept_char = nullptr);
+
+// Reads a group (or one token) and pushes it as an ordinary atom: a group of
+// one ordinary character stays that character.
+void push_group(MathState& m, Style style, ListEnd end);
 
 // A sub- or superscript, or any other math argument: a group or one token.
 HBox parse_field(MathState& m, Style style) {
@@ -492,9 +527,9 @@ bool class_command(std::string_view name, MathClass& c) {
 
 bool alphabet_command(std::string_view name, Alphabet& a) {
   static constexpr std::pair<std::string_view, Alphabet> commands[] = {
-      {"mathrm", Alphabet::Roman},    {"mathsf", Alphabet::Roman},
-      {"mathtt", Alphabet::Roman},    {"mathit", Alphabet::Italic},
-      {"mathbf", Alphabet::Bold},     {"mathcal", Alphabet::Calligraphic},
+      {"mathrm", Alphabet::Roman},      {"mathsf", Alphabet::Sans},
+      {"mathtt", Alphabet::Typewriter}, {"mathit", Alphabet::Italic},
+      {"mathbf", Alphabet::Bold},       {"mathcal", Alphabet::Calligraphic},
       {"mathnormal", Alphabet::None},
   };
   for (const auto& [n, alpha] : commands) {
@@ -506,32 +541,25 @@ bool alphabet_command(std::string_view name, Alphabet& a) {
   return false;
 }
 
-// Text inside math: \mbox{}, \textbf{} and friends, at the text size.
+// Text inside math: \mbox{}, \textbf{} and the other text commands, in
+// the text's font and size.
 bool text_in_math(MathState& m, std::string_view name) {
-  static constexpr std::pair<std::string_view, int> commands[] = {
-      {"mbox", 0},       {"hbox", 0},   {"text", 0},   {"textrm", 0}, {"textup", 0},
-      {"textnormal", 0}, {"textbf", 1}, {"textit", 2}, {"emph", 2},
-  };
-  for (const auto& [n, kind] : commands) {
-    if (n != name) continue;
-    while (peek_token(m.line.cursor).kind == TokenKind::Space) next_token(m.line.cursor);
-    if (peek_token(m.line.cursor).kind != TokenKind::BeginGroup) return true;
-    next_token(m.line.cursor);
-    FontStyle s = m.text_style;
-    if (kind == 1) s.weight = TextWeight::Bold;
-    if (kind == 2) s.shape = TextShape::Italic;
-    const HBox box = measure_horizontal(m.line, s, true);
-    push_box(m, MathClass::Ord, box);
-    return true;
+  FontStyle s = m.text_style;
+  if (name != "mbox" && name != "hbox" && name != "text" && !text_command_style(name, s)) {
+    return false;
   }
-  return false;
+  while (peek_token(m.line.cursor).kind == TokenKind::Space) next_token(m.line.cursor);
+  if (peek_token(m.line.cursor).kind != TokenKind::BeginGroup) return true;
+  next_token(m.line.cursor);
+  const HBox box = measure_horizontal(m.line, s, true);
+  push_box(m, MathClass::Ord, box);
+  return true;
 }
 
 // Spacing in mu and in ems of the text font.
 bool math_spacing(MathState& m, std::string_view name, Style style) {
   const std::int64_t u = mu(m, style.size);
-  const std::int64_t em =
-      font_param(text_font(m.line.size, m.text_style.shape, m.text_style.weight), FontParam::Quad);
+  const std::int64_t em = font_param(outer_text_font(m), FontParam::Quad);
   if (name == ",") {
     push_glue(m, 3 * u);
   } else if (name == ":" || name == ">") {
@@ -545,8 +573,7 @@ bool math_spacing(MathState& m, std::string_view name, Style style) {
   } else if (name == "qquad") {
     push_glue(m, 2 * em);
   } else if (name == " ") {
-    push_glue(m, font_param(text_font(m.line.size, m.text_style.shape, m.text_style.weight),
-                            FontParam::Space));
+    push_glue(m, font_param(outer_text_font(m), FontParam::Space));
   } else {
     return false;
   }
@@ -568,8 +595,7 @@ void control_sequence(MathState& m, const Token& t, Style style) {
       return;
     }
     if (c == '_') {
-      const std::int64_t em = font_param(
-          text_font(m.line.size, m.text_style.shape, m.text_style.weight), FontParam::Quad);
+      const std::int64_t em = font_param(outer_text_font(m), FontParam::Quad);
       push_box(m, MathClass::Ord, {(em * 36 + 50) / 100, 26214, 0});
       return;
     }
@@ -611,11 +637,14 @@ void control_sequence(MathState& m, const Token& t, Style style) {
   } else if (MathClass c; class_command(name, c)) {
     push_box(m, c, parse_field(m, style));
   } else if (Alphabet a; alphabet_command(name, a)) {
+    // LaTeX sets the argument as a group.
     const Alphabet saved = m.alphabet;
     m.alphabet = a;
-    const HBox box = parse_field(m, style);
+    while (peek_token(m.line.cursor).kind == TokenKind::Space) next_token(m.line.cursor);
+    const bool braced = peek_token(m.line.cursor).kind == TokenKind::BeginGroup;
+    if (braced) next_token(m.line.cursor);
+    push_group(m, style, braced ? ListEnd::Group : ListEnd::Single);
     m.alphabet = saved;
-    push_box(m, MathClass::Ord, box);
   } else if (text_in_math(m, name)) {
     return;
   } else if (name == "left") {
@@ -759,18 +788,37 @@ std::int64_t space_between(const MathState& m, MathClass left, MathClass right, 
   }
 }
 
-// Sets the list's atoms from `start` on into one box and drops them.
-HBox finish_list(MathState& m, int start, Style style) {
-  join_characters(m, start);
-  // A binary operator without operands on both sides is ordinary.
+// What a list keeps of the atoms it has set already, while it reads more:
+// a long list is set a part at a time, so that its atoms never run out.
+struct ListProgress {
+  // The atoms set so far, as one box.
+  HBox done;
+  // Whether the list's first atoms still in the buffer were classified
+  // (the first one, when a part was set).
+  int classified = 0;
+  // The class of the last non-glue atom classified, and whether there is one.
   MathClass previous = MathClass::Open;
   bool any = false;
+  // The class of the last atom set into `done`, and whether there is one.
+  MathClass last_set = MathClass::Ord;
+  bool set_any = false;
+};
+
+// TeX's classes from atom `from` of the list on: a binary operator without
+// operands on both sides is ordinary. The atom before `from` (when the list
+// keeps it) is the first one kept, already classified.
+void classify(MathState& m, int start, int from, ListProgress& p) {
   Atom* previous_atom = nullptr;
-  for (int i = start; i < m.count; ++i) {
+  for (int i = start; i < from; ++i) {
+    Atom& a = m.atoms[static_cast<std::size_t>(i)];
+    if (!a.glue) previous_atom = &a;
+  }
+  for (int i = from; i < m.count; ++i) {
     Atom& a = m.atoms[static_cast<std::size_t>(i)];
     if (a.glue) continue;
+    const MathClass previous = p.previous;
     if (a.math_class == MathClass::Bin &&
-        (!any || previous == MathClass::Bin || previous == MathClass::Op ||
+        (!p.any || previous == MathClass::Bin || previous == MathClass::Op ||
          previous == MathClass::Rel || previous == MathClass::Open ||
          previous == MathClass::Punct)) {
       a.math_class = MathClass::Ord;
@@ -780,31 +828,79 @@ HBox finish_list(MathState& m, int start, Style style) {
         previous_atom && previous_atom->math_class == MathClass::Bin) {
       previous_atom->math_class = MathClass::Ord;
     }
-    previous = a.math_class;
+    p.previous = a.math_class;
     previous_atom = &a;
-    any = true;
+    p.any = true;
   }
-  if (previous_atom && previous_atom->math_class == MathClass::Bin)
-    previous_atom->math_class = MathClass::Ord;
+}
 
+// Sets atoms [start, to) of the list, after the ones set before.
+HBox set_atoms(MathState& m, int start, int to, Style style, ListProgress& p) {
   HBox box;
-  previous_atom = nullptr;
-  for (int i = start; i < m.count; ++i) {
+  for (int i = start; i < to; ++i) {
     Atom& a = m.atoms[static_cast<std::size_t>(i)];
     if (a.glue) {
       box.width += a.box.width;
       continue;
     }
     finish_atom(m, a, style);
-    if (previous_atom)
-      box.width += space_between(m, previous_atom->math_class, a.math_class, style);
+    if (p.set_any) box.width += space_between(m, p.last_set, a.math_class, style);
     box.width += a.box.width;
     box.height = std::max(box.height, a.box.height);
     box.depth = std::max(box.depth, a.box.depth);
-    previous_atom = &a;
+    p.last_set = a.math_class;
+    p.set_any = true;
   }
-  m.count = start;
   return box;
+}
+
+// Adds a box set after `done` to it.
+void append_part(HBox& done, const HBox& part) {
+  done.width += part.width;
+  done.height = std::max(done.height, part.height);
+  done.depth = std::max(done.depth, part.depth);
+}
+
+// How many atoms a list holds before it sets all but its last one.
+constexpr int kAtomsBeforeSetting = 8;
+
+// Sets the list's atoms but its last non-glue one (whose class and kerns
+// the atoms after it may still change) and its last atom (a script after
+// glue attaches to a new empty atom); glue between the two only adds its
+// width. The atoms kept move to the list's start.
+void set_part(MathState& m, int start, Style style, ListProgress& p) {
+  join_characters(m, start);
+  classify(m, start, start + p.classified, p);
+  int keep = m.count - 1;
+  while (keep >= start && m.atoms[static_cast<std::size_t>(keep)].glue) --keep;
+  if (keep > start) append_part(p.done, set_atoms(m, start, keep, style, p));
+  const int last = m.count - 1;
+  int to = start;
+  if (keep >= start)
+    m.atoms[static_cast<std::size_t>(to++)] = m.atoms[static_cast<std::size_t>(keep)];
+  for (int i = std::max(keep, start - 1) + 1; i < last; ++i) {
+    p.done.width += m.atoms[static_cast<std::size_t>(i)].box.width;
+  }
+  if (last > keep)
+    m.atoms[static_cast<std::size_t>(to++)] = m.atoms[static_cast<std::size_t>(last)];
+  // The atoms kept are classified (glue has no class).
+  p.classified = to - start;
+  m.count = to;
+}
+
+// Sets the list's atoms from `start` on into one box and drops them.
+HBox finish_list(MathState& m, int start, Style style, ListProgress& p) {
+  join_characters(m, start);
+  classify(m, start, start + p.classified, p);
+  for (int i = m.count - 1; i >= start; --i) {
+    Atom& a = m.atoms[static_cast<std::size_t>(i)];
+    if (a.glue) continue;
+    if (a.math_class == MathClass::Bin) a.math_class = MathClass::Ord;
+    break;
+  }
+  append_part(p.done, set_atoms(m, start, m.count, style, p));
+  m.count = start;
+  return p.done;
 }
 
 // Counts a list being read for as long as it is read.
@@ -838,8 +934,7 @@ void skip_list(MathState& m, ListEnd end) {
   }
 }
 
-// Reads a math list up to its end and sets it.
-HBox parse_list(MathState& m, Style style, ListEnd end) {
+HBox parse_list(MathState& m, Style style, ListEnd end, bool* kept_char) {
   if (m.line.list_depth >= kMaxListDepth) {
     skip_list(m, end);
     return {};
@@ -848,8 +943,10 @@ HBox parse_list(MathState& m, Style style, ListEnd end) {
   const bool single = end == ListEnd::Single;
   const int start = m.count;
   const Alphabet alphabet = m.alphabet;
+  ListProgress progress;
   while (!m.ended) {
     if (single && m.count > start) break;
+    if (m.count - start > kAtomsBeforeSetting) set_part(m, start, style, progress);
     const Token t = next_token(m.line.cursor);
     if (t.kind == TokenKind::End || t.kind == TokenKind::MathShift) {
       m.ended = true;
@@ -869,13 +966,13 @@ HBox parse_list(MathState& m, Style style, ListEnd end) {
         }
         break;
       case TokenKind::BeginGroup:
-        push_box(m, MathClass::Ord, parse_list(m, style, ListEnd::Group));
+        push_group(m, style, ListEnd::Group);
         m.alphabet = alphabet;
         break;
       case TokenKind::Superscript:
       case TokenKind::Subscript:
         attach_script(m, start, style, t.kind == TokenKind::Superscript);
-        if (single) return finish_list(m, start, style);
+        if (single) return finish_list(m, start, style, progress);
         break;
       case TokenKind::Tie:
         math_spacing(m, " ", style);
@@ -889,7 +986,21 @@ HBox parse_list(MathState& m, Style style, ListEnd end) {
     }
     if (single && m.count == start && t.kind != TokenKind::Space) break;
   }
-  return finish_list(m, start, style);
+  if (kept_char != nullptr && m.count == start + 1 && !progress.set_any) {
+    const Atom& a = m.atoms[static_cast<std::size_t>(start)];
+    if (a.char_nucleus && a.math_class == MathClass::Ord && !a.has_sup && !a.has_sub) {
+      // The list's one atom stays in the buffer, in its parent list.
+      *kept_char = true;
+      return {};
+    }
+  }
+  return finish_list(m, start, style, progress);
+}
+
+void push_group(MathState& m, Style style, ListEnd end) {
+  bool kept = false;
+  const HBox box = parse_list(m, style, end, &kept);
+  if (!kept) push_box(m, MathClass::Ord, box);
 }
 
 }  // namespace
