@@ -17,7 +17,7 @@ namespace {
 // A row and the width, height and depth TeX gave it, in points.
 struct TexFigure {
   std::string_view what;
-  std::string_view line;
+  std::string line;
   double width;
   double height;
   double depth;
@@ -75,6 +75,48 @@ TEST(MeasureTextLine, InlineMathUsesMathFontsAndSpacing) {
       {"delimiters sized to a fraction", "$\\left[ \\frac{a}{b} \\right]$", 15.07101, 8.50005,
        3.50006},
       {"a rule over", "$\\overline{x}$", 5.71527, 6.30544, 0},
+  });
+}
+
+TEST(MeasureTextLine, SizeCommandsAndFamiliesTakeTheFontsLatexLoads) {
+  expect_tex_figures({
+      {"a size declaration in a group", "{\\small Read the customer record}", 104.57425, 6.25, 0},
+      {"a larger size, kerned", "{\\Large Larger: AVATAR}", 107.68211, 9.84, 2.79999},
+      {"cmr17 from \\LARGE on", "{\\LARGE Office fifty}", 72.07838, 12.0, 3.3611},
+      {"typewriter, every character as wide", "\\texttt{make lint}", 47.24959, 6.11111, 0},
+      {"sans serif", "\\textsf{Sans serif text}", 59.44452, 6.94444, 0},
+      {"small caps", "\\textsc{Small Caps}", 57.90518, 6.83331, 0},
+      {"\\textrm keeps the weight", "\\textbf{bold \\textrm{still bold}}", 70.34128, 6.94444, 0},
+      {"a formula at the size of its text", "{\\small $x^2 + y_i$}", 28.44426, 7.68994, 1.75},
+      {"a TS1 symbol at its own design size", "{\\Large \\textbullet}", 6.85352, 6.23215, 0},
+  });
+}
+
+TEST(MeasureTextLine, SizeDeclarationsLastToTheEndOfTheirGroup) {
+  const auto width = [](std::string_view line) {
+    return measure_text_line(line, FontSize::Ten).width_pt;
+  };
+  EXPECT_EQ(width("{\\small ab}cd"), width("{\\small ab}") + width("cd"));
+  EXPECT_EQ(width("\\small{ab}cd"), width("\\small ab{}cd"));
+  EXPECT_EQ(width("\\small\\normalsize ab"), width("ab"));
+  EXPECT_LT(width("\\tiny ab"), width("\\small ab"));
+  EXPECT_LT(width("\\large ab"), width("\\Huge ab"));
+  // In math a size command does nothing.
+  EXPECT_EQ(width("$\\small x$"), width("$x$"));
+}
+
+TEST(MeasureTextLine, InlineMathFollowsTexOverLongListsAndSingleCharacterGroups) {
+  std::string sum = "$x";
+  for (int i = 0; i < 99; ++i) sum += "+x";
+  sum += "$";
+  std::string chain = "$x^{y^{";
+  for (int i = 0; i < 200; ++i) chain += static_cast<char>('a' + i % 26);
+  chain += "}}$";
+  expect_tex_figures({
+      {"a hundred atoms and more", sum, 1781.51875, 5.83333, 0.83333},
+      {"a long script chain", chain, 755.64297, 10.11893, 0},
+      {"a group of one character is that character", "${x}_1$", 10.2014, 4.30554, 1.49998},
+      {"so is a math alphabet's argument", "$\\mathbf{v}_w$", 12.54282, 4.44444, 1.49998},
   });
 }
 

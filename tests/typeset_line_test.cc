@@ -75,8 +75,8 @@ TEST(TypesetLine, ShowsTheCharactersTheFontsPrint) {
   const Case cases[] = {
       {"``quoted'' -- and --- dashes", "\u201Cquoted\u201D \u2013 and \u2014 dashes"},
       {"caf\\'e \\\"uber \\ss{} na\\\"\\i ve", "caf\u00E9 \u00FCber \u00DF na\u00EFve"},
-      {"\\textbullet{} \\dag{} \\S", "\u2219|\u2020|\u00A7"},
-      {"100\\% \\& \\#1 \\$5", "100% & #1 $5"},
+      {"\\textbullet{} \\dag{} \\S", "\u2022|\u2020|\u00A7"},
+      {"100\\% \\& \\#1 \\$5", "100% & #1|$|5"},
       {"$a \\le b \\to \\infty$", "a|\u2264|b|\u2192|\u221E"},
       {"$\\alpha\\beta - 2$", "\u03B1|\u03B2|\u2212|2"},
       {"$x \\ne y \\Longrightarrow z$", "x|\u2260|y|\u27F9|z"},
@@ -163,15 +163,22 @@ TEST(TypesetLine, UnknownMacrosShowNothingButTheirArguments) {
   EXPECT_TRUE(typeset("").runs.empty());
 }
 
-TEST(TypesetLine, AFormulaTooLongToSetLeavesOutWhatItDrops) {
-  // Past the measurer's 160 atoms a group finds no room and is dropped:
-  // its characters are no runs.
+TEST(TypesetLine, AFormulaLongerThanTheAtomBufferKeepsEveryCharacter) {
+  // A long formula is set a part at a time: every atom is a run, each
+  // after the one before, the last ending where the line does.
   std::string line = "$";
-  for (int i = 0; i < 170; ++i) line += "a";
+  for (int i = 0; i < 170; ++i) line += "a+";
   line += "{b}$";
   const TypesetLine t = typeset(line);
-  EXPECT_EQ(t.text.find('b'), std::string::npos);
-  for (const TypesetRun& r : t.runs) EXPECT_LE(r.x + r.width, t.width);
+  ASSERT_EQ(t.runs.size(), 341u);
+  EXPECT_EQ(t.text.back(), 'b');
+  for (std::size_t i = 1; i < t.runs.size(); ++i) EXPECT_GT(t.runs[i].x, t.runs[i - 1].x);
+  EXPECT_EQ(t.runs.back().x + t.runs.back().width + scaled_char(math_font(FontSize::Ten,
+                                                                          MathFamily::Letters,
+                                                                          MathSize::Text),
+                                                                'b')
+                                                        .italic,
+            t.width);
 }
 
 TEST(KnownCommands, NamesTheMacrosTheTypesetterDoesNotKnow) {

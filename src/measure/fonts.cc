@@ -94,6 +94,46 @@ constexpr SizeFiles kTypewriterItalic = every_size(F::Cmitt10);
 constexpr SizeFiles kTypewriterSmallCaps = every_size(F::Cmtcsc10);
 constexpr SizeFiles kSansBold = every_size(F::Cmssbx10);
 
+// The TS1 files of an EC font prefix, one for each point size (the
+// generated ids run through the sizes in order); a typewriter prefix starts
+// at 8pt and serves 5 to 8pt with it.
+constexpr SizeFiles ts1_files(FontFileId first, bool from_eight) {
+  SizeFiles files{};
+  for (int i = 0; i < kPointsCount; ++i) {
+    const int step = from_eight ? (i < 3 ? 0 : i - 3) : i;
+    files[static_cast<std::size_t>(i)] = static_cast<FontFileId>(static_cast<int>(first) + step);
+  }
+  return files;
+}
+
+constexpr SizeFiles kTs1Roman = ts1_files(F::Tcrm0500, false);
+constexpr SizeFiles kTs1Italic = ts1_files(F::Tcti0500, false);
+constexpr SizeFiles kTs1Bold = ts1_files(F::Tcbx0500, false);
+constexpr SizeFiles kTs1BoldItalic = ts1_files(F::Tcbi0500, false);
+constexpr SizeFiles kTs1Sans = ts1_files(F::Tcss0500, false);
+constexpr SizeFiles kTs1SansItalic = ts1_files(F::Tcsi0500, false);
+constexpr SizeFiles kTs1SansBold = ts1_files(F::Tcsx0500, false);
+constexpr SizeFiles kTs1Typewriter = ts1_files(F::Tctt0800, true);
+constexpr SizeFiles kTs1TypewriterItalic = ts1_files(F::Tcit0800, true);
+
+// The TS1 files of a text shape: small caps take the upright symbols, bold
+// typewriter the medium ones, bold sans serif italic the bold ones.
+const SizeFiles& ts1_shape_files(TextFamily family, TextShape shape, TextWeight weight) {
+  const bool bold = weight == TextWeight::Bold;
+  const bool italic = shape == TextShape::Italic;
+  switch (family) {
+    case TextFamily::Typewriter:
+      return italic ? kTs1TypewriterItalic : kTs1Typewriter;
+    case TextFamily::Sans:
+      if (bold) return kTs1SansBold;
+      return italic ? kTs1SansItalic : kTs1Sans;
+    case TextFamily::Roman:
+      break;
+  }
+  if (bold) return italic ? kTs1BoldItalic : kTs1Bold;
+  return italic ? kTs1Italic : kTs1Roman;
+}
+
 int points_index(Points p) {
   return static_cast<int>(p);
 }
@@ -178,14 +218,20 @@ Font math_alphabet_font(FontSize size, TextSize text_size, TextFamily family, Te
                    math_points(size_points(size, text_size), math_size));
 }
 
+Font text_ts1_font(FontSize size, TextSize text_size, TextFamily family, TextShape shape,
+                   TextWeight weight) {
+  return at_points(ts1_shape_files(family, shape, weight), size_points(size, text_size));
+}
+
 Font text_symbol_font(FontSize size, TextSize text_size, TextWeight weight) {
   return at_points(weight == TextWeight::Bold ? kBoldSymbols : kSymbols,
                    size_points(size, text_size));
 }
 
 ScaledChar scaled_char(const Font& font, int code) {
-  if (code < 0 || code > 127) return {};
-  const CharMetrics& c = font_file(font.file).chars[static_cast<std::size_t>(code)];
+  const FontFile& file = font_file(font.file);
+  if (code < 0 || static_cast<std::size_t>(code) >= file.chars.size()) return {};
+  const CharMetrics& c = file.chars[static_cast<std::size_t>(code)];
   if (!c.exists) return {};
   const FixWordScale s = fix_word_scale(font.size_sp);
   return {true, scale_fix_word(c.width, s), scale_fix_word(c.height, s), scale_fix_word(c.depth, s),
@@ -213,8 +259,9 @@ const ScaledChars& text_font_chars(FontSize size, TextShape shape, TextWeight we
 }
 
 int next_larger(const Font& font, int code) {
-  if (code < 0 || code > 127) return -1;
-  return font_file(font.file).chars[static_cast<std::size_t>(code)].successor;
+  const FontFile& file = font_file(font.file);
+  if (code < 0 || static_cast<std::size_t>(code) >= file.chars.size()) return -1;
+  return file.chars[static_cast<std::size_t>(code)].successor;
 }
 
 std::int32_t font_param(const Font& font, FontParam param) {

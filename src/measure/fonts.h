@@ -116,13 +116,19 @@ Font math_font(FontSize size, TextSize text_size, MathFamily family, MathSize ma
 Font math_alphabet_font(FontSize size, TextSize text_size, TextFamily family, TextShape shape,
                         TextWeight weight, MathSize math_size);
 
+// The TS1 symbol font of text at a size, family, shape and weight (its
+// characters are the TS1 symbols' slots).
+Font text_ts1_font(FontSize size, TextSize text_size, TextFamily family, TextShape shape,
+                   TextWeight weight);
+
 // The OMS symbol font of text (\\textbackslash, \\{) at a size and weight.
 Font text_symbol_font(FontSize size, TextSize text_size, TextWeight weight);
 
 // Whether the font has a character.
 inline bool has_char(const Font& font, int code) {
-  return code >= 0 && code <= 127 &&
-         font_file(font.file).chars[static_cast<std::size_t>(code)].exists;
+  const FontFile& f = font_file(font.file);
+  return code >= 0 && static_cast<std::size_t>(code) < f.chars.size() &&
+         f.chars[static_cast<std::size_t>(code)].exists;
 }
 
 // The document's \\normalsize in scaled points.
@@ -131,7 +137,9 @@ std::int32_t normal_size_sp(FontSize size);
 // False when the font's lig/kern program says nothing about the pair: a
 // quick test before lig_kern (both codes 0 to 127).
 inline bool may_lig_kern(const Font& font, int left, int right) {
-  const PairMask& pairs = font_file(font.file).pairs[static_cast<std::size_t>(left)];
+  const FontFile& f = font_file(font.file);
+  if (static_cast<std::size_t>(left) >= f.pairs.size()) return false;
+  const PairMask& pairs = f.pairs[static_cast<std::size_t>(left)];
   const std::uint64_t bits = right < 64 ? pairs.low >> right : pairs.high >> (right - 64);
   return (bits & 1) != 0;
 }

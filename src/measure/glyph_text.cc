@@ -7,6 +7,9 @@
 #include <span>
 #include <utility>
 
+#include "measure/text_symbol_table.h"
+#include "measure/unicode_table.h"
+
 namespace diagrix {
 namespace {
 
@@ -433,6 +436,11 @@ TypeFace face_by_name(FontFileId file) {
       {"cmti", TypeFace::Italic},       {"cmmi", TypeFace::MathItalic},
       {"cmsy", TypeFace::Symbols},      {"cmex", TypeFace::Extension},
       {"cmtt", TypeFace::Mono},         {"cmss", TypeFace::Sans},
+      {"tcrm", TypeFace::Roman},        {"tcti", TypeFace::Italic},
+      {"tcbx", TypeFace::Bold},         {"tcbi", TypeFace::BoldItalic},
+      {"tcss", TypeFace::Sans},         {"tcsi", TypeFace::SansItalic},
+      {"tcsx", TypeFace::SansBold},     {"tctt", TypeFace::Mono},
+      {"tcit", TypeFace::MonoItalic},
   };
   const std::string_view name = font_file(file).name;
   for (const auto& [prefix, face] : kPrefixes) {
@@ -441,7 +449,69 @@ TypeFace face_by_name(FontFileId file) {
   return TypeFace::Roman;
 }
 
+// The encoding of a font file by its name and face.
+FontEncoding encoding_by_name(FontFileId file) {
+  if (std::string_view(font_file(file).name).starts_with("tc")) return FontEncoding::TextSymbols;
+  switch (face_by_name(file)) {
+    case TypeFace::MathItalic:
+      return FontEncoding::MathLetters;
+    case TypeFace::Symbols:
+      return FontEncoding::MathSymbols;
+    case TypeFace::Extension:
+      return FontEncoding::MathExtension;
+    case TypeFace::Mono:
+    case TypeFace::MonoItalic:
+    case TypeFace::MonoSmallCaps:
+      return FontEncoding::Typewriter;
+    default:
+      return FontEncoding::Text;
+  }
+}
+
+// The TS1 symbols' characters by slot: each symbol's name is the LaTeX of
+// the UTF-8 character that stands for it.
+const std::array<std::string, 128>& text_symbol_texts() {
+  static const std::array<std::string, 128> texts = [] {
+    std::array<std::string, 128> t;
+    // The symbols that stand for ASCII characters, which no UTF-8 letter
+    // needs; the compound word marks print nothing.
+    static constexpr std::pair<std::string_view, std::string_view> kAsciiSymbols[] = {
+        {"textdollar", "$"},
+        {"textquotesingle", "'"},
+        {"textquotestraightbase", ","},
+        {"textquotestraightdblbase", "\""},
+    };
+    for (const TextSymbol& symbol : kTs1Symbols) {
+      for (const auto& [name, text] : kAsciiSymbols) {
+        if (name == symbol.name) t[symbol.slot & 127] = text;
+      }
+      for (const UnicodeLetter& letter : kUnicodeLetters) {
+        const std::string_view latex = letter.latex;
+        if (latex.size() == symbol.name.size() + 1 && latex[0] == '\\' &&
+            latex.substr(1) == symbol.name) {
+          std::string& text = t[symbol.slot & 127];
+          if (text.empty()) append_utf8(text, letter.code_point);
+        }
+      }
+    }
+    return t;
+  }();
+  return texts;
+}
+
 }  // namespace
+
+FontEncoding encoding_of(FontFileId file) {
+  // Worked out once for every file, read-only after.
+  static const std::array<FontEncoding, kFontFileCount> encodings = [] {
+    std::array<FontEncoding, kFontFileCount> t{};
+    for (int i = 0; i < kFontFileCount; ++i) {
+      t[static_cast<std::size_t>(i)] = encoding_by_name(static_cast<FontFileId>(i));
+    }
+    return t;
+  }();
+  return encodings[static_cast<std::size_t>(file)];
+}
 
 TypeFace type_face_of(FontFileId file) {
   // Worked out once for every file, read-only after.
@@ -470,31 +540,34 @@ int design_points_of(FontFileId file) {
 }
 
 std::string_view glyph_text(FontFileId file, int code) {
-  return glyph_text(type_face_of(file), code);
+  if (code < 0 || code > 127) return {};
+  // The text italic fonts have a pound sign where the others have "$".
+  const TypeFace face = type_face_of(file);
+  if (code == '$' && encoding_of(file) == FontEncoding::Text &&
+      (face == TypeFace::Italic || face == TypeFace::BoldItalic || face == TypeFace::SansItalic)) {
+    return "\u00A3";
+  }
+  return glyph_text(encoding_of(file), code);
 }
 
-std::string_view glyph_text(TypeFace file_face, int code) {
+std::string_view glyph_text(FontEncoding encoding, int code) {
   if (code < 0 || code > 127) return {};
   const auto c = static_cast<std::size_t>(code);
-  switch (file_face) {
-    case TypeFace::MathItalic:
+  switch (encoding) {
+    case FontEncoding::MathLetters:
       return kMathLetters[c];
-    case TypeFace::Symbols:
+    case FontEncoding::MathSymbols:
       return kMathSymbols[c];
-    case TypeFace::Extension:
+    case FontEncoding::MathExtension:
       return kMathExtension[c];
-    case TypeFace::Italic:
-    case TypeFace::BoldItalic:
-    case TypeFace::SansItalic:
-      if (code == '$') return "\u00A3";
-      return kText[c];
-    case TypeFace::Mono:
-    case TypeFace::MonoItalic:
-    case TypeFace::MonoSmallCaps:
+    case FontEncoding::Typewriter:
       return kTypewriter[c];
-    default:
-      return kText[c];
+    case FontEncoding::TextSymbols:
+      return text_symbol_texts()[c];
+    case FontEncoding::Text:
+      break;
   }
+  return kText[c];
 }
 
 void append_accented(std::string& out, FontFileId file, int base, int accent) {

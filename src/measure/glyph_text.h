@@ -32,6 +32,19 @@ enum class TypeFace : std::uint8_t {
 // Number of TypeFace values.
 constexpr int kTypeFaceCount = 14;
 
+// How a font file's 128 codes are laid out.
+enum class FontEncoding : std::uint8_t {
+  Text,           // OT1
+  Typewriter,     // OT1 as the typewriter fonts have it
+  TextSymbols,    // TS1, in the slots the font tables give its symbols
+  MathLetters,    // OML
+  MathSymbols,    // OMS
+  MathExtension,  // OMX
+};
+
+// The encoding of a font file.
+FontEncoding encoding_of(FontFileId file);
+
 // The typeface of a font file.
 TypeFace type_face_of(FontFileId file);
 
@@ -50,8 +63,8 @@ int design_points_of(FontFileId file);
 // encoding has no character for.
 std::string_view glyph_text(FontFileId file, int code);
 
-// The same, from the face of the character's file.
-std::string_view glyph_text(TypeFace file_face, int code);
+// The same, from the encoding of the character's file.
+std::string_view glyph_text(FontEncoding encoding, int code);
 
 // Appends the UTF-8 text of `base` of a text font with the text accent
 // `accent` (its code in the same font) over it: the precomposed letter

@@ -24,7 +24,14 @@ struct HBox {
 struct FontStyle {
   TextShape shape = TextShape::Upright;
   TextWeight weight = TextWeight::Medium;
+  TextFamily family = TextFamily::Roman;
+  TextSize size = TextSize::Normal;
 };
+
+// The text font of a style at a document size.
+inline Font style_font(FontSize size, const FontStyle& style) {
+  return styled_font(size, style.size, style.family, style.shape, style.weight);
+}
 
 // The line being measured and the nesting of measurers on it.
 struct LineState {
@@ -104,6 +111,10 @@ struct TextMacroEffect {
   bool may_bold = false;
   bool takes_argument = false;
 };
+
+// The style a text command (\\textbf, \\texttt, ...) gives its argument
+// when the text around it is in `style`; false when `name` is none.
+bool text_command_style(std::string_view name, FontStyle& style);
 
 // The effect of the control word `name` (letters) in text.
 TextMacroEffect text_macro_effect(std::string_view name);

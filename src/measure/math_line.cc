@@ -25,7 +25,7 @@ enum class ListEnd : std::uint8_t { Group, Single, Right };
 constexpr int kMaxListDepth = 32;
 
 // A math alphabet command in force (\mathrm and the like).
-enum class Alphabet : std::uint8_t { None, Roman, Italic, Bold, Calligraphic };
+enum class Alphabet : std::uint8_t { None, Roman, Italic, Bold, Calligraphic, Sans, Typewriter };
 
 // One atom of a math list (or glue between atoms, which has no class).
 struct Atom {
@@ -49,7 +49,10 @@ struct Atom {
 };
 
 // Atoms of all lists being built; a list owns the atoms from its start on.
-constexpr int kMaxAtoms = 160;
+// A list sets its atoms but the last once it holds more than
+// kAtomsBeforeSetting, and lists nest at most kMaxListDepth deep, so the
+// buffer holds every list's atoms (a token pushes at most three).
+constexpr int kMaxAtoms = 32 * (8 + 4);
 
 // The state of one inline formula.
 struct MathState {
@@ -76,8 +79,21 @@ Style cramped_of(Style s) {
   return {s.size, true};
 }
 
+// A math family's font at a math size, in a formula set at the size of the
+// text around it.
 Font family_font(const MathState& m, MathFamily family, MathSize size) {
-  return math_font(m.line.size, family, size);
+  return math_font(m.line.size, m.text_style.size, family, size);
+}
+
+// The text font around the formula, for its ems and spaces.
+Font outer_text_font(const MathState& m) {
+  return style_font(m.line.size, m.text_style);
+}
+
+// An OT1 text font as a math alphabet at a math size.
+Font alphabet_font(const MathState& m, TextFamily family, TextShape shape, TextWeight weight,
+                   MathSize size) {
+  return math_alphabet_font(m.line.size, m.text_style.size, family, shape, weight, size);
 }
 
 std::int64_t symbol_param(const MathState& m, MathSize size, FontParam p) {
@@ -157,11 +173,23 @@ void push_character(MathState& m, char c, Style style) {
         push_char(m, MathClass::Ord, family_font(m, MathFamily::Roman, style.size), code);
         return;
       case Alphabet::Italic:
-        push_char(m, MathClass::Ord, text_font(m.line.size, TextShape::Italic, TextWeight::Medium),
-                  code);
+        push_char(
+            m, MathClass::Ord,
+            alphabet_font(m, TextFamily::Roman, TextShape::Italic, TextWeight::Medium, style.size),
+            code);
         return;
       case Alphabet::Bold:
-        push_char(m, MathClass::Ord, text_font(m.line.size, TextShape::Upright, TextWeight::Bold),
+        push_char(
+            m, MathClass::Ord,
+            alphabet_font(m, TextFamily::Roman, TextShape::Upright, TextWeight::Bold, style.size),
+            code);
+        return;
+      case Alphabet::Sans:
+      case Alphabet::Typewriter:
+        push_char(m, MathClass::Ord,
+                  alphabet_font(
+                      m, m.alphabet == Alphabet::Sans ? TextFamily::Sans : TextFamily::Typewriter,
+                      TextShape::Upright, TextWeight::Medium, style.size),
                   code);
         return;
       case Alphabet::Calligraphic:
@@ -184,7 +212,14 @@ ScaledChar char_of(const Atom& a) {
   return scaled_char(a.font, a.code);
 }
 
-HBox parse_list(MathState& m, Style style, ListEnd end);
+// Reads a math list up to its end and sets it. With `kept_char`, a list of
+// one ordinary character without scripts is left in the buffer as that
+// character (and *kept_char set), as TeX keeps such a group.
+HBox parse_list(MathState& m, Style style, ListEnd end, bool* kept_char = nullptr);
+
+// Reads a group (or one token) and pushes it as an ordinary atom: a group of
+// one ordinary character stays that character.
+void push_group(MathState& m, Style style, ListEnd end);
 
 // A sub- or superscript, or any other math argument: a group or one token.
 HBox parse_field(MathState& m, Style style) {
@@ -562,9 +597,9 @@ bool class_command(std::string_view name, MathClass& c) {
 
 bool alphabet_command(std::string_view name, Alphabet& a) {
   static constexpr std::pair<std::string_view, Alphabet> commands[] = {
-      {"mathrm", Alphabet::Roman},    {"mathsf", Alphabet::Roman},
-      {"mathtt", Alphabet::Roman},    {"mathit", Alphabet::Italic},
-      {"mathbf", Alphabet::Bold},     {"mathcal", Alphabet::Calligraphic},
+      {"mathrm", Alphabet::Roman},      {"mathsf", Alphabet::Sans},
+      {"mathtt", Alphabet::Typewriter}, {"mathit", Alphabet::Italic},
+      {"mathbf", Alphabet::Bold},       {"mathcal", Alphabet::Calligraphic},
       {"mathnormal", Alphabet::None},
   };
   for (const auto& [n, alpha] : commands) {
@@ -576,34 +611,25 @@ bool alphabet_command(std::string_view name, Alphabet& a) {
   return false;
 }
 
-// The commands that set text inside math, and its style: 1 bold, 2 italic.
-constexpr std::pair<std::string_view, int> kTextInMath[] = {
-    {"mbox", 0},       {"hbox", 0},   {"text", 0},   {"textrm", 0}, {"textup", 0},
-    {"textnormal", 0}, {"textbf", 1}, {"textit", 2}, {"emph", 2},
-};
-
-// Text inside math: \mbox{}, \textbf{} and friends, at the text size.
+// Text inside math: \mbox{}, \textbf{} and the other text commands, in
+// the text's font and size.
 bool text_in_math(MathState& m, std::string_view name) {
-  for (const auto& [n, kind] : kTextInMath) {
-    if (n != name) continue;
-    while (peek_token(m.line.cursor).kind == TokenKind::Space) next_token(m.line.cursor);
-    if (peek_token(m.line.cursor).kind != TokenKind::BeginGroup) return true;
-    next_token(m.line.cursor);
-    FontStyle s = m.text_style;
-    if (kind == 1) s.weight = TextWeight::Bold;
-    if (kind == 2) s.shape = TextShape::Italic;
-    const HBox box = measure_horizontal(m.line, s, true);
-    push_box(m, MathClass::Ord, box);
-    return true;
+  FontStyle s = m.text_style;
+  if (name != "mbox" && name != "hbox" && name != "text" && !text_command_style(name, s)) {
+    return false;
   }
-  return false;
+  while (peek_token(m.line.cursor).kind == TokenKind::Space) next_token(m.line.cursor);
+  if (peek_token(m.line.cursor).kind != TokenKind::BeginGroup) return true;
+  next_token(m.line.cursor);
+  const HBox box = measure_horizontal(m.line, s, true);
+  push_box(m, MathClass::Ord, box);
+  return true;
 }
 
 // Spacing in mu and in ems of the text font.
 bool math_spacing(MathState& m, std::string_view name, Style style) {
   const std::int64_t u = mu(m, style.size);
-  const std::int64_t em =
-      font_param(text_font(m.line.size, m.text_style.shape, m.text_style.weight), FontParam::Quad);
+  const std::int64_t em = font_param(outer_text_font(m), FontParam::Quad);
   if (name == ",") {
     push_glue(m, 3 * u);
   } else if (name == ":" || name == ">") {
@@ -617,8 +643,7 @@ bool math_spacing(MathState& m, std::string_view name, Style style) {
   } else if (name == "qquad") {
     push_glue(m, 2 * em);
   } else if (name == " ") {
-    push_glue(m, font_param(text_font(m.line.size, m.text_style.shape, m.text_style.weight),
-                            FontParam::Space));
+    push_glue(m, font_param(outer_text_font(m), FontParam::Space));
   } else {
     return false;
   }
@@ -640,8 +665,7 @@ void control_sequence(MathState& m, const Token& t, Style style) {
       return;
     }
     if (c == '_') {
-      const std::int64_t em = font_param(
-          text_font(m.line.size, m.text_style.shape, m.text_style.weight), FontParam::Quad);
+      const std::int64_t em = font_param(outer_text_font(m), FontParam::Quad);
       const std::uint32_t mark = item_mark(m.line);
       record_rule(m.line, 0, 0, (em * 36 + 50) / 100, 26214);
       HBox box{(em * 36 + 50) / 100, 26214, 0};
@@ -687,11 +711,14 @@ void control_sequence(MathState& m, const Token& t, Style style) {
   } else if (MathClass c; class_command(name, c)) {
     push_box(m, c, parse_field(m, style));
   } else if (Alphabet a; alphabet_command(name, a)) {
+    // LaTeX sets the argument as a group.
     const Alphabet saved = m.alphabet;
     m.alphabet = a;
-    const HBox box = parse_field(m, style);
+    while (peek_token(m.line.cursor).kind == TokenKind::Space) next_token(m.line.cursor);
+    const bool braced = peek_token(m.line.cursor).kind == TokenKind::BeginGroup;
+    if (braced) next_token(m.line.cursor);
+    push_group(m, style, braced ? ListEnd::Group : ListEnd::Single);
     m.alphabet = saved;
-    push_box(m, MathClass::Ord, box);
   } else if (text_in_math(m, name)) {
     return;
   } else if (name == "left") {
@@ -843,19 +870,37 @@ std::int64_t space_between(const MathState& m, MathClass left, MathClass right, 
   }
 }
 
-// Sets the list's atoms from `start` on into one box and drops them; the
-// box holds the items recorded since `mark`.
-HBox finish_list(MathState& m, int start, Style style, std::uint32_t mark) {
-  join_characters(m, start);
-  // A binary operator without operands on both sides is ordinary.
+// What a list keeps of the atoms it has set already, while it reads more:
+// a long list is set a part at a time, so that its atoms never run out.
+struct ListProgress {
+  // The atoms set so far, as one box.
+  HBox done;
+  // Whether the list's first atoms still in the buffer were classified
+  // (the first one, when a part was set).
+  int classified = 0;
+  // The class of the last non-glue atom classified, and whether there is one.
   MathClass previous = MathClass::Open;
   bool any = false;
+  // The class of the last atom set into `done`, and whether there is one.
+  MathClass last_set = MathClass::Ord;
+  bool set_any = false;
+};
+
+// TeX's classes from atom `from` of the list on: a binary operator without
+// operands on both sides is ordinary. The atom before `from` (when the list
+// keeps it) is the first one kept, already classified.
+void classify(MathState& m, int start, int from, ListProgress& p) {
   Atom* previous_atom = nullptr;
-  for (int i = start; i < m.count; ++i) {
+  for (int i = start; i < from; ++i) {
+    Atom& a = m.atoms[static_cast<std::size_t>(i)];
+    if (!a.glue) previous_atom = &a;
+  }
+  for (int i = from; i < m.count; ++i) {
     Atom& a = m.atoms[static_cast<std::size_t>(i)];
     if (a.glue) continue;
+    const MathClass previous = p.previous;
     if (a.math_class == MathClass::Bin &&
-        (!any || previous == MathClass::Bin || previous == MathClass::Op ||
+        (!p.any || previous == MathClass::Bin || previous == MathClass::Op ||
          previous == MathClass::Rel || previous == MathClass::Open ||
          previous == MathClass::Punct)) {
       a.math_class = MathClass::Ord;
@@ -865,32 +910,81 @@ HBox finish_list(MathState& m, int start, Style style, std::uint32_t mark) {
         previous_atom && previous_atom->math_class == MathClass::Bin) {
       previous_atom->math_class = MathClass::Ord;
     }
-    previous = a.math_class;
+    p.previous = a.math_class;
     previous_atom = &a;
-    any = true;
+    p.any = true;
   }
-  if (previous_atom && previous_atom->math_class == MathClass::Bin)
-    previous_atom->math_class = MathClass::Ord;
+}
 
+// Sets atoms [start, to) of the list, after the ones set before; their
+// items are placed after those.
+HBox set_atoms(MathState& m, int start, int to, Style style, ListProgress& p) {
+  const std::int64_t offset = p.done.width;
   HBox box;
-  previous_atom = nullptr;
-  for (int i = start; i < m.count; ++i) {
+  for (int i = start; i < to; ++i) {
     Atom& a = m.atoms[static_cast<std::size_t>(i)];
     if (a.glue) {
       box.width += a.box.width;
       continue;
     }
-    if (previous_atom)
-      box.width += space_between(m, previous_atom->math_class, a.math_class, style);
-    finish_atom(m, a, style, box.width);
+    if (p.set_any) box.width += space_between(m, p.last_set, a.math_class, style);
+    finish_atom(m, a, style, offset + box.width);
     box.width += a.box.width;
     box.height = std::max(box.height, a.box.height);
     box.depth = std::max(box.depth, a.box.depth);
-    previous_atom = &a;
+    p.last_set = a.math_class;
+    p.set_any = true;
   }
-  m.count = start;
-  hold_items_since(m.line, mark, box);
   return box;
+}
+
+// Adds a box set after `done` to it.
+void append_part(HBox& done, const HBox& part) {
+  done.width += part.width;
+  done.height = std::max(done.height, part.height);
+  done.depth = std::max(done.depth, part.depth);
+}
+
+// How many atoms a list holds before it sets all but its last one.
+constexpr int kAtomsBeforeSetting = 8;
+
+// Sets the list's atoms but its last non-glue one (whose class and kerns
+// the atoms after it may still change) and its last atom (a script after
+// glue attaches to a new empty atom); glue between the two only adds its
+// width. The atoms kept move to the list's start.
+void set_part(MathState& m, int start, Style style, ListProgress& p) {
+  join_characters(m, start);
+  classify(m, start, start + p.classified, p);
+  int keep = m.count - 1;
+  while (keep >= start && m.atoms[static_cast<std::size_t>(keep)].glue) --keep;
+  if (keep > start) append_part(p.done, set_atoms(m, start, keep, style, p));
+  const int last = m.count - 1;
+  int to = start;
+  if (keep >= start)
+    m.atoms[static_cast<std::size_t>(to++)] = m.atoms[static_cast<std::size_t>(keep)];
+  for (int i = std::max(keep, start - 1) + 1; i < last; ++i) {
+    p.done.width += m.atoms[static_cast<std::size_t>(i)].box.width;
+  }
+  if (last > keep)
+    m.atoms[static_cast<std::size_t>(to++)] = m.atoms[static_cast<std::size_t>(last)];
+  // The atoms kept are classified (glue has no class).
+  p.classified = to - start;
+  m.count = to;
+}
+
+// Sets the list's atoms from `start` on into one box and drops them.
+HBox finish_list(MathState& m, int start, Style style, ListProgress& p) {
+  join_characters(m, start);
+  classify(m, start, start + p.classified, p);
+  for (int i = m.count - 1; i >= start; --i) {
+    Atom& a = m.atoms[static_cast<std::size_t>(i)];
+    if (a.glue) continue;
+    if (a.math_class == MathClass::Bin) a.math_class = MathClass::Ord;
+    break;
+  }
+  append_part(p.done, set_atoms(m, start, m.count, style, p));
+  m.count = start;
+  return p.done;
 }
 
 // Counts a list being read for as long as it is read.
@@ -924,8 +1018,7 @@ void skip_list(MathState& m, ListEnd end) {
   }
 }
 
-// Reads a math list up to its end and sets it.
-HBox parse_list(MathState& m, Style style, ListEnd end) {
+HBox parse_list(MathState& m, Style style, ListEnd end, bool* kept_char) {
   if (m.line.list_depth >= kMaxListDepth) {
     skip_list(m, end);
     return {};
@@ -935,8 +1028,10 @@ HBox parse_list(MathState& m, Style style, ListEnd end) {
   const bool single = end == ListEnd::Single;
   const int start = m.count;
   const Alphabet alphabet = m.alphabet;
+  ListProgress progress;
   while (!m.ended) {
     if (single && m.count > start) break;
+    if (m.count - start > kAtomsBeforeSetting) set_part(m, start, style, progress);
     const Token t = next_token(m.line.cursor);
     if (t.kind == TokenKind::End || t.kind == TokenKind::MathShift) {
       m.ended = true;
@@ -956,13 +1051,17 @@ HBox parse_list(MathState& m, Style style, ListEnd end) {
         }
         break;
       case TokenKind::BeginGroup:
-        push_box(m, MathClass::Ord, parse_list(m, style, ListEnd::Group));
+        push_group(m, style, ListEnd::Group);
         m.alphabet = alphabet;
         break;
       case TokenKind::Superscript:
       case TokenKind::Subscript:
         attach_script(m, start, style, t.kind == TokenKind::Superscript);
-        if (single) return finish_list(m, start, style, mark);
+        if (single) {
+          HBox box = finish_list(m, start, style, progress);
+          hold_items_since(m.line, mark, box);
+          return box;
+        }
         break;
       case TokenKind::Tie:
         math_spacing(m, " ", style);
@@ -976,7 +1075,23 @@ HBox parse_list(MathState& m, Style style, ListEnd end) {
     }
     if (single && m.count == start && t.kind != TokenKind::Space) break;
   }
-  return finish_list(m, start, style, mark);
+  if (kept_char != nullptr && m.count == start + 1 && !progress.set_any) {
+    const Atom& a = m.atoms[static_cast<std::size_t>(start)];
+    if (a.char_nucleus && a.math_class == MathClass::Ord && !a.has_sup && !a.has_sub) {
+      // The list's one atom stays in the buffer, in its parent list.
+      *kept_char = true;
+      return {};
+    }
+  }
+  HBox box = finish_list(m, start, style, progress);
+  hold_items_since(m.line, mark, box);
+  return box;
+}
+
+void push_group(MathState& m, Style style, ListEnd end) {
+  bool kept = false;
+  const HBox box = parse_list(m, style, end, &kept);
+  if (!kept) push_box(m, MathClass::Ord, box);
 }
 
 }  // namespace
@@ -992,8 +1107,9 @@ bool math_knows_word(std::string_view name) {
   for (const JoinedRelation& r : kJoinedRelations) {
     if (r.name == name) return true;
   }
-  for (const auto& c : kTextInMath) {
-    if (c.first == name) return true;
+  FontStyle style;
+  if (name == "mbox" || name == "hbox" || name == "text" || text_command_style(name, style)) {
+    return true;
   }
   MathClass math_class;
   Alphabet alphabet;

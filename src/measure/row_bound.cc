@@ -38,7 +38,7 @@ enum class BoundByte : std::uint8_t {
   Nothing,    // braces, and "^" and "_" outside math
   Macro,      // "\"
   End,        // "%": the rest of the row is a comment
-  Unbounded,  // "$": math, which the bound does not follow
+  Unbounded,  // "$": math, and bytes past ASCII (letters set by accents)
 };
 
 constexpr std::array<BoundByte, 256> kBoundBytes = [] {
@@ -50,6 +50,7 @@ constexpr std::array<BoundByte, 256> kBoundBytes = [] {
   table['\\'] = BoundByte::Macro;
   table['%'] = BoundByte::End;
   table['$'] = BoundByte::Unbounded;
+  for (std::size_t c = 128; c < 256; ++c) table[c] = BoundByte::Unbounded;
   return table;
 }();
 

@@ -8,6 +8,7 @@
 
 #include "base/name_filter.h"
 #include "measure/line_state.h"
+#include "measure/text_symbol_table.h"
 
 namespace diagrix {
 namespace {
@@ -56,7 +57,7 @@ struct Horizontal {
 };
 
 Font current_font(const Horizontal& h) {
-  return text_font(h.line.size, h.style.shape, h.style.weight);
+  return style_font(h.line.size, h.style);
 }
 
 void include_height(HBox& box, std::int64_t height, std::int64_t depth) {
@@ -300,9 +301,13 @@ void accent(Horizontal& h, int accent_code) {
   h.space_factor = 1000;
 }
 
-// A symbol from another font family at the text size.
+// A symbol from another font family at the current size: OMS symbols in
+// the weight of the text (cmbsy in bold), OML ones in medium.
 void symbol(Horizontal& h, MathFamily family, int code) {
-  append_isolated_char(h, math_font(h.line.size, family, MathSize::Text), code);
+  const Font f = family == MathFamily::Symbols
+                     ? text_symbol_font(h.line.size, h.style.size, h.style.weight)
+                     : math_font(h.line.size, h.style.size, family, MathSize::Text);
+  append_isolated_char(h, f, code);
 }
 
 void dots(Horizontal& h) {
@@ -386,7 +391,14 @@ struct StyleCommand {
     Toggle,
     Normal,
     OldBold,
-    OldItalic
+    OldItalic,
+    Roman,
+    Sans,
+    Typewriter,
+    SmallCaps,
+    OldSans,
+    OldTypewriter,
+    OldSmallCaps
   } effect;
   bool takes_argument;
 };
@@ -397,7 +409,10 @@ constexpr StyleCommand kStyleCommands[] = {
     {"textit", StyleCommand::Effect::Italic, true},
     {"textsl", StyleCommand::Effect::Upright, true},
     {"textup", StyleCommand::Effect::Upright, true},
-    {"textrm", StyleCommand::Effect::Normal, true},
+    {"textrm", StyleCommand::Effect::Roman, true},
+    {"textsf", StyleCommand::Effect::Sans, true},
+    {"texttt", StyleCommand::Effect::Typewriter, true},
+    {"textsc", StyleCommand::Effect::SmallCaps, true},
     {"textnormal", StyleCommand::Effect::Normal, true},
     {"emph", StyleCommand::Effect::Toggle, true},
     {"bfseries", StyleCommand::Effect::Bold, false},
@@ -406,13 +421,43 @@ constexpr StyleCommand kStyleCommands[] = {
     {"upshape", StyleCommand::Effect::Upright, false},
     {"slshape", StyleCommand::Effect::Upright, false},
     {"normalfont", StyleCommand::Effect::Normal, false},
-    {"rmfamily", StyleCommand::Effect::Normal, false},
+    {"rmfamily", StyleCommand::Effect::Roman, false},
+    {"sffamily", StyleCommand::Effect::Sans, false},
+    {"ttfamily", StyleCommand::Effect::Typewriter, false},
+    {"scshape", StyleCommand::Effect::SmallCaps, false},
+    {"sf", StyleCommand::Effect::OldSans, false},
+    {"tt", StyleCommand::Effect::OldTypewriter, false},
+    {"sc", StyleCommand::Effect::OldSmallCaps, false},
     {"em", StyleCommand::Effect::Toggle, false},
     {"bf", StyleCommand::Effect::OldBold, false},
     {"it", StyleCommand::Effect::OldItalic, false},
     {"rm", StyleCommand::Effect::Normal, false},
     {"sl", StyleCommand::Effect::Upright, false},
 };
+
+// The effects of the style commands the row bound follows: they stay
+// within roman at the normal size, upright or italic.
+bool bound_follows(StyleCommand::Effect e) {
+  using Effect = StyleCommand::Effect;
+  switch (e) {
+    case Effect::Sans:
+    case Effect::Typewriter:
+    case Effect::SmallCaps:
+    case Effect::OldSans:
+    case Effect::OldTypewriter:
+    case Effect::OldSmallCaps:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// \\normalfont: roman upright medium, at the size in force.
+FontStyle normal_of(FontStyle s) {
+  FontStyle n;
+  n.size = s.size;
+  return n;
+}
 
 FontStyle apply(FontStyle s, StyleCommand::Effect e) {
   switch (e) {
@@ -432,17 +477,62 @@ FontStyle apply(FontStyle s, StyleCommand::Effect e) {
       s.shape = s.shape == TextShape::Italic ? TextShape::Upright : TextShape::Italic;
       break;
     case StyleCommand::Effect::Normal:
-      s = FontStyle{};
+      s = normal_of(s);
       break;
     case StyleCommand::Effect::OldBold:
-      s = {TextShape::Upright, TextWeight::Bold};
+      s = normal_of(s);
+      s.weight = TextWeight::Bold;
       break;
     case StyleCommand::Effect::OldItalic:
-      s = {TextShape::Italic, TextWeight::Medium};
+      s = normal_of(s);
+      s.shape = TextShape::Italic;
+      break;
+    case StyleCommand::Effect::Roman:
+      s.family = TextFamily::Roman;
+      break;
+    case StyleCommand::Effect::Sans:
+      s.family = TextFamily::Sans;
+      break;
+    case StyleCommand::Effect::Typewriter:
+      s.family = TextFamily::Typewriter;
+      break;
+    case StyleCommand::Effect::SmallCaps:
+      s.shape = TextShape::SmallCaps;
+      break;
+    case StyleCommand::Effect::OldSans:
+      s = normal_of(s);
+      s.family = TextFamily::Sans;
+      break;
+    case StyleCommand::Effect::OldTypewriter:
+      s = normal_of(s);
+      s.family = TextFamily::Typewriter;
+      break;
+    case StyleCommand::Effect::OldSmallCaps:
+      s = normal_of(s);
+      s.shape = TextShape::SmallCaps;
       break;
   }
   return s;
 }
+
+// The size commands, declarations that last to the end of the group.
+struct SizeCommand {
+  std::string_view name;
+  TextSize size;
+};
+
+constexpr SizeCommand kSizeCommands[] = {
+    {"tiny", TextSize::Tiny},
+    {"scriptsize", TextSize::Script},
+    {"footnotesize", TextSize::Footnote},
+    {"small", TextSize::Small},
+    {"normalsize", TextSize::Normal},
+    {"large", TextSize::Large},
+    {"Large", TextSize::Larger},
+    {"LARGE", TextSize::Largest},
+    {"huge", TextSize::Huge},
+    {"Huge", TextSize::Huger},
+};
 
 // Spacing macros: glue or kerns in ems of the current font.
 struct SpacingMacro {
@@ -495,16 +585,39 @@ struct SymbolMacro {
 };
 
 constexpr SymbolMacro kSymbolMacros[] = {
-    {"textbackslash", MathFamily::Symbols, 110},
-    {"textbar", MathFamily::Symbols, 106},
-    {"textbullet", MathFamily::Symbols, 15},
-    {"dag", MathFamily::Symbols, 121},
-    {"ddag", MathFamily::Symbols, 122},
-    {"S", MathFamily::Symbols, 120},
-    {"P", MathFamily::Symbols, 123},
-    {"textless", MathFamily::Letters, 60},
-    {"textgreater", MathFamily::Letters, 62},
+    {"textbackslash", MathFamily::Symbols, 110}, {"textbar", MathFamily::Symbols, 106},
+    {"textbraceleft", MathFamily::Symbols, 102}, {"textbraceright", MathFamily::Symbols, 103},
+    {"textless", MathFamily::Letters, 60},       {"textgreater", MathFamily::Letters, 62},
 };
+
+// The older names of TS1 symbols.
+struct SymbolAlias {
+  std::string_view name;
+  std::string_view symbol;
+};
+
+constexpr SymbolAlias kTs1Aliases[] = {
+    {"dag", "textdagger"},  {"ddag", "textdaggerdbl"},  {"S", "textsection"},
+    {"P", "textparagraph"}, {"pounds", "textsterling"}, {"copyright", "textcopyright"},
+};
+
+// The TS1 symbol a control word names, or null.
+const TextSymbol* ts1_symbol(std::string_view name) {
+  for (const SymbolAlias& a : kTs1Aliases) {
+    if (a.name == name) name = a.symbol;
+  }
+  const auto* it =
+      std::lower_bound(std::begin(kTs1Symbols), std::end(kTs1Symbols), name,
+                       [](const TextSymbol& s, std::string_view n) { return s.name < n; });
+  return it != std::end(kTs1Symbols) && it->name == name ? it : nullptr;
+}
+
+// Sets a TS1 symbol in the TS1 font of the current style.
+void ts1_char(Horizontal& h, const TextSymbol& s) {
+  const FontStyle& st = h.style;
+  append_isolated_char(h, text_ts1_font(h.line.size, st.size, st.family, st.shape, st.weight),
+                       s.slot);
+}
 
 // The other macros with a measure of their own.
 struct ActionMacro {
@@ -523,10 +636,13 @@ constexpr ActionMacro kActionMacros[] = {
 constexpr NameFilter kKnownWords = [] {
   NameFilter f;
   for (const StyleCommand& c : kStyleCommands) f.add(c.name);
+  for (const SizeCommand& c : kSizeCommands) f.add(c.name);
   for (const NamedCode& n : kAccents) f.add(n.name);
   for (const NamedCode& n : kOt1Letters) f.add(n.name);
   for (const SpacingMacro& m : kSpacingMacros) f.add(m.name);
   for (const SymbolMacro& m : kSymbolMacros) f.add(m.name);
+  for (const SymbolAlias& a : kTs1Aliases) f.add(a.name);
+  for (const TextSymbol& s : kTs1Symbols) f.add(s.name);
   for (const ActionMacro& m : kActionMacros) f.add(m.name);
   return f;
 }();
@@ -548,6 +664,12 @@ void control_sequence(Horizontal& h, const Token& t) {
     }
     return;
   }
+  for (const SizeCommand& c : kSizeCommands) {
+    if (c.name != name) continue;
+    flush(h);
+    h.style.size = c.size;
+    return;
+  }
   if (t.kind == TokenKind::ControlSymbol) {
     const char c = name.empty() ? 0 : name[0];
     switch (c) {
@@ -557,12 +679,9 @@ void control_sequence(Horizontal& h, const Token& t) {
         // Character constants: they take part in ligatures and kerns.
         append_char(h, current_font(h), c, c);
         return;
-      case '$': {
-        FontStyle upright = h.style;
-        upright.shape = TextShape::Upright;
-        append_isolated_char(h, text_font(h.line.size, upright.shape, upright.weight), '$');
+      case '$':
+        ts1_char(h, *ts1_symbol("textdollar"));
         return;
-      }
       case '_': {
         const std::int32_t em = em_of(h);
         append_kern(h, fraction_of(em, 0.06));
@@ -603,6 +722,10 @@ void control_sequence(Horizontal& h, const Token& t) {
   for (const SymbolMacro& m : kSymbolMacros) {
     if (m.name != name) continue;
     symbol(h, m.family, m.code);
+    return;
+  }
+  if (const TextSymbol* s = ts1_symbol(name)) {
+    ts1_char(h, *s);
     return;
   }
   for (const ActionMacro& m : kActionMacros) {
@@ -956,6 +1079,11 @@ void append_plain_run(Horizontal& h) {
   TokenCursor& cursor = h.line.cursor;
   const std::string_view t = cursor.text;
   if (cursor.pos >= t.size()) return;
+  // Only the normal-size roman fonts have plain-run tables.
+  if (h.style.size != TextSize::Normal || h.style.family != TextFamily::Roman ||
+      h.style.shape == TextShape::SmallCaps) {
+    return;
+  }
   const PlainFont& f = plain_font(h.line.size, h.style);
   if (!f.usable || f.bytes[static_cast<unsigned char>(t[cursor.pos])].kind == PlainClass::Stop) {
     return;
@@ -1022,6 +1150,10 @@ TextMacroEffect text_macro_effect(std::string_view name) {
   for (const StyleCommand& c : kStyleCommands) {
     if (c.name != name) continue;
     TextMacroEffect e;
+    if (!bound_follows(c.effect)) {
+      e.kind = TextMacroEffect::Kind::Other;
+      return e;
+    }
     e.kind = TextMacroEffect::Kind::FontChange;
     e.may_italic =
         c.effect == Effect::Italic || c.effect == Effect::Toggle || c.effect == Effect::OldItalic;
@@ -1048,7 +1180,25 @@ bool text_knows_word(std::string_view name) {
   for (const ActionMacro& m : kActionMacros) {
     if (m.name == name) return true;
   }
+  for (const SizeCommand& c : kSizeCommands) {
+    if (c.name == name) return true;
+  }
+  for (const SymbolAlias& a : kTs1Aliases) {
+    if (a.name == name) return true;
+  }
+  for (const TextSymbol& t : kTs1Symbols) {
+    if (t.name == name) return true;
+  }
   return code_of(kAccents, name) >= 0 || code_of(kOt1Letters, name) >= 0;
+}
+
+bool text_command_style(std::string_view name, FontStyle& style) {
+  for (const StyleCommand& c : kStyleCommands) {
+    if (c.name != name || !c.takes_argument) continue;
+    style = apply(style, c.effect);
+    return true;
+  }
+  return false;
 }
 
 HBox measure_horizontal(LineState& line, FontStyle style, bool until_group_end) {

@@ -13,16 +13,26 @@
 //   of a row do not count;
 // - \textbf{}, \bfseries, \bf give bold extended; \textit{}, \emph{},
 //   \itshape, \it, \em italic (\emph and \em toggle back to upright inside
-//   italic); \bf and \it reset the other attribute as LaTeX's old commands
-//   do; \textrm, \textup, \textmd, \textnormal and their declarations undo
-//   them; the text commands add LaTeX's italic correction;
+//   italic); \textsc{}, \scshape small caps; \texttt{}, \ttfamily and
+//   \textsf{}, \sffamily typewriter and sans serif, \textrm{}, \rmfamily
+//   roman; \bf, \it, \tt, \sf, \sc and \rm reset the other attributes as
+//   LaTeX's old commands do; \textup, \textmd, \textnormal and their
+//   declarations undo them; the text commands add LaTeX's italic correction;
+//   a combination LaTeX lacks falls back as NFSS does (bold small caps are
+//   bold, bold typewriter is medium);
+// - \tiny to \Huge and \normalsize change the size to the end of the
+//   group, as the document class sets them at 10, 11 and 12pt; math takes
+//   its fonts and script sizes from the size of the text around it;
 // - $...$ is inline math: letters from cmmi, digits and operators from cmr,
 //   symbols from cmsy, big operators from cmex, each declared math symbol
 //   macro (\alpha, \le, \times, \sum, ...) at its width, TeX's spacing
 //   between atom classes, sub- and superscripts at script size, \frac,
 //   \sqrt, \left/\right at the delimiter size TeX picks, \overline,
 //   operator names such as \log, \mathrm/\mathbf/\mathit, \mbox;
-// - \%, \&, \#, \$, \_, \{, \}, accents (\' \` \^ \" \~ \= \. \u \v \H \r),
+// - the text symbols LaTeX takes from TS1 (\textbullet, \dag, \S, \P, \$,
+//   \pounds, \textdegree, ...) from the TS1 font of the style, the OMS ones
+//   (\textbackslash, \{, \}) from cmsy, or cmbsy in bold;
+// - \%, \&, \#, \_, accents (\' \` \^ \" \~ \= \. \u \v \H \r),
 //   \i, \ss, \ae, \oe, \o and the other OT1 letters, \dots, dashes,
 //   \, \quad \qquad \enspace, \hspace{}, \rule{}{}, "~" and "\ " are set as
 //   LaTeX sets them;

@@ -12,6 +12,7 @@ namespace {
 struct Glyph {
   const PlacedItem& item;
   TypeFace file_face;
+  FontEncoding encoding;
 };
 
 // A glyph the extension font sizes, or the radical sign: TeX hangs it from
@@ -72,17 +73,11 @@ constexpr std::array<bool, 128> kTextIdentity = [] {
   return t;
 }();
 
-// Whether a file's face prints the text fonts' characters.
-bool is_text_face(TypeFace face) {
-  return face == TypeFace::Roman || face == TypeFace::Bold || face == TypeFace::Sans ||
-         face == TypeFace::SansBold || face == TypeFace::SmallCaps;
-}
-
 // Appends the text a glyph shows.
 void append_glyph_text(std::string& text, const Glyph& glyph) {
   const PlacedItem& g = glyph.item;
-  if (g.code >= 0 && g.code < 128 && g.accent == 0 && is_text_face(glyph.file_face) &&
-      kTextIdentity[static_cast<std::size_t>(g.code)]) {
+  if (g.code >= 0 && g.code < 128 && g.code != '$' && g.accent == 0 &&
+      glyph.encoding == FontEncoding::Text && kTextIdentity[static_cast<std::size_t>(g.code)]) {
     text.push_back(static_cast<char>(g.code));
     return;
   }
@@ -91,7 +86,7 @@ void append_glyph_text(std::string& text, const Glyph& glyph) {
   } else if (g.accent != 0) {
     append_accented(text, g.font.file, g.code, g.accent);
   } else {
-    const std::string_view shown = glyph_text(glyph.file_face, g.code);
+    const std::string_view shown = glyph_text(g.font.file, g.code);
     if (shown.size() == 1) {
       text.push_back(shown[0]);
     } else {
@@ -124,6 +119,7 @@ void build_runs(TypesetLine& out) {
   // The face of the last font looked up.
   Font face_font{};
   TypeFace file_face = type_face_of(face_font.file);
+  FontEncoding encoding = encoding_of(face_font.file);
   for (const PlacedItem& item : out.items) {
     if (item.dropped) continue;
     if (item.kind == PlacedItem::Kind::Rule) {
@@ -137,8 +133,9 @@ void build_runs(TypesetLine& out) {
     if (!(item.font.file == face_font.file)) {
       face_font = item.font;
       file_face = type_face_of(item.font.file);
+      encoding = encoding_of(item.font.file);
     }
-    const Glyph glyph{item, file_face};
+    const Glyph glyph{item, file_face, encoding};
     const std::size_t before = out.text.size();
     if (joins(run, glyph, space)) {
       if (space != nullptr) out.text.push_back(' ');
