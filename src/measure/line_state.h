@@ -46,7 +46,24 @@ struct LineState {
   bool plain_runs = true;
   // Where what is set is recorded, item by item; null to measure only.
   PlacedItems* items = nullptr;
+  // Called between the tokens of a row once kSettleItems are recorded:
+  // those items are final, and the consumer may take them away.
+  void (*settle)(void* context) = nullptr;
+  void* settle_context = nullptr;
 };
+
+// How many items a row records before it lets the consumer take them.
+constexpr std::uint32_t kSettleItems = 4096;
+
+// The most items recorded at once (inside one formula, whose items are
+// final only at its end): what a longer formula sets past them is not
+// recorded, so that no line holds more than a few megabytes of them.
+constexpr std::size_t kMaxRecordedItems = 1 << 16;
+
+// Whether one more item may be recorded.
+inline bool may_record(const LineState& line) {
+  return line.items != nullptr && line.items->size() < kMaxRecordedItems;
+}
 
 // The index the next recorded item gets (0 when nothing is recorded).
 inline std::uint32_t item_mark(const LineState& line) {

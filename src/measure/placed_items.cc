@@ -23,7 +23,7 @@ void drop_items(const LineState& line, const HBox& box) {
 
 void record_glyph(const LineState& line, const Font& font, int code, std::int64_t x,
                   std::int64_t y) {
-  if (line.items == nullptr) return;
+  if (!may_record(line)) return;
   const ScaledChar c = scaled_char(font, code);
   PlacedItem item;
   item.code = static_cast<std::int16_t>(code);
@@ -38,7 +38,7 @@ void record_glyph(const LineState& line, const Font& font, int code, std::int64_
 
 void record_shown(const LineState& line, const Font& font, std::string_view shown,
                   const HBox& extent, std::int64_t x, std::int64_t y) {
-  if (line.items == nullptr) return;
+  if (!may_record(line)) return;
   PlacedItem item;
   item.font = font;
   item.shown = shown;
@@ -52,7 +52,7 @@ void record_shown(const LineState& line, const Font& font, std::string_view show
 
 void record_rule(const LineState& line, std::int64_t x, std::int64_t y, std::int64_t width,
                  std::int64_t thickness) {
-  if (line.items == nullptr) return;
+  if (!may_record(line)) return;
   PlacedItem item;
   item.kind = PlacedItem::Kind::Rule;
   item.x = x;

@@ -86,7 +86,7 @@ void append_kern(Horizontal& h, std::int64_t width) {
 
 void append_glue(Horizontal& h, std::int64_t width) {
   flush(h);
-  if (h.line.items != nullptr) {
+  if (may_record(h.line)) {
     PlacedItem space;
     space.kind = PlacedItem::Kind::Space;
     space.font = current_font(h);
@@ -937,7 +937,7 @@ struct PlainRun {
 // Records character `code` of the run's font set at `x`, when a consumer
 // asked for the items.
 void record_plain(PlacedItems* items, const PlainFont& f, int code, std::int64_t x) {
-  if (items == nullptr) return;
+  if (items == nullptr || items->size() >= kMaxRecordedItems) return;
   PlacedItem item;
   item.code = static_cast<std::int16_t>(code);
   item.font = f.font;
@@ -949,7 +949,7 @@ void record_plain(PlacedItems* items, const PlainFont& f, int code, std::int64_t
 // Records inter-word glue of the run's font at `x`.
 void record_plain_space(PlacedItems* items, const PlainFont& f, std::int64_t x,
                         std::int64_t width) {
-  if (items == nullptr) return;
+  if (items == nullptr || items->size() >= kMaxRecordedItems) return;
   PlacedItem item;
   item.kind = PlacedItem::Kind::Space;
   item.font = f.font;
@@ -1070,6 +1070,9 @@ template <bool kRecord>
   r.waiting = waiting != nullptr ? static_cast<int>(waiting - bytes) : -1;
 }
 
+// The bytes of plain text a recorded run sets at a time, at most.
+constexpr std::size_t kPlainPiece = 4096;
+
 // Sets the plain characters and blanks from the cursor on, exactly as their
 // tokens would be processed one by one, but without tokenizing them: one
 // table row per byte gives its class, metrics, space factor code and lig/kern
@@ -1077,8 +1080,16 @@ template <bool kRecord>
 // a named pair or a missing character leaves the scan.
 void append_plain_run(Horizontal& h) {
   TokenCursor& cursor = h.line.cursor;
-  const std::string_view t = cursor.text;
+  std::string_view t = cursor.text;
   if (cursor.pos >= t.size()) return;
+  // Recorded, a run is set a piece at a time, so that its items can be
+  // taken between the pieces; the tokens go on where a piece ends as the
+  // run would, but for a run of blanks, which a piece never splits.
+  if (h.line.items != nullptr && t.size() - cursor.pos > kPlainPiece) {
+    std::size_t cut = cursor.pos + kPlainPiece;
+    while (cut > cursor.pos && (t[cut - 1] == ' ' || t[cut - 1] == '\t')) --cut;
+    if (cut > cursor.pos) t = t.substr(0, cut);
+  }
   // Only the normal-size roman fonts have plain-run tables.
   if (h.style.size != TextSize::Normal || h.style.family != TextFamily::Roman ||
       h.style.shape == TextShape::SmallCaps) {
@@ -1140,6 +1151,15 @@ void append_plain_run(Horizontal& h) {
   h.last_char = r.last_char;
   if (r.set_any) h.last_font = f.font;
   h.space_factor = r.space_factor;
+}
+
+// Lets the consumer take a row's items once enough are recorded: between
+// the row's tokens they are final.
+void settle_row(Horizontal& h) {
+  LineState& line = h.line;
+  if (h.row && line.settle != nullptr && item_mark(line) >= kSettleItems) {
+    line.settle(line.settle_context);
+  }
 }
 
 }  // namespace
@@ -1206,6 +1226,7 @@ HBox measure_horizontal(LineState& line, FontStyle style, bool until_group_end) 
   const std::uint32_t mark = item_mark(line);
   for (;;) {
     if (line.plain_runs) append_plain_run(h);
+    settle_row(h);
     const Token t = next_token(line.cursor);
     if (t.kind == TokenKind::End) break;
     if (t.kind == TokenKind::EndGroup && h.depth == 0 && h.untracked == 0) {
@@ -1213,6 +1234,7 @@ HBox measure_horizontal(LineState& line, FontStyle style, bool until_group_end) 
       continue;
     }
     process_token(h, t);
+    settle_row(h);
   }
   // Groups left open at the end close there.
   while (h.depth > 0 || h.untracked > 0) close_group(h);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "measure/line_state.h"
 
@@ -29,20 +30,6 @@ bool sized_apart(const Glyph& g) {
 bool is_radical(const PlacedItem& g) {
   return g.code >= 112 && g.code <= 115;
 }
-
-// The run being built and what the next glyph must match to join it.
-struct OpenRun {
-  bool open = false;
-  Font font{};
-  TypeFace face = TypeFace::Roman;
-  // The last glyph's code, or -1 when the run ends in a glyph that joins
-  // nothing (an accented letter, a built character).
-  int last_code = -1;
-  std::int64_t end = 0;
-  std::int64_t y = 0;
-  // The font's inter-word space, which a run may hold.
-  std::int64_t space = 0;
-};
 
 // Whether glyph `g` continues the open run after `space` (or none).
 bool joins(const OpenRun& run, const Glyph& glyph, const PlacedItem* space) {
@@ -112,10 +99,11 @@ TypesetRun run_of(const Glyph& glyph) {
   return r;
 }
 
-// Turns the placed items into runs and rules.
+// Turns the placed items into runs and rules, and drops them.
 void build_runs(TypesetLine& out) {
-  OpenRun run;
-  const PlacedItem* space = nullptr;
+  OpenRun& run = out.building;
+  const std::size_t first_run = out.runs.size();
+  const PlacedItem* space = run.spaced ? &run.glue : nullptr;
   // The face of the last font looked up.
   Font face_font{};
   TypeFace file_face = type_face_of(face_font.file);
@@ -165,27 +153,66 @@ void build_runs(TypesetLine& out) {
     run.end = item.x + item.width;
     space = nullptr;
   }
+  // Glue after the last glyph may join it to the first of the next items.
+  run.spaced = space != nullptr;
+  if (space != nullptr) run.glue = *space;
+  out.items.clear();
   // In reading order, left to right, whatever order TeX built them in.
-  std::stable_sort(out.runs.begin(), out.runs.end(),
+  std::stable_sort(out.runs.begin() + static_cast<std::ptrdiff_t>(first_run), out.runs.end(),
                    [](const TypesetRun& a, const TypesetRun& b) { return a.x < b.x; });
+}
+
+// What the row's settling needs: the line and where its batches go.
+struct Settling {
+  TypesetLine& out;
+  TypesetReceiver& receiver;
+};
+
+// Hands the runs and rules of the items recorded so far to the receiver.
+void hand_over(TypesetLine& out, TypesetReceiver& receiver) {
+  build_runs(out);
+  // A run handed over takes no more characters: the next starts anew.
+  out.building.open = false;
+  receiver.take(out);
+  out.text.clear();
+  out.runs.clear();
+  out.rules.clear();
+}
+
+// LineState's settle callback.
+void settle_items(void* context) {
+  Settling& s = *static_cast<Settling*>(context);
+  hand_over(s.out, s.receiver);
 }
 
 }  // namespace
 
-void typeset_line(std::string_view line, FontSize size, TypesetLine& out) {
+void typeset_line(std::string_view line, FontSize size, TypesetLine& out,
+                  TypesetReceiver* receiver) {
   out.text.clear();
   out.runs.clear();
   out.rules.clear();
   out.items.clear();
+  out.building = OpenRun{};
   LineState state;
   state.size = size;
   state.cursor.text = line;
   state.items = &out.items;
+  std::optional<Settling> settling;
+  if (receiver != nullptr) {
+    settling.emplace(Settling{out, *receiver});
+    state.settle = settle_items;
+    state.settle_context = &*settling;
+  }
   const HBox box = measure_horizontal(state, FontStyle{}, false);
+  if (receiver != nullptr) {
+    hand_over(out, *receiver);
+  } else {
+    build_runs(out);
+  }
   out.width = box.width;
   out.height = box.height;
   out.depth = box.depth;
-  build_runs(out);
 }
 
 }  // namespace diagrix

@@ -45,6 +45,23 @@ struct TypesetRule {
   std::int64_t thickness = 0;
 };
 
+// The run being built and what the next glyph must match to join it.
+struct OpenRun {
+  bool open = false;
+  Font font{};
+  TypeFace face = TypeFace::Roman;
+  // The last glyph's code, or -1 when the run ends in a glyph that joins
+  // nothing (an accented letter, a built character).
+  int last_code = -1;
+  std::int64_t end = 0;
+  std::int64_t y = 0;
+  // The font's inter-word space, which a run may hold.
+  std::int64_t space = 0;
+  // The inter-word glue after the run's last glyph, if any.
+  bool spaced = false;
+  PlacedItem glue;
+};
+
 // A typeset line: its runs and rules, and its extent in scaled points.
 // Reused from line to line, so its storage is kept.
 struct TypesetLine {
@@ -54,12 +71,26 @@ struct TypesetLine {
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::int64_t depth = 0;
-  // The items the measurer set, in the order it set them.
+  // The items the measurer set, in the order it set them, not yet runs.
   PlacedItems items;
+  // The run being built from them.
+  OpenRun building;
+};
+
+// Takes the runs and rules of a typeset line a batch at a time, so that a
+// line of any length holds a bounded number of them.
+class TypesetReceiver {
+ public:
+  virtual ~TypesetReceiver() = default;
+  // The next runs and rules in `batch` (its extent is not known yet).
+  virtual void take(const TypesetLine& batch) = 0;
 };
 
 // Typesets one line of node text (the TxtPos prefix, the line and the
-// suffix together) at a document size.
-void typeset_line(std::string_view line, FontSize size, TypesetLine& out);
+// suffix together) at a document size. With a receiver, the runs and
+// rules go to it in batches, left to right within each, and `out` keeps
+// none of them; without, `out` holds them all, left to right.
+void typeset_line(std::string_view line, FontSize size, TypesetLine& out,
+                  TypesetReceiver* receiver = nullptr);
 
 }  // namespace diagrix

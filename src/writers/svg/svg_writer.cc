@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/number_format.h"
+#include "measure/text_measure.h"
 
 namespace diagrix {
 
@@ -83,11 +84,6 @@ FontSize font_size_of(int points) {
 // Points of a length in scaled points.
 double points_of(std::int64_t sp) {
   return static_cast<double>(sp) / 65536.0;
-}
-
-// The extent of a typeset line in points.
-LineExtent extent_of(const TypesetLine& line) {
-  return {points_of(line.width), points_of(line.height), points_of(line.depth)};
 }
 
 // Share of a line's width left of its anchor.
@@ -217,6 +213,24 @@ void SvgWriter::slanted_box(const Rect& r) {
   body_.write("Z\"/>\n");
 }
 
+class SvgWriter::LineWriter final : public TypesetReceiver {
+ public:
+  LineWriter(SvgWriter& writer, double left, double baseline)
+      : writer_(writer), left_(left), baseline_(baseline) {}
+
+  void take(const TypesetLine& batch) override {
+    if (batch.runs.empty() && batch.rules.empty()) return;
+    writer_.open_text_group();
+    write_typeset_line(writer_.body_, {batch.text, batch.runs, batch.rules}, left_, baseline_,
+                       writer_.sheet_);
+  }
+
+ private:
+  SvgWriter& writer_;
+  double left_;
+  double baseline_;
+};
+
 void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& style) {
   if (frame == TextFrame::Framed) rectangle(r.x, r.y, r.x + r.width, r.y - r.height);
   box_ = r;
@@ -224,32 +238,32 @@ void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& styl
   alignment_ = stack_alignment_of(style.stack_align);
   prefix_ = style.prefix;
   suffix_ = style.suffix;
-  lines_.text.clear();
-  lines_.runs.clear();
-  lines_.rules.clear();
-  line_ends_.clear();
+  sources_.clear();
+  source_ends_.clear();
   extents_.clear();
 }
 
 void SvgWriter::text_line(std::string_view text) {
-  source_.assign(prefix_);
-  source_.append(text);
-  source_.append(suffix_);
-  typeset_line(source_, font_size_, line_);
-  // Kept after the lines before, for text_end.
-  const auto offset = static_cast<std::uint32_t>(lines_.text.size());
-  lines_.text.append(line_.text);
-  for (TypesetRun run : line_.runs) {
-    run.text_begin += offset;
-    run.text_end += offset;
-    lines_.runs.push_back(run);
-  }
-  lines_.rules.insert(lines_.rules.end(), line_.rules.begin(), line_.rules.end());
-  line_ends_.push_back({lines_.runs.size(), lines_.rules.size()});
-  extents_.push_back(extent_of(line_));
+  // Kept for text_end, after the lines before; measured now, as the
+  // typesetter will set it.
+  const std::size_t start = sources_.size();
+  sources_.append(prefix_);
+  sources_.append(text);
+  sources_.append(suffix_);
+  source_ends_.push_back(sources_.size());
+  const TextExtent e = measure_text_line(std::string_view(sources_).substr(start), font_size_);
+  extents_.push_back({e.width_pt, e.height_pt, e.depth_pt});
 }
 
-void SvgWriter::open_text_group(double x, double y) {
+void SvgWriter::plan_text_group(double x, double y) {
+  group_x_ = x;
+  group_y_ = y;
+  group_open_ = false;
+}
+
+void SvgWriter::open_text_group() {
+  if (group_open_) return;
+  group_open_ = true;
   body_.write("<g");
   body_.write(kTextInk);
   body_.write(" font-size=\"");
@@ -260,42 +274,43 @@ void SvgWriter::open_text_group(double x, double y) {
   body_.write(" 0 0 ");
   body_.write_fixed6(scale);
   body_.put(' ');
-  body_.write_fixed4(x);
+  body_.write_fixed4(group_x_);
   body_.put(' ');
-  body_.write_fixed4(0.0 - y);
+  body_.write_fixed4(0.0 - group_y_);
   body_.write(")\">\n");
 }
 
+void SvgWriter::close_text_group() {
+  if (group_open_) body_.write("</g>\n");
+  group_open_ = false;
+}
+
 void SvgWriter::text_end() {
-  // Only a line that shows something is written.
-  if (lines_.runs.empty() && lines_.rules.empty()) return;
+  if (extents_.empty()) return;
   place_lines(box_, placement_, alignment_, extents_, unit_pt_, block_);
   const double origin_y = block_.baselines[0];
-  open_text_group(block_.x, origin_y);
+  plan_text_group(block_.x, origin_y);
   const double share = anchor_share(anchor_of(alignment_));
-  const std::span<const TypesetRun> runs = lines_.runs;
-  const std::span<const TypesetRule> rules = lines_.rules;
-  LineEnd start{0, 0};
+  std::size_t start = 0;
   for (std::size_t i = 0; i < extents_.size(); ++i) {
-    const LineEnd end = line_ends_[i];
-    const TypesetParts parts{lines_.text, runs.subspan(start.runs, end.runs - start.runs),
-                             rules.subspan(start.rules, end.rules - start.rules)};
-    start = end;
-    const double left = -share * extents_[i].width;
-    write_typeset_line(body_, parts, left, (origin_y - block_.baselines[i]) * unit_pt_, sheet_);
+    const std::string_view source =
+        std::string_view(sources_).substr(start, source_ends_[i] - start);
+    start = source_ends_[i];
+    LineWriter writer(*this, -share * extents_[i].width,
+                      (origin_y - block_.baselines[i]) * unit_pt_);
+    typeset_line(source, font_size_, line_, &writer);
   }
-  body_.write("</g>\n");
+  close_text_group();
 }
 
 void SvgWriter::label(Point at, LabelAnchor anchor, std::string_view word) {
-  typeset_line(word, font_size_, line_);
-  if (line_.runs.empty() && line_.rules.empty()) return;
-  const LineExtent extent = extent_of(line_);
+  const TextExtent e = measure_text_line(word, font_size_);
+  const LineExtent extent{e.width_pt, e.height_pt, e.depth_pt};
   const double baseline = label_baseline(at, anchor, extent, unit_pt_);
-  const double left = -anchor_share(label_text_anchor(anchor)) * extent.width;
-  open_text_group(at.x, baseline);
-  write_typeset_line(body_, {line_.text, line_.runs, line_.rules}, left, 0, sheet_);
-  body_.write("</g>\n");
+  plan_text_group(at.x, baseline);
+  LineWriter writer(*this, -anchor_share(label_text_anchor(anchor)) * extent.width, 0);
+  typeset_line(word, font_size_, line_, &writer);
+  close_text_group();
 }
 
 void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {

@@ -48,33 +48,39 @@ class SvgWriter : public Writer {
   // The rest of each direction's arrow head path after its tip, relative.
   std::string head_paths_[4];
 
-  // Opens a group of text whose coordinates are points from the layout
-  // point (x, y).
-  void open_text_group(double x, double y);
+  // Writes the batches of a typeset line, opening the text group before
+  // the first that shows something.
+  class LineWriter;
+
+  // Notes where the next text group stands, at the layout point (x, y);
+  // it is written when something is shown in it.
+  void plan_text_group(double x, double y);
+  // Writes the planned group's opening unless it is open: coordinates in
+  // points from its layout point.
+  void open_text_group();
+  // Closes the text group if one was opened.
+  void close_text_group();
 
   FontSize font_size_;
   TextStyleSheet sheet_;
-  // The open text box: its rectangle and placement, and its lines so far,
-  // typeset: their runs, rules and text one after another in `lines_`
-  // (each line's end in `line_ends_`), and their extents. All lines share
-  // one store, so a node of many lines costs little beyond its bytes.
+  // The open text box: its rectangle and placement, and its lines so far:
+  // their sources (prefix, text, suffix) one after another in `sources_`
+  // (each line's end in `source_ends_`) and their extents. The lines are
+  // typeset when the box closes, their runs written as they are set.
   Rect box_;
   BoxPlacement placement_;
   Horizontal alignment_ = Horizontal::Centre;
   std::string_view prefix_;
   std::string_view suffix_;
-  TypesetLine lines_;
-  // Where a line's runs, rules and text end in `lines_`.
-  struct LineEnd {
-    std::size_t runs;
-    std::size_t rules;
-  };
-  std::vector<LineEnd> line_ends_;
+  std::string sources_;
+  std::vector<std::size_t> source_ends_;
   std::vector<LineExtent> extents_;
   TextBlock block_;
-  // The source (prefix, text, suffix) of the line being typeset, and the
-  // line typeset last, one line of `lines_` or a label.
-  std::string source_;
+  // The text group planned, and whether its opening is written.
+  double group_x_ = 0;
+  double group_y_ = 0;
+  bool group_open_ = false;
+  // A line being typeset.
   TypesetLine line_;
 };
 
