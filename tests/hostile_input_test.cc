@@ -48,6 +48,37 @@ TEST_F(HostileInput, TenMegabyteCommandLineKeepsItsLabelWhole) {
   expect_memory_within(r, label.size());
 }
 
+TEST_F(HostileInput, TenMegabyteLinesOfEveryKindTypesetForTheSvgInBoundedMemory) {
+  // Words, one word, a formula and thin spaces between letters: the SVG
+  // writer typesets each in batches, in the memory of its line.
+  const std::string lines[] = {
+      [] {
+        std::string s;
+        while (s.size() < kTenMegabytes) s += "Words. More words ";
+        return s;
+      }(),
+      std::string(kTenMegabytes, 'x'),
+      [] {
+        std::string s = "$";
+        while (s.size() < kTenMegabytes) s += "x^2+\\frac{a}{b}";
+        return s + "$";
+      }(),
+      [] {
+        std::string s;
+        while (s.size() < kTenMegabytes) s += "a\\,";
+        return s;
+      }(),
+  };
+  for (const std::string& line : lines) {
+    write_file(path("in.flow"), "Box\n  " + line + "\n");
+    DirectResult r =
+        run_direct({"-T", "svg", "in.flow", "out.svg"}, "/dev/null", path("stdout"), 120);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << line.substr(0, 20);
+    expect_memory_within(r, line.size());
+  }
+}
+
 TEST_F(HostileInput, TenMegabyteTextLineIsKeptWhole) {
   std::string text(kTenMegabytes, 'x');
   DirectResult r = convert_file("Box\n  " + text + "\n");

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "measure/known_commands.h"
+#include "measure/line_state.h"
 #include "measure/tex_scaling.h"
 #include "measure/text_measure.h"
 
@@ -173,12 +175,59 @@ TEST(TypesetLine, AFormulaLongerThanTheAtomBufferKeepsEveryCharacter) {
   ASSERT_EQ(t.runs.size(), 341u);
   EXPECT_EQ(t.text.back(), 'b');
   for (std::size_t i = 1; i < t.runs.size(); ++i) EXPECT_GT(t.runs[i].x, t.runs[i - 1].x);
-  EXPECT_EQ(t.runs.back().x + t.runs.back().width + scaled_char(math_font(FontSize::Ten,
-                                                                          MathFamily::Letters,
-                                                                          MathSize::Text),
-                                                                'b')
-                                                        .italic,
-            t.width);
+  EXPECT_EQ(
+      t.runs.back().x + t.runs.back().width +
+          scaled_char(math_font(FontSize::Ten, MathFamily::Letters, MathSize::Text), 'b').italic,
+      t.width);
+}
+
+// Collects the batches a typeset line hands over.
+struct Batches final : TypesetReceiver {
+  std::vector<std::string> texts;
+  std::vector<TypesetRun> runs;
+  std::size_t batches = 0;
+  std::size_t largest = 0;
+  void take(const TypesetLine& batch) override {
+    ++batches;
+    largest = std::max(largest, batch.runs.size());
+    for (const TypesetRun& r : batch.runs) {
+      runs.push_back(r);
+      texts.push_back(batch.text.substr(r.text_begin, r.text_end - r.text_begin));
+    }
+  }
+};
+
+TEST(TypesetLine, ALongLineComesInBatchesWithTheSameRuns) {
+  // Each sentence a run of its own: 3000 of them, 9000 items.
+  std::string line;
+  for (int i = 0; i < 3000; ++i) line += "Go. ";
+  const TypesetLine whole = typeset(line);
+  Batches batches;
+  TypesetLine scratch;
+  typeset_line(line, FontSize::Ten, scratch, &batches);
+  EXPECT_GT(batches.batches, 2u);
+  EXPECT_LE(batches.largest, kSettleItems);
+  EXPECT_EQ(scratch.width, whole.width);
+  ASSERT_EQ(batches.runs.size(), whole.runs.size());
+  for (std::size_t i = 0; i < whole.runs.size(); i += 97) {
+    EXPECT_EQ(batches.runs[i].x, whole.runs[i].x);
+    EXPECT_EQ(batches.runs[i].width, whole.runs[i].width);
+    EXPECT_EQ(batches.texts[i], "Go.");
+  }
+}
+
+TEST(TypesetLine, AHugeFormulaRecordsABoundedPart) {
+  // Past the items one formula may record, the rest is measured but not
+  // set as runs.
+  std::string line = "$";
+  for (int i = 0; i < 100000; ++i) line += "x+";
+  line += "$";
+  const TypesetLine t = typeset(line);
+  EXPECT_LE(t.runs.size(), kMaxRecordedItems);
+  EXPECT_GT(t.runs.size(), kMaxRecordedItems / 2);
+  EXPECT_EQ(t.width,
+            static_cast<std::int64_t>(measure_text_line(line, FontSize::Ten).width_pt * 65536));
+  for (const TypesetRun& r : t.runs) EXPECT_LE(r.x + r.width, t.width);
 }
 
 TEST(KnownCommands, NamesTheMacrosTheTypesetterDoesNotKnow) {

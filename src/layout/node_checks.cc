@@ -205,11 +205,12 @@ void name_unknown_commands(Conversion& c, std::string_view text, std::uint64_t l
 void measure_node_line(Conversion& c, std::string_view line) {
   const LayoutState& s = c.layout;
   if (c.checks.settings.name_unknown_commands) {
-    std::string& row = c.checks.unknown.row;
-    row.assign(s.text_prefix);
-    row.append(line);
-    row.append(s.text_suffix);
-    name_unknown_commands(c, row, c.reader.line_number);
+    // The prefix, the line and the suffix each on its own: a command is
+    // written whole in one of them.
+    for (std::string_view part :
+         {std::string_view(s.text_prefix), line, std::string_view(s.text_suffix)}) {
+      name_unknown_commands(c, part, c.reader.line_number);
+    }
   }
   if (c.checks.settings.unit_pt <= 0) return;
   if (c.check_worker) {

@@ -60,8 +60,6 @@ struct NodeTextState {
 struct UnknownCommands {
   std::unordered_set<std::uint64_t> named;
   bool stopped = false;
-  // The row being looked at: prefix, line and suffix.
-  std::string row;
 };
 
 // How many unknown commands a chart's warnings name.

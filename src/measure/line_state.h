@@ -58,7 +58,7 @@ constexpr std::uint32_t kSettleItems = 4096;
 // The most items recorded at once (inside one formula, whose items are
 // final only at its end): what a longer formula sets past them is not
 // recorded, so that no line holds more than a few megabytes of them.
-constexpr std::size_t kMaxRecordedItems = 1 << 16;
+constexpr std::size_t kMaxRecordedItems = 1 << 14;
 
 // Whether one more item may be recorded.
 inline bool may_record(const LineState& line) {
