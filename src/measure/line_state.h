@@ -86,6 +86,10 @@ void drop_items(const LineState& line, const HBox& box);
 void record_glyph(const LineState& line, const Font& font, int code, std::int64_t x,
                   std::int64_t y);
 
+// The same, with the character's metrics at hand.
+void record_glyph(const LineState& line, const Font& font, int code, const ScaledChar& c,
+                  std::int64_t x, std::int64_t y);
+
 // Records a character built of others, shown as `shown`, in the box
 // `extent` with its baseline at (x, y).
 void record_shown(const LineState& line, const Font& font, std::string_view shown,

@@ -24,7 +24,12 @@ void drop_items(const LineState& line, const HBox& box) {
 void record_glyph(const LineState& line, const Font& font, int code, std::int64_t x,
                   std::int64_t y) {
   if (!may_record(line)) return;
-  const ScaledChar c = scaled_char(font, code);
+  record_glyph(line, font, code, scaled_char(font, code), x, y);
+}
+
+void record_glyph(const LineState& line, const Font& font, int code, const ScaledChar& c,
+                  std::int64_t x, std::int64_t y) {
+  if (!may_record(line)) return;
   PlacedItem item;
   item.code = static_cast<std::int16_t>(code);
   item.font = font;

@@ -54,10 +54,23 @@ struct Horizontal {
   Font last_font{};
   int last_char = 0;
   std::int64_t last_glue = 0;
+  // The font of `font_style`, once known (see current_font).
+  bool font_known = false;
+  FontStyle font_style{};
+  Font font{};
 };
 
-Font current_font(const Horizontal& h) {
-  return style_font(h.line.size, h.style);
+Font current_font(Horizontal& h) {
+  // The font of the style met last, kept: most characters are set in it.
+  const FontStyle& s = h.style;
+  const FontStyle& k = h.font_style;
+  if (!h.font_known || s.shape != k.shape || s.weight != k.weight || s.family != k.family ||
+      s.size != k.size) {
+    h.font = style_font(h.line.size, s);
+    h.font_style = s;
+    h.font_known = true;
+  }
+  return h.font;
 }
 
 void include_height(HBox& box, std::int64_t height, std::int64_t depth) {
@@ -69,7 +82,7 @@ void include_height(HBox& box, std::int64_t height, std::int64_t depth) {
 void flush(Horizontal& h) {
   if (!h.pending) return;
   const ScaledChar c = scaled_char(h.pending_font, h.pending_char);
-  record_glyph(h.line, h.pending_font, h.pending_char, h.box.width, 0);
+  record_glyph(h.line, h.pending_font, h.pending_char, c, h.box.width, 0);
   h.box.width += c.width;
   include_height(h.box, c.height, c.depth);
   h.last = Item::Char;
@@ -229,7 +242,7 @@ bool close_group(Horizontal& h) {
   return true;
 }
 
-std::int32_t em_of(const Horizontal& h) {
+std::int32_t em_of(Horizontal& h) {
   return font_param(current_font(h), FontParam::Quad);
 }
 
