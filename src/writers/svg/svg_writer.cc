@@ -81,6 +81,10 @@ FontSize font_size_of(int points) {
   return points == 12 ? FontSize::Twelve : points == 11 ? FontSize::Eleven : FontSize::Ten;
 }
 
+// The longest line typeset as it comes and kept until its box closes;
+// a longer one is typeset then, its runs written as they are set.
+constexpr std::size_t kKeptLineBytes = 4096;
+
 // Points of a length in scaled points.
 double points_of(std::int64_t sp) {
   return static_cast<double>(sp) / 65536.0;
@@ -238,21 +242,38 @@ void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& styl
   alignment_ = stack_alignment_of(style.stack_align);
   prefix_ = style.prefix;
   suffix_ = style.suffix;
+  kept_.text.clear();
+  kept_.runs.clear();
+  kept_.rules.clear();
   sources_.clear();
-  source_ends_.clear();
+  line_ends_.clear();
   extents_.clear();
 }
 
 void SvgWriter::text_line(std::string_view text) {
-  // Kept for text_end, after the lines before; measured now, as the
-  // typesetter will set it.
   const std::size_t start = sources_.size();
   sources_.append(prefix_);
   sources_.append(text);
   sources_.append(suffix_);
-  source_ends_.push_back(sources_.size());
-  const TextExtent e = measure_text_line(std::string_view(sources_).substr(start), font_size_);
-  extents_.push_back({e.width_pt, e.height_pt, e.depth_pt});
+  const std::string_view source = std::string_view(sources_).substr(start);
+  if (source.size() > kKeptLineBytes) {
+    const TextExtent e = measure_text_line(source, font_size_);
+    extents_.push_back({e.width_pt, e.height_pt, e.depth_pt});
+    line_ends_.push_back({kept_.runs.size(), kept_.rules.size(), sources_.size(), true});
+    return;
+  }
+  typeset_line(source, font_size_, line_);
+  sources_.resize(start);
+  const auto offset = static_cast<std::uint32_t>(kept_.text.size());
+  kept_.text.append(line_.text);
+  for (TypesetRun run : line_.runs) {
+    run.text_begin += offset;
+    run.text_end += offset;
+    kept_.runs.push_back(run);
+  }
+  kept_.rules.insert(kept_.rules.end(), line_.rules.begin(), line_.rules.end());
+  line_ends_.push_back({kept_.runs.size(), kept_.rules.size(), sources_.size(), false});
+  extents_.push_back({points_of(line_.width), points_of(line_.height), points_of(line_.depth)});
 }
 
 void SvgWriter::plan_text_group(double x, double y) {
@@ -291,14 +312,26 @@ void SvgWriter::text_end() {
   const double origin_y = block_.baselines[0];
   plan_text_group(block_.x, origin_y);
   const double share = anchor_share(anchor_of(alignment_));
-  std::size_t start = 0;
+  const std::span<const TypesetRun> runs = kept_.runs;
+  const std::span<const TypesetRule> rules = kept_.rules;
+  LineEnd start{0, 0, 0, false};
   for (std::size_t i = 0; i < extents_.size(); ++i) {
-    const std::string_view source =
-        std::string_view(sources_).substr(start, source_ends_[i] - start);
-    start = source_ends_[i];
-    LineWriter writer(*this, -share * extents_[i].width,
-                      (origin_y - block_.baselines[i]) * unit_pt_);
-    typeset_line(source, font_size_, line_, &writer);
+    const LineEnd end = line_ends_[i];
+    const double left = -share * extents_[i].width;
+    const double baseline = (origin_y - block_.baselines[i]) * unit_pt_;
+    LineWriter writer(*this, left, baseline);
+    if (end.deferred) {
+      const std::string_view source =
+          std::string_view(sources_).substr(start.source, end.source - start.source);
+      typeset_line(source, font_size_, line_, &writer);
+    } else if (end.runs > start.runs || end.rules > start.rules) {
+      open_text_group();
+      write_typeset_line(body_,
+                         {kept_.text, runs.subspan(start.runs, end.runs - start.runs),
+                          rules.subspan(start.rules, end.rules - start.rules)},
+                         left, baseline, sheet_);
+    }
+    start = end;
   }
   close_text_group();
 }

@@ -63,17 +63,26 @@ class SvgWriter : public Writer {
 
   FontSize font_size_;
   TextStyleSheet sheet_;
-  // The open text box: its rectangle and placement, and its lines so far:
-  // their sources (prefix, text, suffix) one after another in `sources_`
-  // (each line's end in `source_ends_`) and their extents. The lines are
-  // typeset when the box closes, their runs written as they are set.
+  // The open text box: its rectangle and placement, and its lines so far,
+  // with their extents. A line of up to kKeptLineBytes is typeset as it
+  // comes and its runs, rules and text kept in `kept_`; a longer one is
+  // measured, its source (prefix, text, suffix) kept in `sources_`, and
+  // typeset when the box closes, its runs written as they are set.
   Rect box_;
   BoxPlacement placement_;
   Horizontal alignment_ = Horizontal::Centre;
   std::string_view prefix_;
   std::string_view suffix_;
+  // Where a line's kept parts, or its source, end.
+  struct LineEnd {
+    std::size_t runs;
+    std::size_t rules;
+    std::size_t source;
+    bool deferred;
+  };
+  std::vector<LineEnd> line_ends_;
+  TypesetLine kept_;
   std::string sources_;
-  std::vector<std::size_t> source_ends_;
   std::vector<LineExtent> extents_;
   TextBlock block_;
   // The text group planned, and whether its opening is written.
