@@ -232,6 +232,27 @@ TEST(SvgText, EachRunStandsWhereTexSetsIt) {
   EXPECT_NE(svg.find(",-2.7000H"), std::string::npos);
 }
 
+TEST(SvgText, TheDocumentSizeChoosesTheTypefaceAndSize) {
+  struct Case {
+    int points;
+    std::string_view family;
+    std::string_view size;
+  } cases[] = {
+      {10, "'LM Roman 10'", "10.0000"},
+      {11, "'LM Roman 10'", "10.9500"},  // cmr10 at 10.95pt
+      {12, "'LM Roman 12'", "12.0000"},
+  };
+  for (const Case& c : cases) {
+    const ConversionText out =
+        convert_text("Box 6 2\n  ab\n", {.format = OutputFormat::Svg, .font_size = c.points});
+    EXPECT_EQ(root_attribute(out.picture, "font-family").rfind(c.family, 0), 0u) << c.points;
+    EXPECT_NE(out.picture.find("<g class=\"t\" fill=\"#000\" stroke=\"none\" font-size=\"" +
+                               std::string(c.size) + "\""),
+              std::string::npos)
+        << c.points;
+  }
+}
+
 TEST(SvgText, UnknownCommandsAreLeftOutAndNamedOnceAChart) {
   const ConversionText out = convert_text(
       "Box 8 2\n  \\mymacro{kept} \\LaTeX\nBox 8 2\n  \\mymacro again\nChoice \\yes . . .\n",
