@@ -1,6 +1,7 @@
 // What the text and math measurers share while measuring one line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -40,6 +41,9 @@ struct LineState {
   // Runs of plain characters and blanks are set in one step; off, each goes
   // through its token, which must give the same figures.
   bool plain_runs = true;
+  // The first character of the line LaTeX's fonts lack (measured as a
+  // quad), or 0.
+  char32_t missing = 0;
 };
 
 // How deep text and math may nest in each other.
@@ -74,6 +78,9 @@ struct TextMacroEffect {
   bool may_italic = false;
   bool may_bold = false;
   bool takes_argument = false;
+  // A size command, and the size it sets.
+  bool size_change = false;
+  TextSize size = TextSize::Normal;
 };
 
 // The style a text command (\\textbf, \\texttt, ...) gives its argument

@@ -386,6 +386,7 @@ void push_root(MathState& m, Style style) {
                       m.line.list_depth + 1};
       MathState index_math{inner, m.text_style};
       index = parse_list(index_math, {MathSize::ScriptScript, false}, ListEnd::Group);
+      if (m.line.missing == 0) m.line.missing = inner.missing;
       has_index = true;
       m.line.cursor.pos = close + 1;
     }
@@ -628,14 +629,14 @@ void control_sequence(MathState& m, const Token& t, Style style) {
     push_dots(m, 1, MathFamily::Symbols, style);
   } else if (name == "ldots" || name == "dots") {
     push_dots(m, 58, MathFamily::Letters, style);
-  } else if (name == "frac") {
-    push_fraction(m, style);
-  } else if (name == "sqrt") {
-    push_root(m, style);
   } else if (const int a = math_accent_code(name); a != 0) {
     push_accented(m, a, style);
   } else if (MathClass c; class_command(name, c)) {
     push_box(m, c, parse_field(m, style));
+  } else if (name == "frac") {
+    push_fraction(m, style);
+  } else if (name == "sqrt") {
+    push_root(m, style);
   } else if (Alphabet a; alphabet_command(name, a)) {
     // LaTeX sets the argument as a group.
     const Alphabet saved = m.alphabet;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/name_filter.h"
+#include "measure/accents.h"
 #include "measure/line_state.h"
 #include "measure/text_symbol_table.h"
 
@@ -253,8 +254,16 @@ void text_command(Horizontal& h, FontStyle style) {
   close_group(h);
 }
 
-// Accents: the accented character keeps its width; the accent raises the
-// height when it stands above a letter taller than the x-height.
+int ot1_letter_code(std::string_view name);
+
+// Whether an accent is one of those OT1 sets over a dotless i when given an
+// i (\\` \\' \\^ \\").
+bool takes_dotless_i(int accent_code) {
+  return accent_code == 18 || accent_code == 19 || accent_code == 94 || accent_code == 127;
+}
+
+// A text accent over its argument, as TeX's \\accent builds it, with OT1's
+// composites: \\.i is a dotless i, \\r A LaTeX's ring over the A.
 void accent(Horizontal& h, int accent_code) {
   flush(h);
   const Font f = current_font(h);
@@ -264,12 +273,16 @@ void accent(Horizontal& h, int accent_code) {
     t = next_token(h.line.cursor);
   }
   int base = -1;
-  if (t.kind == TokenKind::Character) {
-    // OT1 puts accents over a dotless i.
-    base = t.ch == 'i' ? 16 : static_cast<unsigned char>(t.ch);
-  } else if (t.kind == TokenKind::ControlWord && (t.name == "i" || t.name == "j")) {
-    base = t.name == "i" ? 16 : 17;
+  if (t.kind == TokenKind::Character && static_cast<unsigned char>(t.ch) < 0x80) {
+    base = static_cast<unsigned char>(t.ch);
+  } else if (t.kind == TokenKind::ControlWord) {
+    base = ot1_letter_code(t.name);
   }
+  if ((base == 'i' || base == 16) && accent_code == 95) {
+    append_isolated_char(h, f, 16);
+    return;
+  }
+  if (base == 'i' && takes_dotless_i(accent_code)) base = 16;
   const ScaledChar a = scaled_char(f, accent_code);
   if (base < 0) {
     append_box(h, {a.width, a.height, a.depth});
@@ -279,9 +292,8 @@ void accent(Horizontal& h, int accent_code) {
   }
   const ScaledChar c = scaled_char(f, base);
   if (!c.exists) return;
-  const std::int64_t x = font_param(f, FontParam::XHeight);
-  const std::int64_t raised = a.height + (c.height - x);
-  append_box(h, {c.width, std::max<std::int64_t>(c.height, raised), c.depth});
+  append_box(h, accent_code == 23 && base == 'A' ? ring_over_capital_a(f)
+                                                 : accent_over(f, accent_code, c));
   h.last = Item::Char;
   h.last_font = f;
   h.last_char = base;
@@ -362,6 +374,11 @@ int code_of(std::span<const NamedCode> table, std::string_view name) {
     if (n.name == name) return n.code;
   }
   return -1;
+}
+
+// The OT1 character an OT1 letter command (\\ae, \\i, ...) stands for, or -1.
+int ot1_letter_code(std::string_view name) {
+  return code_of(kOt1Letters, name);
 }
 
 // Font switches: old-style, declarations and text commands.
@@ -607,7 +624,24 @@ void ts1_char(Horizontal& h, const TextSymbol& s) {
 // The other macros with a measure of their own.
 struct ActionMacro {
   std::string_view name;
-  enum class Action : std::uint8_t { Dots, Rule } action;
+  enum class Action : std::uint8_t {
+    Dots,
+    Rule,
+    Cedilla,
+    BarUnder,
+    DotUnder,
+    CommaBelow,
+    CommaAbove,
+    StrokedL,
+    StrokedSmallL,
+    CapitalIJ,
+    SmallIJ,
+    ExclamDown,
+    QuestionDown,
+    CapitalSS,
+    RingedCapitalA,
+    RingedSmallA
+  } action;
 };
 
 constexpr ActionMacro kActionMacros[] = {
@@ -615,7 +649,122 @@ constexpr ActionMacro kActionMacros[] = {
     {"ldots", ActionMacro::Action::Dots},
     {"textellipsis", ActionMacro::Action::Dots},
     {"rule", ActionMacro::Action::Rule},
+    {"c", ActionMacro::Action::Cedilla},
+    {"b", ActionMacro::Action::BarUnder},
+    {"d", ActionMacro::Action::DotUnder},
+    {"textcommabelow", ActionMacro::Action::CommaBelow},
+    {"textcommaabove", ActionMacro::Action::CommaAbove},
+    {"L", ActionMacro::Action::StrokedL},
+    {"l", ActionMacro::Action::StrokedSmallL},
+    {"IJ", ActionMacro::Action::CapitalIJ},
+    {"ij", ActionMacro::Action::SmallIJ},
+    {"textexclamdown", ActionMacro::Action::ExclamDown},
+    {"textquestiondown", ActionMacro::Action::QuestionDown},
+    {"SS", ActionMacro::Action::CapitalSS},
+    {"AA", ActionMacro::Action::RingedCapitalA},
+    {"aa", ActionMacro::Action::RingedSmallA},
 };
+
+// The box of a command's argument: a group measured as text (past
+// kMaxNesting it counts as empty), or one token, a character, a control
+// space or an OT1 letter. `single` is the character a lone character
+// token stands for, or -1.
+HBox argument_box(Horizontal& h, int& single) {
+  single = -1;
+  const Font f = current_font(h);
+  while (peek_token(h.line.cursor).kind == TokenKind::Space) next_token(h.line.cursor);
+  const Token t = next_token(h.line.cursor);
+  if (t.kind == TokenKind::BeginGroup) {
+    if (h.line.nesting >= kMaxNesting) {
+      read_argument_text(h.line.cursor);
+      return {};
+    }
+    // The group's opening brace is read: the text runs to its closing one.
+    ++h.line.nesting;
+    const HBox box = measure_horizontal(h.line, h.style, true);
+    --h.line.nesting;
+    return box;
+  }
+  int code = -1;
+  if (t.kind == TokenKind::Character && static_cast<unsigned char>(t.ch) < 0x80) {
+    code = static_cast<unsigned char>(t.ch);
+    single = code;
+  } else if (t.kind == TokenKind::ControlWord) {
+    code = ot1_letter_code(t.name);
+  } else if (t.kind == TokenKind::ControlSymbol && t.name == " ") {
+    return {font_param(f, FontParam::Space), 0, 0};
+  }
+  const ScaledChar c = scaled_char(f, code);
+  return {c.width, c.height, c.depth};
+}
+
+// The letters LaTeX builds of more than one character or with a mark
+// below.
+void built_letter(Horizontal& h, ActionMacro::Action action) {
+  using Action = ActionMacro::Action;
+  flush(h);
+  const Font f = current_font(h);
+  const FontStyle& s = h.style;
+  const auto small = [&] {
+    return math_alphabet_font(h.line.size, s.size, s.family, s.shape, s.weight,
+                              MathSize::ScriptScript);
+  };
+  int single = -1;
+  switch (action) {
+    case Action::Cedilla: {
+      const HBox letter = argument_box(h, single);
+      // OT1 makes \\c g a comma above.
+      append_box(h, single == 'g' ? comma_above(f, small(), letter) : cedilla_under(f, letter));
+      break;
+    }
+    case Action::BarUnder:
+    case Action::DotUnder:
+      append_box(h, mark_under(f, action == Action::BarUnder, argument_box(h, single)));
+      break;
+    case Action::CommaBelow:
+      append_box(h, comma_below(f, small(), argument_box(h, single)));
+      break;
+    case Action::CommaAbove:
+      append_box(h, comma_above(f, small(), argument_box(h, single)));
+      break;
+    case Action::StrokedL:
+      append_box(h, stroked_capital_l(f));
+      break;
+    case Action::StrokedSmallL:
+      // The stroke character kerns the l back under itself.
+      append_char(h, f, 32, 32);
+      append_char(h, f, 'l', 'l');
+      flush(h);
+      break;
+    case Action::CapitalIJ:
+    case Action::SmallIJ:
+      append_isolated_char(h, f, action == Action::CapitalIJ ? 'I' : 'i');
+      append_kern(h, ij_kern(f));
+      append_isolated_char(h, f, action == Action::CapitalIJ ? 'J' : 'j');
+      break;
+    case Action::ExclamDown:
+    case Action::QuestionDown:
+      // The ligatures !` and ?`.
+      append_char(h, f, action == Action::ExclamDown ? '!' : '?', 0);
+      append_char(h, f, '`', '`');
+      flush(h);
+      break;
+    case Action::RingedCapitalA:
+      append_box(h, ring_over_capital_a(f));
+      break;
+    case Action::RingedSmallA:
+      append_box(h, accent_over(f, 23, scaled_char(f, 'a')));
+      break;
+    case Action::CapitalSS:
+      append_char(h, f, 'S', 'S');
+      append_char(h, f, 'S', 'S');
+      flush(h);
+      break;
+    default:
+      break;
+  }
+  h.space_factor = 1000;
+}
 
 // The control words the tables above name.
 constexpr NameFilter kKnownWords = [] {
@@ -721,6 +870,9 @@ void control_sequence(Horizontal& h, const Token& t) {
       case ActionMacro::Action::Rule:
         rule(h);
         break;
+      default:
+        built_letter(h, m.action);
+        break;
     }
     return;
   }
@@ -728,10 +880,50 @@ void control_sequence(Horizontal& h, const Token& t) {
   flush(h);
 }
 
+// A character LaTeX's fonts lack: a quad, as tall and deep as a
+// parenthesis; the line notes the first one.
+void missing_character(Horizontal& h, char32_t code_point) {
+  flush(h);
+  const Font f = current_font(h);
+  const ScaledChar paren = scaled_char(f, '(');
+  append_box(h, {font_param(f, FontParam::Quad), paren.height, paren.depth});
+  h.space_factor = 1000;
+  if (h.line.missing == 0) h.line.missing = code_point;
+}
+
+// Sets a piece of LaTeX that stands for a character, in the list as it is.
+void set_latex(Horizontal& h, std::string_view latex) {
+  const TokenCursor outer = h.line.cursor;
+  h.line.cursor = {latex, 0};
+  for (Token t = next_token(h.line.cursor); t.kind != TokenKind::End;
+       t = next_token(h.line.cursor)) {
+    process_token(h, t);
+  }
+  h.line.cursor = outer;
+}
+
+// A UTF-8 character, whose first byte was just read: the LaTeX it stands
+// for, or a quad when LaTeX lacks it.
+void utf8_character(Horizontal& h) {
+  TokenCursor& cursor = h.line.cursor;
+  const Utf8Char u = decode_utf8(cursor.text, cursor.pos - 1);
+  cursor.pos += u.length - 1;
+  const std::string_view latex = latex_of_character(u.code_point);
+  if (latex.empty()) {
+    missing_character(h, u.code_point);
+  } else {
+    set_latex(h, latex);
+  }
+}
+
 void process_token(Horizontal& h, const Token& t) {
   switch (t.kind) {
     case TokenKind::Character: {
       const int c = static_cast<unsigned char>(t.ch);
+      if (c >= 0x80) {
+        utf8_character(h);
+        return;
+      }
       append_char(h, current_font(h), c, c);
       return;
     }
@@ -1111,6 +1303,12 @@ TextMacroEffect text_macro_effect(std::string_view name) {
   }
   TextMacroEffect e;
   e.kind = TextMacroEffect::Kind::Other;
+  for (const SizeCommand& c : kSizeCommands) {
+    if (c.name != name) continue;
+    e.kind = TextMacroEffect::Kind::FontChange;
+    e.size_change = true;
+    e.size = c.size;
+  }
   return e;
 }
 
