@@ -44,6 +44,11 @@ struct LineState {
   // The first character of the line LaTeX's fonts lack (measured as a
   // quad), or 0.
   char32_t missing = 0;
+  // The last search for a "]" (see find_close_bracket): in which text, from
+  // where, and where it found one.
+  const char* bracket_text = nullptr;
+  std::size_t bracket_from = 0;
+  std::size_t bracket_at = 0;
 };
 
 // How deep text and math may nest in each other.
@@ -93,5 +98,11 @@ TextMacroEffect text_macro_effect(std::string_view name);
 // Skips a braced argument (the cursor stands before its "{") and returns
 // its text; a single token when there is no brace.
 std::string_view read_argument_text(TokenCursor& cursor);
+
+// The position of the first "]" at or after `from` in the cursor's text
+// (npos for none), the end of an optional argument. The line remembers the
+// last search, so that a line of optional arguments that never close is
+// searched once, not once for each.
+std::size_t find_close_bracket(LineState& line, std::size_t from);
 
 }  // namespace diagrix

@@ -325,7 +325,7 @@ void rule(Horizontal& h) {
   if (peek_token(h.line.cursor).kind == TokenKind::Character &&
       peek_token(h.line.cursor).ch == '[') {
     const std::string_view t = h.line.cursor.text;
-    const std::size_t close = t.find(']', h.line.cursor.pos);
+    const std::size_t close = find_close_bracket(h.line, h.line.cursor.pos);
     if (close != std::string_view::npos) {
       raise = read_length(t.substr(h.line.cursor.pos + 1, close - h.line.cursor.pos - 1), em, ex);
       h.line.cursor.pos = close + 1;
