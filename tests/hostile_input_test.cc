@@ -3,6 +3,12 @@
 // the longest line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "envelope_check.h"
 #include "process_fixture.h"
 
@@ -271,6 +277,54 @@ TEST_F(HostileInput, CrlfLineEndsReadAsPlainNewlines) {
   ASSERT_EQ(convert_file(crlf).exit_code, 0);
   EXPECT_EQ(output(), expected);
   EXPECT_EQ(expected.find('\r'), std::string::npos);
+}
+
+// A ten-megabyte text line of one construction opened over and over and
+// never closed is measured in about the time a line of plain words takes,
+// as an SVG chart (whose unit turns the checks on) and with --unit: no
+// construction searches the rest of the line again each time it opens.
+TEST_F(HostileInput, OpenConstructionsAreMeasuredInLinearTime) {
+  struct Construction {
+    const char* what;
+    std::string_view head;
+    std::string_view piece;
+  };
+  const Construction constructions[] = {
+      {"plain words", "", "word "},
+      {"roots with an open index", "$", "\\sqrt["},
+      {"rules with an open raise", "", "\\rule["},
+      {"groups", "", "{"},
+      {"fractions", "$", "\\frac{"},
+      {"superscripts", "$", "x^{"},
+      {"delimiters", "$", "\\left("},
+  };
+  const std::vector<std::vector<std::string>> modes = {{"-T", "svg", "in.flow", "out.svg"},
+                                                       {"--unit=10pt", "in.flow", "out.tex"}};
+  for (const std::vector<std::string>& args : modes) {
+    double words_seconds = 0;
+    for (const Construction& c : constructions) {
+      SCOPED_TRACE(std::string(c.what) + " with " + args[0]);
+      std::string line(c.head);
+      while (line.size() < kTenMegabytes) line.append(c.piece);
+      write_file(path("in.flow"), "Box\n  " + line + "\n");
+      // The fastest of three runs, so that a busy machine does not decide.
+      double seconds = 1e9;
+      for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const DirectResult r = run_direct(args, "/dev/null", path("stdout"), 60);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 0);
+        seconds = std::min(seconds, took.count());
+      }
+      if (words_seconds == 0) {
+        words_seconds = seconds;
+        continue;
+      }
+      // Three times as long, and a quarter second for the scheduler.
+      EXPECT_LT(seconds, 3 * words_seconds + 0.25) << "plain words took " << words_seconds << "s";
+    }
+  }
 }
 
 }  // namespace

@@ -120,6 +120,58 @@ TEST(MeasureTextLine, InlineMathFollowsTexOverLongListsAndSingleCharacterGroups)
   });
 }
 
+TEST(MeasureTextLine, Utf8LettersAreTheAccentsAndGlyphsLatexSets) {
+  expect_tex_figures({
+      {"accents over capitals and a dotless i", "Ünïcödé Ärger", 63.38899, 9.20636, 1.94444},
+      {"umlauts and \\ss", "Prüfung der Größe", 82.23627, 6.94444, 1.94444},
+      {"dashes and curly quotes", "– — “quoted”", 61.389, 6.94444, 1.94444},
+      {"a cedilla overlaid on a capital", "\\c{C}", 7.22223, 6.83331, 1.70137},
+      {"a bar and a dot below", "\\b{o}\\d{o}", 10.00003, 4.30554, 2.13193},
+      {"the ring LaTeX raises over an A", "\\r A", 7.50002, 8.7125, 0},
+      {"a comma below from the scriptscript font", "\\textcommabelow{s}", 3.94444, 4.30554,
+       2.30692},
+      {"a TS1 symbol", "50 €", 21.10924, 6.8872, 0},
+  });
+}
+
+TEST(MeasureTextLine, Utf8LettersMeasureAsTheirCommands) {
+  const auto same = [](std::string_view a, std::string_view b) {
+    const TextExtent x = measure_text_line(a, FontSize::Twelve);
+    const TextExtent y = measure_text_line(b, FontSize::Twelve);
+    EXPECT_EQ(x.width_pt, y.width_pt) << a;
+    EXPECT_EQ(x.height_pt, y.height_pt) << a;
+    EXPECT_EQ(x.depth_pt, y.depth_pt) << a;
+  };
+  same("Größe", "Gr\\\"o\\ss{}e");
+  same("été", "\\'et\\'e");
+  same("ï", "\\\"\\i");
+  same("å", "\\r a");
+  same("Łódź", "\\L\\'od\\'z");
+}
+
+TEST(MeasureTextLine, ACharacterLatexLacksIsAQuadAndNamed) {
+  const double quad = font_param(text_font(FontSize::Ten, TextShape::Upright, TextWeight::Medium),
+                                 FontParam::Quad) /
+                      65536.0;
+  // Not set up for LaTeX, an accent OT1 has not, Greek, no UTF-8 at all.
+  const std::pair<std::string_view, char32_t> cases[] = {
+      {"Ħ", 0x126}, {"Ą", 0x104}, {"Α", 0x391}, {"\xff", 0xFFFD}, {"\xc3", 0xFFFD},
+  };
+  for (const auto& [line, missing] : cases) {
+    const TextExtent e = measure_text_line(line, FontSize::Ten);
+    EXPECT_EQ(e.width_pt, quad) << line;
+    EXPECT_EQ(e.missing, missing) << line;
+  }
+  // The first one of a row is named.
+  EXPECT_EQ(measure_text_line("a Ħ Α", FontSize::Ten).missing, 0x126u);
+  EXPECT_EQ(measure_text_line("é", FontSize::Ten).missing, 0u);
+  StackMeasure stack;
+  for (std::string_view row : {"é", "Α", "x"}) add_stack_row(stack, row, FontSize::Ten);
+  ASSERT_EQ(stack.missing.size(), 1u);
+  EXPECT_EQ(stack.missing[0].row, 1);
+  EXPECT_EQ(stack.missing[0].code_point, 0x391u);
+}
+
 TEST(MeasureTextLine, OtherMacrosAreZeroWidthAndTheirArgumentsText) {
   const double ab = measure_text_line("ab", FontSize::Ten).width_pt;
   EXPECT_EQ(measure_text_line("\\unknown{ab}", FontSize::Ten).width_pt, ab);

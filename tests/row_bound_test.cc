@@ -42,6 +42,9 @@ std::vector<std::string> followed_rows() {
            "ffi ffl --- `` '' !` ?` AV To Wa y. x: So? Yes! A. a,b;c",
            "\\mymacro{Read the customer record from the archive} \\textrm{and} \\rmfamily x",
            "\\textit{and compare it with the incoming request}",
+           // Smaller sizes, in every shape and weight.
+           "\\small{Read the customer record} \\tiny x \\normalsize y \\footnotesize\\bfseries z",
+           "{\\scriptsize\\itshape AV To ffi} Wa {\\tiny\\bf\\it fl---}",
            "\\textbf{Bold} then \\emph{emphasis} and \\textit{f}f\\textbf V.",
            "{\\bf AV {\\it To} Wa} \\rm x \\em y \\bfseries\\itshape z",
            "\\textbf x \\textit{unclosed to the end",
@@ -117,9 +120,10 @@ TEST(StackBound, HoldsForStacksOfRows) {
 TEST(StackBound, IsUnknownForMarkupItDoesNotFollow) {
   for (const char* row : {"$x$", "a $b", "Caf\\'e", "a\\,b", "one\\\\two", "wait\\dots",
                           "\\rule{1pt}{2pt}", "\\textbackslash", "\\quad x", "\\i", "end \\",
-                          // Sizes, families and small caps leave the fonts the bound knows.
-                          "\\small{Read}", "{\\Huge x}", "\\texttt{x}", "\\sffamily x",
-                          "\\textsc{x}", "\\tt x", "Größe"}) {
+                          // Larger sizes, families and small caps leave the fonts the bound
+                          // knows.
+                          "{\\large x}", "{\\Huge x}", "\\texttt{x}", "\\sffamily x", "\\textsc{x}",
+                          "\\tt x", "Größe"}) {
     SCOPED_TRACE(row);
     EXPECT_FALSE(bounded({row}, FontSize::Ten).known);
     // A stack with such a row anywhere has no bound either.

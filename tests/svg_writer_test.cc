@@ -10,8 +10,9 @@
 namespace diagrix {
 namespace {
 
-// The messages without the text checks' warnings, which the SVG writer's
-// unit turns on (they have tests of their own).
+// The messages without the text checks' warnings (text that does not fit,
+// characters LaTeX lacks), which the SVG writer's unit turns on (they have
+// tests of their own).
 std::string without_text_warnings(const std::string& messages) {
   std::string kept;
   std::size_t start = 0;
@@ -20,7 +21,8 @@ std::string without_text_warnings(const std::string& messages) {
     end = end == std::string::npos ? messages.size() : end + 1;
     const std::string line = messages.substr(start, end - start);
     if (!(line.rfind("diagrix warning : line ", 0) == 0 &&
-          line.find(": the text needs ") != std::string::npos)) {
+          (line.find(": the text needs ") != std::string::npos ||
+           line.find(" measured as a quad\n") != std::string::npos))) {
       kept += line;
     }
     start = end;

@@ -81,6 +81,12 @@ void check_text(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   const UnitSize node{n.width, n.height};
   if (fits_by_bound(k, n.kind, node)) return;
   const UnitSize text = measured_text(k);
+  // Rows follow their node's command line, one a line.
+  for (const MissingCharacter& m : k.text.stack.missing) {
+    write_line_start(out, n.line + 1 + static_cast<std::uint64_t>(m.row));
+    out.write(missing_character_text(m.code_point));
+    out.write("\n");
+  }
   if (text_fits(n.kind, text, node)) return;
   const UnitSize needed = smallest_holding(n.kind, text, node);
   write_line_start(out, n.line);

@@ -1,6 +1,7 @@
 // What the text and math measurers share while measuring one line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -50,6 +51,14 @@ struct LineState {
   // those items are final, and the consumer may take them away.
   void (*settle)(void* context) = nullptr;
   void* settle_context = nullptr;
+  // The first character of the line LaTeX's fonts lack (measured as a
+  // quad), or 0.
+  char32_t missing = 0;
+  // The last search for a "]" (see find_close_bracket): in which text, from
+  // where, and where it found one.
+  const char* bracket_text = nullptr;
+  std::size_t bracket_from = 0;
+  std::size_t bracket_at = 0;
 };
 
 // How many items a row records before it lets the consumer take them.
@@ -131,6 +140,9 @@ struct TextMacroEffect {
   bool may_italic = false;
   bool may_bold = false;
   bool takes_argument = false;
+  // A size command, and the size it sets.
+  bool size_change = false;
+  TextSize size = TextSize::Normal;
 };
 
 // The style a text command (\\textbf, \\texttt, ...) gives its argument
@@ -148,5 +160,11 @@ bool math_knows_word(std::string_view name);
 // Skips a braced argument (the cursor stands before its "{") and returns
 // its text; a single token when there is no brace.
 std::string_view read_argument_text(TokenCursor& cursor);
+
+// The position of the first "]" at or after `from` in the cursor's text
+// (npos for none), the end of an optional argument. The line remembers the
+// last search, so that a line of optional arguments that never close is
+// searched once, not once for each.
+std::size_t find_close_bracket(LineState& line, std::size_t from);
 
 }  // namespace diagrix

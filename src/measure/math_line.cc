@@ -414,7 +414,7 @@ void push_root(MathState& m, Style style) {
   bool has_index = false;
   const Token next = peek_token(m.line.cursor);
   if (next.kind == TokenKind::Character && next.ch == '[') {
-    const std::size_t close = m.line.cursor.text.find(']', m.line.cursor.pos);
+    const std::size_t close = find_close_bracket(m.line, m.line.cursor.pos);
     if (close != std::string_view::npos) {
       LineState inner{m.line.size,
                       {m.line.cursor.text.substr(0, close), m.line.cursor.pos + 1},
@@ -424,6 +424,7 @@ void push_root(MathState& m, Style style) {
       inner.items = m.line.items;
       MathState index_math{inner, m.text_style};
       index = parse_list(index_math, {MathSize::ScriptScript, false}, ListEnd::Group);
+      if (m.line.missing == 0) m.line.missing = inner.missing;
       has_index = true;
       m.line.cursor.pos = close + 1;
     }
@@ -652,6 +653,16 @@ bool math_spacing(MathState& m, std::string_view name, Style style) {
 
 void control_sequence(MathState& m, const Token& t, Style style) {
   const std::string_view name = t.name;
+  // The constructions first: a formula of thousands of them compares no
+  // symbol names.
+  if (name == "frac") {
+    push_fraction(m, style);
+    return;
+  }
+  if (name == "sqrt") {
+    push_root(m, style);
+    return;
+  }
   if (math_spacing(m, name, style)) return;
   if (t.kind == TokenKind::ControlSymbol) {
     const char c = name.empty() ? 0 : name[0];
@@ -702,10 +713,6 @@ void control_sequence(MathState& m, const Token& t, Style style) {
     push_dots(m, 1, MathFamily::Symbols, style);
   } else if (name == "ldots" || name == "dots") {
     push_dots(m, 58, MathFamily::Letters, style);
-  } else if (name == "frac") {
-    push_fraction(m, style);
-  } else if (name == "sqrt") {
-    push_root(m, style);
   } else if (const int a = math_accent_code(name); a != 0) {
     push_accented(m, a, style);
   } else if (MathClass c; class_command(name, c)) {

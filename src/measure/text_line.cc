@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/name_filter.h"
+#include "measure/accents.h"
 #include "measure/line_state.h"
 #include "measure/text_symbol_table.h"
 
@@ -276,8 +277,24 @@ void text_command(Horizontal& h, FontStyle style) {
   close_group(h);
 }
 
-// Accents: the accented character keeps its width; the accent raises the
-// height when it stands above a letter taller than the x-height.
+int ot1_letter_code(std::string_view name);
+
+// Whether an accent is one of those OT1 sets over a dotless i when given an
+// i (\\` \\' \\^ \\").
+bool takes_dotless_i(int accent_code) {
+  return accent_code == 18 || accent_code == 19 || accent_code == 94 || accent_code == 127;
+}
+
+// A text accent over its argument, as TeX's \\accent builds it, with OT1's
+// composites: \\.i is a dotless i, \\r A LaTeX's ring over the A.
+// Records letter `base` of `f` with the text accent `accent_code` over it,
+// where the list ends now.
+void record_accented(Horizontal& h, const Font& f, int base, int accent_code) {
+  if (!may_record(h.line)) return;
+  record_glyph(h.line, f, base, h.box.width, 0);
+  h.line.items->back().accent = static_cast<std::uint8_t>(accent_code);
+}
+
 void accent(Horizontal& h, int accent_code) {
   flush(h);
   const Font f = current_font(h);
@@ -287,12 +304,16 @@ void accent(Horizontal& h, int accent_code) {
     t = next_token(h.line.cursor);
   }
   int base = -1;
-  if (t.kind == TokenKind::Character) {
-    // OT1 puts accents over a dotless i.
-    base = t.ch == 'i' ? 16 : static_cast<unsigned char>(t.ch);
-  } else if (t.kind == TokenKind::ControlWord && (t.name == "i" || t.name == "j")) {
-    base = t.name == "i" ? 16 : 17;
+  if (t.kind == TokenKind::Character && static_cast<unsigned char>(t.ch) < 0x80) {
+    base = static_cast<unsigned char>(t.ch);
+  } else if (t.kind == TokenKind::ControlWord) {
+    base = ot1_letter_code(t.name);
   }
+  if ((base == 'i' || base == 16) && accent_code == 95) {
+    append_isolated_char(h, f, 16);
+    return;
+  }
+  if (base == 'i' && takes_dotless_i(accent_code)) base = 16;
   const ScaledChar a = scaled_char(f, accent_code);
   if (base < 0) {
     record_glyph(h.line, f, accent_code, h.box.width, 0);
@@ -303,11 +324,9 @@ void accent(Horizontal& h, int accent_code) {
   }
   const ScaledChar c = scaled_char(f, base);
   if (!c.exists) return;
-  const std::int64_t x = font_param(f, FontParam::XHeight);
-  const std::int64_t raised = a.height + (c.height - x);
-  record_glyph(h.line, f, base, h.box.width, 0);
-  if (h.line.items != nullptr) h.line.items->back().accent = static_cast<std::uint8_t>(accent_code);
-  append_box(h, {c.width, std::max<std::int64_t>(c.height, raised), c.depth});
+  record_accented(h, f, base, accent_code);
+  append_box(h, accent_code == 23 && base == 'A' ? ring_over_capital_a(f)
+                                                 : accent_over(f, accent_code, c));
   h.last = Item::Char;
   h.last_font = f;
   h.last_char = base;
@@ -339,7 +358,7 @@ void rule(Horizontal& h) {
   if (peek_token(h.line.cursor).kind == TokenKind::Character &&
       peek_token(h.line.cursor).ch == '[') {
     const std::string_view t = h.line.cursor.text;
-    const std::size_t close = t.find(']', h.line.cursor.pos);
+    const std::size_t close = find_close_bracket(h.line, h.line.cursor.pos);
     if (close != std::string_view::npos) {
       raise = read_length(t.substr(h.line.cursor.pos + 1, close - h.line.cursor.pos - 1), em, ex);
       h.line.cursor.pos = close + 1;
@@ -390,6 +409,11 @@ int code_of(std::span<const NamedCode> table, std::string_view name) {
     if (n.name == name) return n.code;
   }
   return -1;
+}
+
+// The OT1 character an OT1 letter command (\\ae, \\i, ...) stands for, or -1.
+int ot1_letter_code(std::string_view name) {
+  return code_of(kOt1Letters, name);
 }
 
 // Font switches: old-style, declarations and text commands.
@@ -635,7 +659,24 @@ void ts1_char(Horizontal& h, const TextSymbol& s) {
 // The other macros with a measure of their own.
 struct ActionMacro {
   std::string_view name;
-  enum class Action : std::uint8_t { Dots, Rule } action;
+  enum class Action : std::uint8_t {
+    Dots,
+    Rule,
+    Cedilla,
+    BarUnder,
+    DotUnder,
+    CommaBelow,
+    CommaAbove,
+    StrokedL,
+    StrokedSmallL,
+    CapitalIJ,
+    SmallIJ,
+    ExclamDown,
+    QuestionDown,
+    CapitalSS,
+    RingedCapitalA,
+    RingedSmallA
+  } action;
 };
 
 constexpr ActionMacro kActionMacros[] = {
@@ -643,7 +684,215 @@ constexpr ActionMacro kActionMacros[] = {
     {"ldots", ActionMacro::Action::Dots},
     {"textellipsis", ActionMacro::Action::Dots},
     {"rule", ActionMacro::Action::Rule},
+    {"c", ActionMacro::Action::Cedilla},
+    {"b", ActionMacro::Action::BarUnder},
+    {"d", ActionMacro::Action::DotUnder},
+    {"textcommabelow", ActionMacro::Action::CommaBelow},
+    {"textcommaabove", ActionMacro::Action::CommaAbove},
+    {"L", ActionMacro::Action::StrokedL},
+    {"l", ActionMacro::Action::StrokedSmallL},
+    {"IJ", ActionMacro::Action::CapitalIJ},
+    {"ij", ActionMacro::Action::SmallIJ},
+    {"textexclamdown", ActionMacro::Action::ExclamDown},
+    {"textquestiondown", ActionMacro::Action::QuestionDown},
+    {"SS", ActionMacro::Action::CapitalSS},
+    {"AA", ActionMacro::Action::RingedCapitalA},
+    {"aa", ActionMacro::Action::RingedSmallA},
 };
+
+// The box of a command's argument: a group measured as text (past
+// kMaxNesting it counts as empty), or one token, a character, a control
+// space or an OT1 letter. `single` is the character a lone character
+// token stands for, or -1.
+HBox argument_box(Horizontal& h, int& single) {
+  single = -1;
+  const Font f = current_font(h);
+  while (peek_token(h.line.cursor).kind == TokenKind::Space) next_token(h.line.cursor);
+  const Token t = next_token(h.line.cursor);
+  if (t.kind == TokenKind::BeginGroup) {
+    if (h.line.nesting >= kMaxNesting) {
+      read_argument_text(h.line.cursor);
+      return {};
+    }
+    // The group's opening brace is read: the text runs to its closing one.
+    ++h.line.nesting;
+    const HBox box = measure_horizontal(h.line, h.style, true);
+    --h.line.nesting;
+    return box;
+  }
+  int code = -1;
+  if (t.kind == TokenKind::Character && static_cast<unsigned char>(t.ch) < 0x80) {
+    code = static_cast<unsigned char>(t.ch);
+    single = code;
+  } else if (t.kind == TokenKind::ControlWord) {
+    code = ot1_letter_code(t.name);
+  } else if (t.kind == TokenKind::ControlSymbol && t.name == " ") {
+    return {font_param(f, FontParam::Space), 0, 0};
+  }
+  const ScaledChar c = scaled_char(f, code);
+  return {c.width, c.height, c.depth};
+}
+
+// The character a built letter shows, when Unicode has it as one: the
+// letters of fixed make, and those of a mark under (or, for g, over) a
+// single letter.
+std::string_view built_letter_text(ActionMacro::Action action, int letter) {
+  using Action = ActionMacro::Action;
+  struct Marked {
+    Action action;
+    char letter;
+    std::string_view shown;
+  };
+  static constexpr Marked kMarked[] = {
+      {Action::Cedilla, 'c', "\u00E7"},    {Action::Cedilla, 'C', "\u00C7"},
+      {Action::Cedilla, 's', "\u015F"},    {Action::Cedilla, 'S', "\u015E"},
+      {Action::Cedilla, 't', "\u0163"},    {Action::Cedilla, 'T', "\u0162"},
+      {Action::Cedilla, 'k', "\u0137"},    {Action::Cedilla, 'K', "\u0136"},
+      {Action::Cedilla, 'l', "\u013C"},    {Action::Cedilla, 'L', "\u013B"},
+      {Action::Cedilla, 'n', "\u0146"},    {Action::Cedilla, 'N', "\u0145"},
+      {Action::Cedilla, 'r', "\u0157"},    {Action::Cedilla, 'R', "\u0156"},
+      {Action::Cedilla, 'e', "\u0229"},    {Action::Cedilla, 'E', "\u0228"},
+      {Action::Cedilla, 'g', "\u0123"},    {Action::Cedilla, 'G', "\u0122"},
+      {Action::CommaBelow, 's', "\u0219"}, {Action::CommaBelow, 'S', "\u0218"},
+      {Action::CommaBelow, 't', "\u021B"}, {Action::CommaBelow, 'T', "\u021A"},
+      {Action::DotUnder, 'a', "\u1EA1"},   {Action::DotUnder, 'd', "\u1E0D"},
+      {Action::DotUnder, 'e', "\u1EB9"},   {Action::DotUnder, 'h', "\u1E25"},
+      {Action::DotUnder, 'o', "\u1ECD"},   {Action::DotUnder, 's', "\u1E63"},
+      {Action::DotUnder, 't', "\u1E6D"},   {Action::DotUnder, 'z', "\u1E93"},
+      {Action::BarUnder, 'b', "\u1E07"},   {Action::BarUnder, 'd', "\u1E0F"},
+      {Action::BarUnder, 'k', "\u1E35"},   {Action::BarUnder, 'l', "\u1E3B"},
+      {Action::BarUnder, 'n', "\u1E49"},   {Action::BarUnder, 'r', "\u1E5F"},
+      {Action::BarUnder, 't', "\u1E6F"},   {Action::BarUnder, 'z', "\u1E95"},
+  };
+  switch (action) {
+    case Action::StrokedL:
+      return "\u0141";
+    case Action::StrokedSmallL:
+      return "\u0142";
+    case Action::CapitalIJ:
+      return "IJ";
+    case Action::SmallIJ:
+      return "ij";
+    case Action::ExclamDown:
+      return "\u00A1";
+    case Action::QuestionDown:
+      return "\u00BF";
+    case Action::RingedCapitalA:
+      return "\u00C5";
+    case Action::RingedSmallA:
+      return "\u00E5";
+    case Action::CapitalSS:
+      return "SS";
+    default:
+      break;
+  }
+  for (const Marked& m : kMarked) {
+    if (m.action == action && m.letter == letter) return m.shown;
+  }
+  return {};
+}
+
+// Records a built letter set from `x0` on as the one character it shows;
+// one Unicode lacks keeps what it was set of, placed where it was set.
+void show_built_letter(Horizontal& h, ActionMacro::Action action, int single, std::uint32_t mark,
+                       std::int64_t x0, const Font& f) {
+  using Action = ActionMacro::Action;
+  if (h.line.items == nullptr) return;
+  const PlacedItems& items = *h.line.items;
+  HBox set{h.box.width - x0, h.box.height, h.box.depth};
+  hold_items_since(h.line, mark, set);
+  // A braced letter under a mark was set apart, from its own origin.
+  const bool marked = action == Action::Cedilla || action == Action::BarUnder ||
+                      action == Action::DotUnder || action == Action::CommaBelow ||
+                      action == Action::CommaAbove;
+  if (marked) move_items(h.line, set, x0, 0);
+  int letter = single;
+  if (letter < 0 && set.end_item == set.first_item + 1 &&
+      items[set.first_item].kind == PlacedItem::Kind::Glyph &&
+      items[set.first_item].shown.empty()) {
+    letter = items[set.first_item].code;
+  }
+  const std::string_view shown = built_letter_text(action, letter);
+  if (shown.empty()) {
+    // Unicode has no such letter: the letter alone.
+    if (marked && single >= 0) record_glyph(h.line, f, single, x0, 0);
+    return;
+  }
+  drop_items(h.line, set);
+  record_shown(h.line, f, shown, set, x0, 0);
+}
+
+// The letters LaTeX builds of more than one character or with a mark
+// below.
+void built_letter(Horizontal& h, ActionMacro::Action action) {
+  using Action = ActionMacro::Action;
+  flush(h);
+  const Font f = current_font(h);
+  // What the letter is set of is recorded from here on.
+  const std::uint32_t mark = item_mark(h.line);
+  const std::int64_t x0 = h.box.width;
+  const FontStyle& s = h.style;
+  const auto small = [&] {
+    return math_alphabet_font(h.line.size, s.size, s.family, s.shape, s.weight,
+                              MathSize::ScriptScript);
+  };
+  int single = -1;
+  switch (action) {
+    case Action::Cedilla: {
+      const HBox letter = argument_box(h, single);
+      // OT1 makes \\c g a comma above.
+      append_box(h, single == 'g' ? comma_above(f, small(), letter) : cedilla_under(f, letter));
+      break;
+    }
+    case Action::BarUnder:
+    case Action::DotUnder:
+      append_box(h, mark_under(f, action == Action::BarUnder, argument_box(h, single)));
+      break;
+    case Action::CommaBelow:
+      append_box(h, comma_below(f, small(), argument_box(h, single)));
+      break;
+    case Action::CommaAbove:
+      append_box(h, comma_above(f, small(), argument_box(h, single)));
+      break;
+    case Action::StrokedL:
+      append_box(h, stroked_capital_l(f));
+      break;
+    case Action::StrokedSmallL:
+      // The stroke character kerns the l back under itself.
+      append_char(h, f, 32, 32);
+      append_char(h, f, 'l', 'l');
+      flush(h);
+      break;
+    case Action::CapitalIJ:
+    case Action::SmallIJ:
+      append_isolated_char(h, f, action == Action::CapitalIJ ? 'I' : 'i');
+      append_kern(h, ij_kern(f));
+      append_isolated_char(h, f, action == Action::CapitalIJ ? 'J' : 'j');
+      break;
+    case Action::ExclamDown:
+    case Action::QuestionDown:
+      // The ligatures !` and ?`.
+      append_char(h, f, action == Action::ExclamDown ? '!' : '?', 0);
+      append_char(h, f, '`', '`');
+      flush(h);
+      break;
+    case Action::RingedCapitalA:
+      append_box(h, ring_over_capital_a(f));
+      break;
+    case Action::RingedSmallA:
+      append_box(h, accent_over(f, 23, scaled_char(f, 'a')));
+      break;
+    case Action::CapitalSS:
+      append_char(h, f, 'S', 'S');
+      append_char(h, f, 'S', 'S');
+      flush(h);
+      break;
+    default:
+      break;
+  }
+  h.space_factor = 1000;
+  show_built_letter(h, action, single, mark, x0, f);
+}
 
 // The control words the tables above name.
 constexpr NameFilter kKnownWords = [] {
@@ -750,6 +999,9 @@ void control_sequence(Horizontal& h, const Token& t) {
       case ActionMacro::Action::Rule:
         rule(h);
         break;
+      default:
+        built_letter(h, m.action);
+        break;
     }
     return;
   }
@@ -757,10 +1009,50 @@ void control_sequence(Horizontal& h, const Token& t) {
   flush(h);
 }
 
+// A character LaTeX's fonts lack: a quad, as tall and deep as a
+// parenthesis; the line notes the first one.
+void missing_character(Horizontal& h, char32_t code_point) {
+  flush(h);
+  const Font f = current_font(h);
+  const ScaledChar paren = scaled_char(f, '(');
+  append_box(h, {font_param(f, FontParam::Quad), paren.height, paren.depth});
+  h.space_factor = 1000;
+  if (h.line.missing == 0) h.line.missing = code_point;
+}
+
+// Sets a piece of LaTeX that stands for a character, in the list as it is.
+void set_latex(Horizontal& h, std::string_view latex) {
+  const TokenCursor outer = h.line.cursor;
+  h.line.cursor = {latex, 0};
+  for (Token t = next_token(h.line.cursor); t.kind != TokenKind::End;
+       t = next_token(h.line.cursor)) {
+    process_token(h, t);
+  }
+  h.line.cursor = outer;
+}
+
+// A UTF-8 character, whose first byte was just read: the LaTeX it stands
+// for, or a quad when LaTeX lacks it.
+void utf8_character(Horizontal& h) {
+  TokenCursor& cursor = h.line.cursor;
+  const Utf8Char u = decode_utf8(cursor.text, cursor.pos - 1);
+  cursor.pos += u.length - 1;
+  const std::string_view latex = latex_of_character(u.code_point);
+  if (latex.empty()) {
+    missing_character(h, u.code_point);
+  } else {
+    set_latex(h, latex);
+  }
+}
+
 void process_token(Horizontal& h, const Token& t) {
   switch (t.kind) {
     case TokenKind::Character: {
       const int c = static_cast<unsigned char>(t.ch);
+      if (c >= 0x80) {
+        utf8_character(h);
+        return;
+      }
       append_char(h, current_font(h), c, c);
       return;
     }
@@ -1196,6 +1488,12 @@ TextMacroEffect text_macro_effect(std::string_view name) {
   }
   TextMacroEffect e;
   e.kind = TextMacroEffect::Kind::Other;
+  for (const SizeCommand& c : kSizeCommands) {
+    if (c.name != name) continue;
+    e.kind = TextMacroEffect::Kind::FontChange;
+    e.size_change = true;
+    e.size = c.size;
+  }
   return e;
 }
 
