@@ -3,6 +3,12 @@
 // the longest line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "envelope_check.h"
 #include "process_fixture.h"
 
@@ -46,6 +52,37 @@ TEST_F(HostileInput, TenMegabyteCommandLineKeepsItsLabelWhole) {
   EXPECT_NE(out.find("\\put(2.6000,0.0000){\\makebox(0,0)[lt]{" + label + "}}\n"),
             std::string::npos);
   expect_memory_within(r, label.size());
+}
+
+TEST_F(HostileInput, TenMegabyteLinesOfEveryKindTypesetForTheSvgInBoundedMemory) {
+  // Words, one word, a formula and thin spaces between letters: the SVG
+  // writer typesets each in batches, in the memory of its line.
+  const std::string lines[] = {
+      [] {
+        std::string s;
+        while (s.size() < kTenMegabytes) s += "Words. More words ";
+        return s;
+      }(),
+      std::string(kTenMegabytes, 'x'),
+      [] {
+        std::string s = "$";
+        while (s.size() < kTenMegabytes) s += "x^2+\\frac{a}{b}";
+        return s + "$";
+      }(),
+      [] {
+        std::string s;
+        while (s.size() < kTenMegabytes) s += "a\\,";
+        return s;
+      }(),
+  };
+  for (const std::string& line : lines) {
+    write_file(path("in.flow"), "Box\n  " + line + "\n");
+    DirectResult r =
+        run_direct({"-T", "svg", "in.flow", "out.svg"}, "/dev/null", path("stdout"), 120);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << line.substr(0, 20);
+    expect_memory_within(r, line.size());
+  }
 }
 
 TEST_F(HostileInput, TenMegabyteTextLineIsKeptWhole) {
@@ -274,6 +311,54 @@ TEST_F(HostileInput, CrlfLineEndsReadAsPlainNewlines) {
   ASSERT_EQ(convert_file(crlf).exit_code, 0);
   EXPECT_EQ(output(), expected);
   EXPECT_EQ(expected.find('\r'), std::string::npos);
+}
+
+// A ten-megabyte text line of one construction opened over and over and
+// never closed is measured in about the time a line of plain words takes,
+// as an SVG chart (whose unit turns the checks on) and with --unit: no
+// construction searches the rest of the line again each time it opens.
+TEST_F(HostileInput, OpenConstructionsAreMeasuredInLinearTime) {
+  struct Construction {
+    const char* what;
+    std::string_view head;
+    std::string_view piece;
+  };
+  const Construction constructions[] = {
+      {"plain words", "", "word "},
+      {"roots with an open index", "$", "\\sqrt["},
+      {"rules with an open raise", "", "\\rule["},
+      {"groups", "", "{"},
+      {"fractions", "$", "\\frac{"},
+      {"superscripts", "$", "x^{"},
+      {"delimiters", "$", "\\left("},
+  };
+  const std::vector<std::vector<std::string>> modes = {{"-T", "svg", "in.flow", "out.svg"},
+                                                       {"--unit=10pt", "in.flow", "out.tex"}};
+  for (const std::vector<std::string>& args : modes) {
+    double words_seconds = 0;
+    for (const Construction& c : constructions) {
+      SCOPED_TRACE(std::string(c.what) + " with " + args[0]);
+      std::string line(c.head);
+      while (line.size() < kTenMegabytes) line.append(c.piece);
+      write_file(path("in.flow"), "Box\n  " + line + "\n");
+      // The fastest of three runs, so that a busy machine does not decide.
+      double seconds = 1e9;
+      for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const DirectResult r = run_direct(args, "/dev/null", path("stdout"), 60);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 0);
+        seconds = std::min(seconds, took.count());
+      }
+      if (words_seconds == 0) {
+        words_seconds = seconds;
+        continue;
+      }
+      // Three times as long, and a quarter second for the scheduler.
+      EXPECT_LT(seconds, 3 * words_seconds + 0.25) << "plain words took " << words_seconds << "s";
+    }
+  }
 }
 
 }  // namespace

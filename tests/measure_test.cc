@@ -17,7 +17,7 @@ namespace {
 // A row and the width, height and depth TeX gave it, in points.
 struct TexFigure {
   std::string_view what;
-  std::string_view line;
+  std::string line;
   double width;
   double height;
   double depth;
@@ -76,6 +76,100 @@ TEST(MeasureTextLine, InlineMathUsesMathFontsAndSpacing) {
        3.50006},
       {"a rule over", "$\\overline{x}$", 5.71527, 6.30544, 0},
   });
+}
+
+TEST(MeasureTextLine, SizeCommandsAndFamiliesTakeTheFontsLatexLoads) {
+  expect_tex_figures({
+      {"a size declaration in a group", "{\\small Read the customer record}", 104.57425, 6.25, 0},
+      {"a larger size, kerned", "{\\Large Larger: AVATAR}", 107.68211, 9.84, 2.79999},
+      {"cmr17 from \\LARGE on", "{\\LARGE Office fifty}", 72.07838, 12.0, 3.3611},
+      {"typewriter, every character as wide", "\\texttt{make lint}", 47.24959, 6.11111, 0},
+      {"sans serif", "\\textsf{Sans serif text}", 59.44452, 6.94444, 0},
+      {"small caps", "\\textsc{Small Caps}", 57.90518, 6.83331, 0},
+      {"\\textrm keeps the weight", "\\textbf{bold \\textrm{still bold}}", 70.34128, 6.94444, 0},
+      {"a formula at the size of its text", "{\\small $x^2 + y_i$}", 28.44426, 7.68994, 1.75},
+      {"a TS1 symbol at its own design size", "{\\Large \\textbullet}", 6.85352, 6.23215, 0},
+  });
+}
+
+TEST(MeasureTextLine, SizeDeclarationsLastToTheEndOfTheirGroup) {
+  const auto width = [](std::string_view line) {
+    return measure_text_line(line, FontSize::Ten).width_pt;
+  };
+  EXPECT_EQ(width("{\\small ab}cd"), width("{\\small ab}") + width("cd"));
+  EXPECT_EQ(width("\\small{ab}cd"), width("\\small ab{}cd"));
+  EXPECT_EQ(width("\\small\\normalsize ab"), width("ab"));
+  EXPECT_LT(width("\\tiny ab"), width("\\small ab"));
+  EXPECT_LT(width("\\large ab"), width("\\Huge ab"));
+  // In math a size command does nothing.
+  EXPECT_EQ(width("$\\small x$"), width("$x$"));
+}
+
+TEST(MeasureTextLine, InlineMathFollowsTexOverLongListsAndSingleCharacterGroups) {
+  std::string sum = "$x";
+  for (int i = 0; i < 99; ++i) sum += "+x";
+  sum += "$";
+  std::string chain = "$x^{y^{";
+  for (int i = 0; i < 200; ++i) chain += static_cast<char>('a' + i % 26);
+  chain += "}}$";
+  expect_tex_figures({
+      {"a hundred atoms and more", sum, 1781.51875, 5.83333, 0.83333},
+      {"a long script chain", chain, 755.64297, 10.11893, 0},
+      {"a group of one character is that character", "${x}_1$", 10.2014, 4.30554, 1.49998},
+      {"so is a math alphabet's argument", "$\\mathbf{v}_w$", 12.54282, 4.44444, 1.49998},
+  });
+}
+
+TEST(MeasureTextLine, Utf8LettersAreTheAccentsAndGlyphsLatexSets) {
+  expect_tex_figures({
+      {"accents over capitals and a dotless i", "Ünïcödé Ärger", 63.38899, 9.20636, 1.94444},
+      {"umlauts and \\ss", "Prüfung der Größe", 82.23627, 6.94444, 1.94444},
+      {"dashes and curly quotes", "– — “quoted”", 61.389, 6.94444, 1.94444},
+      {"a cedilla overlaid on a capital", "\\c{C}", 7.22223, 6.83331, 1.70137},
+      {"a bar and a dot below", "\\b{o}\\d{o}", 10.00003, 4.30554, 2.13193},
+      {"the ring LaTeX raises over an A", "\\r A", 7.50002, 8.7125, 0},
+      {"a comma below from the scriptscript font", "\\textcommabelow{s}", 3.94444, 4.30554,
+       2.30692},
+      {"a TS1 symbol", "50 €", 21.10924, 6.8872, 0},
+  });
+}
+
+TEST(MeasureTextLine, Utf8LettersMeasureAsTheirCommands) {
+  const auto same = [](std::string_view a, std::string_view b) {
+    const TextExtent x = measure_text_line(a, FontSize::Twelve);
+    const TextExtent y = measure_text_line(b, FontSize::Twelve);
+    EXPECT_EQ(x.width_pt, y.width_pt) << a;
+    EXPECT_EQ(x.height_pt, y.height_pt) << a;
+    EXPECT_EQ(x.depth_pt, y.depth_pt) << a;
+  };
+  same("Größe", "Gr\\\"o\\ss{}e");
+  same("été", "\\'et\\'e");
+  same("ï", "\\\"\\i");
+  same("å", "\\r a");
+  same("Łódź", "\\L\\'od\\'z");
+}
+
+TEST(MeasureTextLine, ACharacterLatexLacksIsAQuadAndNamed) {
+  const double quad = font_param(text_font(FontSize::Ten, TextShape::Upright, TextWeight::Medium),
+                                 FontParam::Quad) /
+                      65536.0;
+  // Not set up for LaTeX, an accent OT1 has not, Greek, no UTF-8 at all.
+  const std::pair<std::string_view, char32_t> cases[] = {
+      {"Ħ", 0x126}, {"Ą", 0x104}, {"Α", 0x391}, {"\xff", 0xFFFD}, {"\xc3", 0xFFFD},
+  };
+  for (const auto& [line, missing] : cases) {
+    const TextExtent e = measure_text_line(line, FontSize::Ten);
+    EXPECT_EQ(e.width_pt, quad) << line;
+    EXPECT_EQ(e.missing, missing) << line;
+  }
+  // The first one of a row is named.
+  EXPECT_EQ(measure_text_line("a Ħ Α", FontSize::Ten).missing, 0x126u);
+  EXPECT_EQ(measure_text_line("é", FontSize::Ten).missing, 0u);
+  StackMeasure stack;
+  for (std::string_view row : {"é", "Α", "x"}) add_stack_row(stack, row, FontSize::Ten);
+  ASSERT_EQ(stack.missing.size(), 1u);
+  EXPECT_EQ(stack.missing[0].row, 1);
+  EXPECT_EQ(stack.missing[0].code_point, 0x391u);
 }
 
 TEST(MeasureTextLine, OtherMacrosAreZeroWidthAndTheirArgumentsText) {
@@ -221,6 +315,58 @@ TEST(FontTables, EveryFileIdNamesItsFile) {
   EXPECT_STREQ(font_file(FontFileId::Cmbxti10).name, "cmbxti10");
   EXPECT_STREQ(font_file(FontFileId::Cmsy8).name, "cmsy8");
   EXPECT_EQ(font_file(FontFileId::Cmex10).params.size(), 13u);
+}
+
+// A size command, family, shape and weight, and the file and size LaTeX
+// loads for them (\\fontname\\font in a 10pt article).
+struct FontChoice {
+  TextSize size;
+  TextFamily family;
+  TextShape shape;
+  TextWeight weight;
+  std::string_view file;
+  double points;
+};
+
+TEST(FontTables, StyledFontsAreTheFilesLatexLoads) {
+  using enum TextFamily;
+  constexpr TextShape n = TextShape::Upright, it = TextShape::Italic, sc = TextShape::SmallCaps;
+  constexpr TextWeight m = TextWeight::Medium, bx = TextWeight::Bold;
+  const FontChoice cases[] = {
+      {TextSize::Tiny, Roman, n, m, "cmr5", 5},
+      {TextSize::Small, Roman, n, m, "cmr9", 9},
+      {TextSize::Larger, Roman, n, m, "cmr12", 14.4},
+      {TextSize::Huger, Roman, n, m, "cmr17", 24.88},
+      {TextSize::Tiny, Roman, it, m, "cmti7", 5},
+      {TextSize::Tiny, Roman, it, bx, "cmbxti10", 5},
+      {TextSize::Normal, Roman, sc, m, "cmcsc10", 10},
+      {TextSize::Normal, Roman, sc, bx, "cmbx10", 10},
+      {TextSize::Normal, Typewriter, n, bx, "cmtt10", 10},
+      {TextSize::Normal, Typewriter, it, m, "cmitt10", 10},
+      {TextSize::Normal, Typewriter, sc, m, "cmtcsc10", 10},
+      {TextSize::Huger, Typewriter, n, m, "cmtt12", 24.88},
+      {TextSize::Normal, Sans, it, m, "cmssi10", 10},
+      {TextSize::Normal, Sans, it, bx, "cmssbx10", 10},
+      {TextSize::Normal, Sans, sc, m, "cmcsc10", 10},
+      {TextSize::Huger, Sans, n, m, "cmss17", 24.88},
+  };
+  for (const FontChoice& c : cases) {
+    const Font f = styled_font(FontSize::Ten, c.size, c.family, c.shape, c.weight);
+    EXPECT_EQ(font_file(f.file).name, c.file);
+    EXPECT_NEAR(f.size_sp / 65536.0, c.points, 1e-4) << c.file;
+  }
+  // \\small in an 11pt document is 10pt, \\Huge in a 12pt one 24.88pt.
+  EXPECT_EQ(styled_font(FontSize::Eleven, TextSize::Small, Roman, n, m).size_sp, 10 * 65536);
+  EXPECT_EQ(styled_font(FontSize::Twelve, TextSize::Huger, Roman, n, m).size_sp, 1630536);
+  // Bold text takes its symbols from cmbsy; math in \\small from cmmi9.
+  EXPECT_STREQ(font_file(text_symbol_font(FontSize::Ten, TextSize::Small, bx).file).name, "cmbsy9");
+  EXPECT_STREQ(
+      font_file(math_font(FontSize::Ten, TextSize::Small, MathFamily::Letters, MathSize::Text).file)
+          .name,
+      "cmmi9");
+  // A \\Large formula's scripts are 10 and 7pt.
+  EXPECT_EQ(math_font(FontSize::Ten, TextSize::Larger, MathFamily::Roman, MathSize::Script).size_sp,
+            10 * 65536);
 }
 
 }  // namespace

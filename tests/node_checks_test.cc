@@ -113,6 +113,24 @@ TEST(TextFit, RunsOnlyWhenAUnitIsKnown) {
             "diagrix warning : line 1: the text needs 1.3 x 1.2 units, the Box is 1.13 x 1.04\n");
 }
 
+TEST(TextFit, NamesACharacterLatexLacksOnceForEachLineWithIt) {
+  // Two missing characters on line 2, none on line 3, a refused one on line
+  // 4 (Ą needs an ogonek OT1 has not), bytes that are no UTF-8 on line 7.
+  const std::string description =
+      "Box 9 5\n  Größe Ħ and ħ\n  plain\n  Ą\nDown\nBox 4 2\n  ok \xff\n";
+  const ConversionText checked = convert_text(description, ten_point_unit());
+  EXPECT_EQ(checked.messages,
+            "diagrix warning : line 2: 'Ħ' (U+0126) is not in LaTeX's default fonts; it is "
+            "measured as a quad\n"
+            "diagrix warning : line 4: 'Ą' (U+0104) is not in LaTeX's default fonts; it is "
+            "measured as a quad\n"
+            "diagrix warning : line 7: bytes that are not UTF-8 stop LaTeX; they are measured as a "
+            "quad\n");
+  // The letters LaTeX sets get no word, and without a unit nothing is measured.
+  EXPECT_EQ(messages_of("Box 9 3\n  Größe Ärger\n", ten_point_unit()), "");
+  EXPECT_EQ(convert_text(description).messages, "");
+}
+
 TEST(TextFit, WarningsChangeNeitherThePictureNorTheExitStatus) {
   const std::string description = "Box 1 1\n  far too long a line\nOval 1 1\n  again\n";
   const ConversionText plain = convert_text(description);

@@ -12,15 +12,20 @@
 namespace diagrix {
 namespace {
 
-// A row measured with or without plain runs, as the row measurer does it.
-HBox measure_row(std::string_view line, FontSize size, bool plain_runs) {
+// A row measured with or without plain runs, as the row measurer does it,
+// and what it sets recorded in `items` when given.
+HBox measure_row(std::string_view line, FontSize size, bool plain_runs,
+                 PlacedItems* items = nullptr) {
   LineState state;
   state.size = size;
   state.cursor.text = line;
   state.plain_runs = plain_runs;
+  state.items = items;
   return measure_horizontal(state, FontStyle{}, false);
 }
 
+// The same figures both ways, and the same characters and blanks set at
+// the same places when the items are recorded.
 void expect_same_figures(const std::vector<std::string>& lines) {
   for (const FontSize size : {FontSize::Ten, FontSize::Eleven, FontSize::Twelve}) {
     for (const std::string& line : lines) {
@@ -29,6 +34,17 @@ void expect_same_figures(const std::vector<std::string>& lines) {
       EXPECT_EQ(fast.width, slow.width) << line << " at size " << static_cast<int>(size);
       EXPECT_EQ(fast.height, slow.height) << line << " at size " << static_cast<int>(size);
       EXPECT_EQ(fast.depth, slow.depth) << line << " at size " << static_cast<int>(size);
+      PlacedItems fast_items, slow_items;
+      EXPECT_EQ(measure_row(line, size, true, &fast_items).width, fast.width) << line;
+      measure_row(line, size, false, &slow_items);
+      ASSERT_EQ(fast_items.size(), slow_items.size()) << line;
+      for (std::size_t i = 0; i < fast_items.size(); ++i) {
+        const PlacedItem& f = fast_items[i];
+        const PlacedItem& t = slow_items[i];
+        EXPECT_TRUE(f.kind == t.kind && f.code == t.code && f.font == t.font && f.x == t.x &&
+                    f.y == t.y && f.width == t.width)
+            << line << ": item " << i;
+      }
     }
   }
 }

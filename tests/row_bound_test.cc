@@ -40,8 +40,11 @@ std::vector<std::string> followed_rows() {
   }
   for (const char* row : {
            "ffi ffl --- `` '' !` ?` AV To Wa y. x: So? Yes! A. a,b;c",
-           "\\small{Read the customer record from the archive}",
+           "\\mymacro{Read the customer record from the archive} \\textrm{and} \\rmfamily x",
            "\\textit{and compare it with the incoming request}",
+           // Smaller sizes, in every shape and weight.
+           "\\small{Read the customer record} \\tiny x \\normalsize y \\footnotesize\\bfseries z",
+           "{\\scriptsize\\itshape AV To ffi} Wa {\\tiny\\bf\\it fl---}",
            "\\textbf{Bold} then \\emph{emphasis} and \\textit{f}f\\textbf V.",
            "{\\bf AV {\\it To} Wa} \\rm x \\em y \\bfseries\\itshape z",
            "\\textbf x \\textit{unclosed to the end",
@@ -53,7 +56,7 @@ std::vector<std::string> followed_rows() {
            "f}i",
            "  leading and trailing blanks  ",
            "ctl\x01"
-           "char\x1f del\x7f caf\xc3\xa9",
+           "char\x1f del\x7f",
            "comment % the rest, $x$ too, is gone",
            "\\foo{ffi} \\relax\\LaTeX{} \\mbox{AV}",
            "",
@@ -116,7 +119,11 @@ TEST(StackBound, HoldsForStacksOfRows) {
 
 TEST(StackBound, IsUnknownForMarkupItDoesNotFollow) {
   for (const char* row : {"$x$", "a $b", "Caf\\'e", "a\\,b", "one\\\\two", "wait\\dots",
-                          "\\rule{1pt}{2pt}", "\\textbackslash", "\\quad x", "\\i", "end \\"}) {
+                          "\\rule{1pt}{2pt}", "\\textbackslash", "\\quad x", "\\i", "end \\",
+                          // Larger sizes, families and small caps leave the fonts the bound
+                          // knows.
+                          "{\\large x}", "{\\Huge x}", "\\texttt{x}", "\\sffamily x", "\\textsc{x}",
+                          "\\tt x", "Größe"}) {
     SCOPED_TRACE(row);
     EXPECT_FALSE(bounded({row}, FontSize::Ten).known);
     // A stack with such a row anywhere has no bound either.

@@ -20,11 +20,12 @@ constexpr std::array<std::string_view, 6> kElements = {"svg",  "style", "g",
 
 // Attributes a chart may use: geometry and presentation, nothing that
 // names a resource or runs code.
-constexpr std::array<std::string_view, 18> kAttributes = {
+constexpr std::array<std::string_view, 21> kAttributes = {
     "xmlns",     "version",     "class",      "width",        "height",
     "viewBox",   "fill",        "stroke",     "stroke-width", "font-family",
     "font-size", "font-weight", "font-style", "text-anchor",  "d",
-    "x",         "y",           "type"};
+    "x",         "y",           "type",       "textLength",   "lengthAdjust",
+    "transform"};
 
 template <std::size_t N>
 bool allowed(const std::array<std::string_view, N>& names, std::string_view name) {

@@ -10,9 +10,10 @@
 namespace diagrix {
 namespace {
 
-// The messages without the text checks' warnings, which the SVG writer's
-// unit turns on, and without the warnings about LaTeX mistakes in the text
-// (the hostile texts hold '&' and '#'): both have tests of their own.
+// The messages without the text checks' warnings (text that does not fit,
+// characters LaTeX lacks), which the SVG writer's unit turns on, and without
+// the warnings about LaTeX mistakes in the text (the hostile texts hold '&'
+// and '#'): they have tests of their own.
 std::string without_text_warnings(const std::string& messages) {
   std::string kept;
   std::size_t start = 0;
@@ -22,6 +23,7 @@ std::string without_text_warnings(const std::string& messages) {
     const std::string line = messages.substr(start, end - start);
     const bool text_warning = line.rfind("diagrix warning : line ", 0) == 0 &&
                               (line.find(": the text needs ") != std::string::npos ||
+                               line.find(" measured as a quad\n") != std::string::npos ||
                                line.find(", column ") != std::string::npos);
     if (!text_warning) {
       kept += line;
@@ -63,7 +65,8 @@ TEST(SvgEnvelope, SizesTheDocumentFromTheUnitAndWidensTheBox) {
   EXPECT_EQ(root_attribute(svg, "viewBox"), "-2.5000 -2.5000 9.0000 7.0000");
   EXPECT_EQ(root_attribute(svg, "width"), "72.0000mm");  // 9 units of 8mm
   EXPECT_EQ(root_attribute(svg, "height"), "56.0000mm");
-  EXPECT_EQ(root_attribute(svg, "font-size"), "0.439325");  // 10pt in 8mm units
+  EXPECT_EQ(root_attribute(svg, "font-family"),
+            "'LM Roman 10','Latin Modern Roman','Latin Modern Math','CMU Serif',serif");
   // 72.27pt to the inch: a unit of 72.27pt is 25.4mm.
   std::string inch = svg_of("Box\n  a\n", 72.27);
   EXPECT_EQ(root_attribute(inch, "width"), "228.6000mm");
@@ -145,24 +148,40 @@ TEST(SvgShapes, OvalCornersAreHalfTheSmallerSideUpToTwentyPoints) {
             std::string::npos);
 }
 
+// The opening of a text group at (x, y) units, its coordinates points, at
+// a unit of 10pt.
+std::string text_group(std::string_view x, std::string_view y) {
+  return "<g class=\"t\" fill=\"#000\" stroke=\"none\" font-size=\"10.0000\" "
+         "transform=\"matrix(0.100000 0 0 0.100000 " +
+         std::string(x) + " " + std::string(y) + ")\">";
+}
+
+// A run of roman text at x points, `width` points wide.
+std::string run(std::string_view x, std::string_view width, std::string_view text) {
+  return "<tspan x=\"" + std::string(x) + "\" textLength=\"" + std::string(width) +
+         "\" lengthAdjust=\"spacingAndGlyphs\">" + std::string(text) + "</tspan>";
+}
+
 TEST(SvgText, LinesFollowTheTextPositionWords) {
   struct Case {
     const char* txtpos;
-    const char* group;  // the text group's opening
-    const char* first;  // the first line's element
+    std::string group;  // the text group's opening
+    std::string first;  // the first line's element
   } cases[] = {
-      // Unit 10pt: "ab" is 6.94pt tall, no depth; a 4 x 2 box at the origin.
-      {"TxtPos [c] [c]", "<g class=\"t\" fill=\"#000\" stroke=\"none\" text-anchor=\"middle\">",
-       "<text x=\"2.0000\" y=\"1.3470\">ab</text>"},
-      {"TxtPos [l] [tl]", "<g class=\"t\" fill=\"#000\" stroke=\"none\">",
-       "<text x=\"0.0000\" y=\"0.6940\">ab</text>"},
-      {"TxtPos [r] [br]", "<g class=\"t\" fill=\"#000\" stroke=\"none\" text-anchor=\"end\">",
-       "<text x=\"4.0000\" y=\"2.0000\">ab</text>"},
-      {"TxtPos", "<g class=\"t\" fill=\"#000\" stroke=\"none\" text-anchor=\"middle\">",
-       "<text x=\"2.0000\" y=\"1.3470\">ab</text>"},
-      {"TxtPos [c] [c] \\textbf{ }",
-       "<g class=\"t\" fill=\"#000\" stroke=\"none\" text-anchor=\"middle\">",
-       "<text x=\"2.0000\" y=\"1.3470\"><tspan font-weight=\"bold\">ab</tspan></text>"},
+      // Unit 10pt: "ab" is 10.5556pt wide and 6.9444pt tall, without depth;
+      // a 4 x 2 box at the origin.
+      {"TxtPos [c] [c]", text_group("2.0000", "1.3472"),
+       "<text>" + run("-5.2778", "10.5556", "ab") + "</text>"},
+      {"TxtPos [l] [tl]", text_group("0.0000", "0.6944"),
+       "<text>" + run("0.0000", "10.5556", "ab") + "</text>"},
+      {"TxtPos [r] [br]", text_group("4.0000", "2.0000"),
+       "<text>" + run("-10.5556", "10.5556", "ab") + "</text>"},
+      {"TxtPos", text_group("2.0000", "1.3472"),
+       "<text>" + run("-5.2778", "10.5556", "ab") + "</text>"},
+      // Bold extended is wider.
+      {"TxtPos [c] [c] \\textbf{ }", text_group("2.0000", "1.3472"),
+       "<text><tspan x=\"-5.9895\" font-weight=\"bold\" textLength=\"11.9791\" "
+       "lengthAdjust=\"spacingAndGlyphs\">ab</tspan></text>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.txtpos);
@@ -174,29 +193,89 @@ TEST(SvgText, LinesFollowTheTextPositionWords) {
 
 TEST(SvgText, EmptyLineDrawsNothingButKeepsItsGaps) {
   std::string svg = svg_of("Box\n  ab\n   \n  ab\n", 10);
-  // Two 6.94pt lines with an empty one between, each 3pt from the next:
-  // 19.88pt of stack.
-  EXPECT_TRUE(has_line(svg, "<text x=\"2.0000\" y=\"0.7000\">ab</text>")) << svg;
-  EXPECT_TRUE(has_line(svg, "<text x=\"2.0000\" y=\"1.9940\">ab</text>")) << svg;
+  // Two 6.9444pt lines with an empty one between, each 3pt from the next:
+  // 19.8889pt of stack.
+  EXPECT_TRUE(has_line(svg, text_group("2.0000", "0.7000"))) << svg;
+  EXPECT_TRUE(has_line(svg, "<text>" + run("-5.2778", "10.5556", "ab") + "</text>")) << svg;
+  EXPECT_TRUE(has_line(svg, "<text y=\"12.9444\">" + run("-5.2778", "10.5556", "ab") + "</text>"));
   EXPECT_EQ(svg_of("Box\n   \n").find("<g class"), std::string::npos);
 }
 
 TEST(SvgText, LabelsStandAtTheirCorners) {
   std::string svg = svg_of("Choice ab cd ef gh\n", 10);
-  EXPECT_TRUE(has_line(svg,
-                       "<text class=\"t\" fill=\"#000\" stroke=\"none\" x=\"2.6000\" "
-                       "y=\"0.6940\">ab</text>"))
+  const std::string labels[][2] = {
+      {text_group("2.6000", "0.6944"), run("0.0000", "10.5556", "ab")},
+      // The right corner's label ends there.
+      {text_group("0.0000", "2.0944"), run("-10.0000", "10.0000", "cd")},
+      {text_group("4.0000", "2.0944"), run("0.0000", "7.5000", "ef")},
+      // "gh" has a descender: its depth stands on the bottom corner's line.
+      {text_group("2.6000", "3.8056"), run("0.0000", "10.5556", "gh")},
+  };
+  for (const auto& [group, text] : labels) {
+    EXPECT_TRUE(has_line(svg, group + "\n<text>" + text + "</text>")) << svg;
+  }
+}
+
+TEST(SvgText, EachRunStandsWhereTexSetsIt) {
+  std::string svg = svg_of("Box 6 2\n  $x^2 \\le \\frac{a}{b}$\n", 10);
+  // x in math italic, its superscript 3.63pt up at 7pt in the 7pt design,
+  // the relation from the math font on the baseline again.
+  EXPECT_NE(svg.find("font-style=\"italic\" textLength=\"5.7153\" "
+                     "lengthAdjust=\"spacingAndGlyphs\">x</tspan>"),
+            std::string::npos)
       << svg;
-  EXPECT_TRUE(has_line(svg,
-                       "<text class=\"t\" fill=\"#000\" stroke=\"none\" text-anchor=\"end\" "
-                       "x=\"0.0000\" y=\"2.0940\">cd</text>"));
-  EXPECT_TRUE(has_line(svg,
-                       "<text class=\"t\" fill=\"#000\" stroke=\"none\" x=\"4.0000\" "
-                       "y=\"2.0940\">ef</text>"));
-  // "gh" has a descender: its depth stands on the bottom corner's line.
-  EXPECT_TRUE(has_line(svg,
-                       "<text class=\"t\" fill=\"#000\" stroke=\"none\" x=\"2.6000\" "
-                       "y=\"3.8060\">gh</text>"));
+  EXPECT_NE(svg.find(" y=\"-3.6289\" font-family=\"'LM Roman 7','Latin Modern Roman','Latin "
+                     "Modern Math','CMU Serif',serif\" font-size=\"7.0000\" textLength=\"3.9861\""),
+            std::string::npos);
+  EXPECT_NE(svg.find(" y=\"0.0000\" font-family=\"'Latin Modern Math','STIX Two Math','Cambria "
+                     "Math',serif\" textLength=\"7.7778\" lengthAdjust=\"spacingAndGlyphs\">"
+                     "\u2264</tspan>"),
+            std::string::npos)
+      << svg;
+  // The fraction bar: 0.4pt thick, its middle on the axis 2.5pt up.
+  EXPECT_NE(svg.find("V-2.3000H"), std::string::npos);
+  EXPECT_NE(svg.find(",-2.7000H"), std::string::npos);
+}
+
+TEST(SvgText, TheDocumentSizeChoosesTheTypefaceAndSize) {
+  struct Case {
+    int points;
+    std::string_view family;
+    std::string_view size;
+  } cases[] = {
+      {10, "'LM Roman 10'", "10.0000"},
+      {11, "'LM Roman 10'", "10.9500"},  // cmr10 at 10.95pt
+      {12, "'LM Roman 12'", "12.0000"},
+  };
+  for (const Case& c : cases) {
+    const ConversionText out =
+        convert_text("Box 6 2\n  ab\n", {.format = OutputFormat::Svg, .font_size = c.points});
+    EXPECT_EQ(root_attribute(out.picture, "font-family").rfind(c.family, 0), 0u) << c.points;
+    EXPECT_NE(out.picture.find("<g class=\"t\" fill=\"#000\" stroke=\"none\" font-size=\"" +
+                               std::string(c.size) + "\""),
+              std::string::npos)
+        << c.points;
+  }
+}
+
+TEST(SvgText, UnknownCommandsAreLeftOutAndNamedOnceAChart) {
+  const ConversionText out = convert_text(
+      "Box 8 2\n  \\mymacro{kept} \\LaTeX\nBox 8 2\n  \\mymacro again\nChoice \\yes . . .\n",
+      {.format = OutputFormat::Svg});
+  EXPECT_EQ(out.messages,
+            "diagrix warning : line 2: \\mymacro is not known; the SVG leaves it out\n"
+            "diagrix warning : line 2: \\LaTeX is not known; the SVG leaves it out\n"
+            "diagrix warning : line 5: \\yes is not known; the SVG leaves it out\n");
+  EXPECT_EQ(out.picture.find("mymacro"), std::string::npos);
+  EXPECT_EQ(out.picture.find("LaTeX"), std::string::npos);
+  EXPECT_NE(out.picture.find(">kept</tspan>"), std::string::npos);
+  // The picture and TikZ keep the author's text for LaTeX, where the
+  // macro is defined: no word about it.
+  for (OutputFormat format : {OutputFormat::Picture, OutputFormat::Tikz}) {
+    const ConversionText latex = convert_text("Box 8 2\n  \\mymacro{kept}\n", {.format = format});
+    EXPECT_EQ(latex.messages, "");
+    EXPECT_NE(latex.picture.find("\\mymacro{kept}"), std::string::npos);
+  }
 }
 
 TEST(SvgSafety, HostileTextGivesAnInertWellFormedChart) {

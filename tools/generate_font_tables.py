@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Writes src/measure/font_tables.{h,cc} and src/measure/math_symbol_table.cc.
+"""Writes src/measure/font_tables.{h,cc}, math_symbol_table.cc,
+text_symbol_table.h and unicode_table.h.
 
 Run by hand from the repository root when the font set changes:
 
     python3 tools/generate_font_tables.py
 
-It reads the Computer Modern .tfm files that TeX Live installs (found with
-kpsewhich) and LaTeX's fontmath.ltx, and writes C++ tables that hold each
-font's raw fix_word metrics (character widths, heights, depths, italic
-corrections, the lig/kern program, the kerns and the font parameters) and
-LaTeX's math symbol declarations. The program scales the fix_words itself at
-run time, with TeX's own integer arithmetic, so it needs no TeX installation.
+It reads the Computer Modern and EC .tfm files that TeX Live installs (found
+with kpsewhich), LaTeX's fontmath.ltx, ts1enc.def and .dfu files, and asks
+pdflatex which UTF-8 characters a default document refuses. It writes C++
+tables that hold each font's raw fix_word metrics (character widths,
+heights, depths, italic corrections, the lig/kern program, the kerns and the
+font parameters), LaTeX's math symbol declarations, the TS1 text symbols and
+the LaTeX each UTF-8 character stands for. The program scales the fix_words
+itself at run time, with TeX's own integer arithmetic, so it needs no TeX
+installation.
 """
 
 import os
@@ -19,18 +23,60 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 
-# Every font LaTeX loads for its normal text and inline math at 10, 10.95
-# and 12pt (see ot1cmr.fd, omlcmm.fd, omscmsy.fd, omxcmex.fd and the math
-# sizes of fontmath.ltx: 10pt takes 7 and 5pt scripts, 10.95 and 12pt take
-# 8 and 6pt).
+# Every font LaTeX loads for text and inline math at the sizes of \\tiny to
+# \\Huge in 10, 11 and 12pt documents (5, 6, 7, 8, 9, 10, 10.95, 12, 14.4,
+# 17.28, 20.74 and 24.88pt), as ot1cmr.fd, ot1cmss.fd, ot1cmtt.fd, omlcmm.fd,
+# omscmsy.fd and omxcmex.fd pick the file for each size, with the script sizes
+# of fontmath.ltx's \\DeclareMathSizes. The first 23 keep the numbers they had.
 FONTS = [
     "cmr10", "cmr12", "cmbx10", "cmbx12", "cmti10", "cmti12", "cmbxti10",
     "cmmi10", "cmmi12", "cmsy10", "cmex10",
     "cmr5", "cmr6", "cmr7", "cmr8",
     "cmmi5", "cmmi6", "cmmi7", "cmmi8",
     "cmsy5", "cmsy6", "cmsy7", "cmsy8",
+    # Roman, bold and italic at the other design sizes.
+    "cmr9", "cmr17", "cmmi9", "cmsy9",
+    "cmbx5", "cmbx6", "cmbx7", "cmbx8", "cmbx9",
+    "cmti7", "cmti8", "cmti9",
+    # Small caps, typewriter and sans serif.
+    "cmcsc10",
+    "cmtt8", "cmtt9", "cmtt10", "cmtt12", "cmitt10", "cmtcsc10",
+    "cmss8", "cmss9", "cmss10", "cmss12", "cmss17",
+    "cmssi8", "cmssi9", "cmssi10", "cmssi12", "cmssi17", "cmssbx10",
+    # The symbols of bold text.
+    "cmbsy5", "cmbsy6", "cmbsy7", "cmbsy8", "cmbsy9", "cmbsy10",
 ]
+
+# The TS1 files LaTeX takes its text symbols (\\textbullet, \\textdegree, ...)
+# from, by the prefix ts1cmr.fd, ts1cmss.fd and ts1cmtt.fd give each shape
+# and the sizes it has: the EC fonts have a file for every size.
+TS1_SIZES = ["0500", "0600", "0700", "0800", "0900", "1000", "1095", "1200", "1440", "1728", "2074", "2488"]
+TS1_PREFIXES = ["tcrm", "tcti", "tcbx", "tcbi", "tcss", "tcsi", "tcsx"]
+TS1_TT_PREFIXES = ["tctt", "tcit"]
+TS1_FONTS = [p + z for p in TS1_PREFIXES for z in TS1_SIZES] + \
+    [p + z for p in TS1_TT_PREFIXES for z in TS1_SIZES[3:]]
+
+
+def ts1_symbols():
+    """The TS1 symbols LaTeX sets in a default document: the ones its kernel
+    takes from TS1 and the ones UTF-8 characters stand for, as
+    (name, code), sorted by name."""
+    codes = {}
+    pattern = re.compile(r"\\DeclareTextSymbol\{\\(\w+)\}\{TS1\}\{(\d+)\}")
+    for m in pattern.finditer(open(kpsewhich("ts1enc.def")).read()):
+        codes[m.group(1)] = int(m.group(2))
+    wanted = set()
+    for line in open(kpsewhich("latex.ltx")):
+        m = re.match(r"\\DeclareTextSymbolDefault\{\\(\w+)\}\{TS1\}", line)
+        if m:
+            wanted.add(m.group(1))
+    for m in re.finditer(r"\\DeclareUnicodeCharacter\{[0-9A-F]+\}\{\\(\w+)\}",
+                         open(kpsewhich("ts1enc.dfu")).read()):
+        wanted.add(m.group(1))
+    return sorted((n, codes[n]) for n in wanted if n in codes)
+
 
 MATH_CLASSES = {
     r"\mathord": "Ord", r"\mathalpha": "Ord", r"\mathop": "Op",
@@ -57,12 +103,15 @@ def signed(word):
 class Tfm:
     """The parts of one .tfm file that measuring needs."""
 
-    def __init__(self, name):
+    def __init__(self, name, slots=None):
+        """Reads characters 0 to 127, or with `slots` only the characters of
+        those codes (0 to 255), in that order and without lig/kern program."""
         self.name = name
         data = open(kpsewhich(name + ".tfm"), "rb").read()
         (lf, lh, bc, ec, nw, nh, nd, ni, nl, nk, ne, np_) = struct.unpack(">12H", data[:24])
-        if lf * 4 != len(data):
-            sys.exit(name + ": length does not match the header")
+        if lf * 4 > len(data):
+            sys.exit(name + ": shorter than its header says")
+        data = data[:lf * 4]
         words = [signed(w) for w in struct.unpack(">%dI" % lf, data)]
         pos = 6
         header = words[pos:pos + lh]
@@ -84,6 +133,9 @@ class Tfm:
         pos += nk + ne
         self.params = words[pos:pos + np_]
 
+        if slots is not None:
+            lig_kern = []
+            self.kerns = []
         if lig_kern and (lig_kern[0][0] == 255 or lig_kern[-1][0] == 255):
             sys.exit(name + ": boundary characters are not supported")
         for skip, _, op, _ in lig_kern:
@@ -91,7 +143,7 @@ class Tfm:
                 sys.exit(name + ": only plain =: ligatures are supported")
 
         self.chars = []
-        for code in range(128):
+        for code in (range(128) if slots is None else slots):
             if code < bc or code > ec:
                 self.chars.append(None)
                 continue
@@ -102,6 +154,8 @@ class Tfm:
                 continue
             start = -1
             successor = rem if tag == 2 else -1
+            if slots is not None:
+                tag, successor = 0, -1
             if tag == 1:
                 start = rem
                 if lig_kern[start][0] > 128:
@@ -122,6 +176,132 @@ class Tfm:
                         break
                     i += skip + 1
             self.pairs.append((mask & (2**64 - 1), mask >> 64))
+
+
+# The files of UTF-8 characters LaTeX's default set-up loads.
+DFU_FILES = ["utf8enc.dfu", "ot1enc.dfu", "omsenc.dfu", "ts1enc.dfu"]
+
+
+def unicode_characters():
+    """Each code point the .dfu files declare, and the LaTeX it stands for."""
+    table = {}
+    for f in DFU_FILES:
+        text = open(kpsewhich(f)).read()
+        for m in re.finditer(r"\\DeclareUnicodeCharacter\{([0-9A-F]+)\}\{(.*)\}", text):
+            value = re.sub(r"\s*%.*$", "", m.group(2)).strip()
+            table[int(m.group(1), 16)] = value
+    return table
+
+
+def refused_characters(code_points):
+    """The code points pdflatex refuses in a default article: each is set in
+    a box of its own, and an error between two markers names the code point
+    before it. TeX stops after 100 errors, so the probe goes in parts."""
+    refused = set()
+    for first in range(0, len(code_points), 40):
+        part = code_points[first:first + 40]
+        work = tempfile.mkdtemp()
+        try:
+            lines = ["\\documentclass{article}", "\\begin{document}"]
+            for cp in part:
+                lines.append("\\message{CP%04X}\\setbox0\\hbox{%s}" % (cp, chr(cp)))
+            lines.append("\\message{CPEND}\\end{document}")
+            with open(os.path.join(work, "probe.tex"), "w", encoding="utf-8") as f:
+                f.write("\n".join(lines) + "\n")
+            subprocess.run(["pdflatex", "-interaction=nonstopmode", "probe.tex"], cwd=work,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            log = open(os.path.join(work, "probe.log"), encoding="latin-1").read()
+        finally:
+            shutil.rmtree(work)
+        if "CPEND" not in log:
+            sys.exit("pdflatex did not finish the probe of UTF-8 characters")
+        parts = re.split(r"CP([0-9A-F]{4}|END)", log)
+        for i in range(1, len(parts) - 1, 2):
+            if parts[i] != "END" and re.search(r"^! ", parts[i + 1], re.M):
+                refused.add(int(parts[i], 16))
+    return refused
+
+
+def latex_of(value):
+    """The LaTeX a .dfu definition stands for, as the measurer reads it."""
+    value = re.sub(r"\\@tabacckludge(.)", r"\\\1", value)
+    return value.replace("\\nobreakspace", "~")
+
+
+def write_unicode_table(path):
+    table = unicode_characters()
+    refused = refused_characters(sorted(table))
+    out = [
+        "// Generated by tools/generate_font_tables.py from LaTeX's .dfu files and",
+        "// pdflatex; do not edit.",
+        "// The UTF-8 characters LaTeX sets in a default document (OT1 text with",
+        "// TS1 symbols), each with the LaTeX it stands for. Every other character",
+        "// LaTeX refuses.",
+        "#pragma once",
+        "",
+        "#include <string_view>",
+        "",
+        "namespace diagrix {",
+        "",
+        "// A character and the LaTeX it stands for.",
+        "struct UnicodeLetter {",
+        "  char32_t code_point;",
+        "  std::string_view latex;",
+        "};",
+        "",
+        "// clang-format off",
+        "// The characters, by code point.",
+        "inline constexpr UnicodeLetter kUnicodeLetters[] = {",
+    ]
+    for cp in sorted(table):
+        if cp in refused:
+            continue
+        esc = latex_of(table[cp]).replace("\\", "\\\\").replace('"', '\\"')
+        out.append('    {0x%04X, "%s"},' % (cp, esc))
+    out += [
+        "};",
+        "// clang-format on",
+        "",
+        "}  // namespace diagrix",
+        "",
+    ]
+    open(path, "w").write("\n".join(out))
+
+
+def write_text_symbols(path, symbols):
+    slots = {code: i for i, code in enumerate(sorted({c for _, c in symbols}))}
+    out = [
+        "// Generated by tools/generate_font_tables.py from LaTeX's ts1enc.def; do not edit.",
+        "// The text symbols LaTeX takes from its TS1 fonts in a default document",
+        "// (\\textbullet, \\textdagger, \\textdegree, \\texteuro, ...): each name's slot",
+        "// in the TS1 font tables, which hold only these symbols.",
+        "#pragma once",
+        "",
+        "#include <cstdint>",
+        "#include <string_view>",
+        "",
+        "namespace diagrix {",
+        "",
+        "// One TS1 symbol: its command name without the backslash, and its slot.",
+        "struct TextSymbol {",
+        "  std::string_view name;",
+        "  std::uint8_t slot;",
+        "};",
+        "",
+        "// clang-format off",
+        "// The TS1 symbols, sorted by name.",
+        "inline constexpr TextSymbol kTs1Symbols[] = {",
+    ]
+    for name, code in symbols:
+        out.append('    {"%s", %d},' % (name, slots[code]))
+    out += [
+        "};",
+        "// clang-format on",
+        "",
+        "}  // namespace diagrix",
+        "",
+    ]
+    open(path, "w").write("\n".join(out))
 
 
 def cxx_name(font):
@@ -146,12 +326,12 @@ def write_header(path):
         "// The font files whose metrics are compiled in.",
         "enum class FontFileId : std::uint8_t {",
     ]
-    lines += ["  %s," % enum_name(f) for f in FONTS]
+    lines += ["  %s," % enum_name(f) for f in FONTS + TS1_FONTS]
     lines += [
         "};",
         "",
         "// Number of FontFileId values.",
-        "constexpr int kFontFileCount = %d;" % len(FONTS),
+        "constexpr int kFontFileCount = %d;" % len(FONTS + TS1_FONTS),
         "",
         "// One character's dimensions as fix_words (units of the design size / 2^20),",
         "// the index of its first lig/kern step (-1 without a program) and the next",
@@ -183,8 +363,9 @@ def write_header(path):
         "  std::uint64_t high;",
         "};",
         "",
-        "// A font file's metrics: characters 0 to 127, lig/kern program, kerns and",
-        "// parameters (params[0] is the slant, the others are fix_words).",
+        "// A font file's metrics: characters 0 to 127 (for a TS1 file only its",
+        "// symbols, by their slot), lig/kern program, kerns and parameters",
+        "// (params[0] is the slant, the others are fix_words).",
         "struct FontFile {",
         "  const char* name;",
         "  std::int32_t design_size;",
@@ -217,15 +398,17 @@ def write_tables(path, tfms):
     for t in tfms:
         n = cxx_name(t.name)
         out.append("constexpr CharMetrics %sChars[128] = {" % n)
-        for code, c in enumerate(t.chars):
-            if c is None:
-                out.append("    {0, 0, 0, 0, -1, -1, false},  // %d" % code)
-            else:
-                out.append("    {%d, %d, %d, %d, %d, %d, true},  // %d" % (c + (code,)))
+        count = len(t.chars)
+        out[-1] = "constexpr CharMetrics %sChars[%d] = {" % (n, count)
+        cells = ["{0, 0, 0, 0, -1, -1, false}," if c is None else "{%d, %d, %d, %d, %d, %d, true}," % c
+                 for c in t.chars]
+        for i in range(0, count, 4):
+            out.append("    %s  // %d" % (" ".join(cells[i:i + 4]), i))
         out.append("};")
-        out.append("constexpr PairMask %sPairs[128] = {" % n)
-        for lo, hi in t.pairs:
-            out.append("    {0x%xu, 0x%xu}," % (lo, hi))
+        out.append("constexpr PairMask %sPairs[%d] = {" % (n, count))
+        pairs = ["{0x%xu, 0x%xu}," % p for p in t.pairs]
+        for i in range(0, count, 8):
+            out.append("    " + " ".join(pairs[i:i + 8]))
         out.append("};")
         if t.lig_kern:
             out.append("constexpr LigKernStep %sLigKern[] = {" % n)
@@ -355,11 +538,17 @@ def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     target = os.path.join(root, "src", "measure")
     os.makedirs(target, exist_ok=True)
-    tfms = [Tfm(f) for f in FONTS]
+    symbols = ts1_symbols()
+    slots = sorted({c for _, c in symbols})
+    tfms = [Tfm(f) for f in FONTS] + [Tfm(f, slots) for f in TS1_FONTS]
     write_header(os.path.join(target, "font_tables.h"))
     write_tables(os.path.join(target, "font_tables.cc"), tfms)
     write_math_symbols(os.path.join(target, "math_symbol_table.cc"))
-    outputs = [os.path.join(target, n) for n in ("font_tables.h", "font_tables.cc", "math_symbol_table.cc")]
+    write_text_symbols(os.path.join(target, "text_symbol_table.h"), symbols)
+    write_unicode_table(os.path.join(target, "unicode_table.h"))
+    outputs = [os.path.join(target, n) for n in
+               ("font_tables.h", "font_tables.cc", "math_symbol_table.cc", "text_symbol_table.h",
+                "unicode_table.h")]
     if shutil.which("clang-format"):
         subprocess.check_call(["clang-format", "-i"] + outputs)
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/message_head.h"
+#include "measure/known_commands.h"
 
 namespace diagrix {
 namespace {
@@ -59,6 +60,12 @@ void check_text(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   const UnitSize node{n.width, n.height};
   if (fits_by_bound(k, n.kind, node)) return;
   const UnitSize text = measured_text(k);
+  // Rows follow their node's command line, one a line.
+  for (const MissingCharacter& m : k.text.stack.missing) {
+    write_warning_head(out, n.line + 1 + static_cast<std::uint64_t>(m.row));
+    out.write(missing_character_text(m.code_point));
+    out.write("\n");
+  }
   if (text_fits(n.kind, text, node)) return;
   const UnitSize needed = smallest_holding(n.kind, text, node);
   write_warning_head(out, n.line);
@@ -127,6 +134,41 @@ void add_node_row(NodeChecks& k, std::string_view prefix, std::string_view line,
 void check_drawn_node(NodeChecks& k, const DrawnNode& node, OutputBuffer& messages) {
   check_text(k, node, messages);
   check_overlap(k, node, messages);
+}
+
+namespace {
+
+// A 64-bit FNV-1a hash of a name.
+std::uint64_t name_hash(std::string_view name) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char ch : name) {
+    h ^= static_cast<unsigned char>(ch);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+void name_unknown_commands(NodeChecks& k, std::string_view text, std::uint64_t line,
+                           OutputBuffer& messages) {
+  UnknownCommands& u = k.unknown;
+  if (!k.settings.name_unknown_commands || u.stopped) return;
+  std::size_t pos = 0;
+  for (std::string_view name; !(name = next_unknown_command(text, pos)).empty();) {
+    if (!u.named.insert(name_hash(name)).second) continue;
+    write_warning_head(messages, line);
+    messages.put('\\');
+    messages.write(name);
+    messages.write(" is not known; the SVG leaves it out\n");
+    if (u.named.size() == kUnknownCommandsNamed) {
+      messages.write("diagrix warning : unknown commands stopped after ");
+      messages.write_unsigned(kUnknownCommandsNamed);
+      messages.write(" names\n");
+      u.stopped = true;
+      return;
+    }
+  }
 }
 
 void grow_to_text(NodeChecks& k, NodeKind kind, float& width, float& height) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "base/output_buffer.h"
@@ -25,6 +26,8 @@ struct NodeCheckSettings {
   // Grow nodes whose text does not fit.
   bool fit = false;
   FontSize font_size = FontSize::Ten;
+  // Name the commands of node text and labels that the SVG leaves out.
+  bool name_unknown_commands = false;
 };
 
 // The text of the node being drawn, measured while a unit is known. Its
@@ -43,10 +46,21 @@ struct NodeTextState {
   StackMeasure stack;
 };
 
+// The unknown commands named so far, by a hash of their names, so that
+// each is named once; past kUnknownCommandsNamed names no more are.
+struct UnknownCommands {
+  std::unordered_set<std::uint64_t> named;
+  bool stopped = false;
+};
+
+// How many unknown commands a chart's warnings name.
+constexpr std::size_t kUnknownCommandsNamed = 10000;
+
 // The checks' part of a conversion.
 struct NodeChecks {
   NodeCheckSettings settings;
   NodeTextState text;
+  UnknownCommands unknown;
   OverlapIndex overlaps;
 };
 
@@ -71,6 +85,11 @@ void add_node_row(NodeChecks& k, std::string_view prefix, std::string_view line,
 // Checks a drawn node against its text and the nodes before it, writing
 // the warnings to `messages`.
 void check_drawn_node(NodeChecks& k, const DrawnNode& node, OutputBuffer& messages);
+
+// Names, with line `line`, each command in `text` (a node text row or a
+// label) that the SVG leaves out, once a chart, when the settings ask.
+void name_unknown_commands(NodeChecks& k, std::string_view text, std::uint64_t line,
+                           OutputBuffer& messages);
 
 // Grows a node of `width` x `height` to hold the text its rows so far make
 // (--fit, before the node is placed); a node whose text fits keeps its size.

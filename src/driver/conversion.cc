@@ -3,7 +3,7 @@
 namespace diagrix {
 
 WriterOptions writer_options(const ConversionOptions& options) {
-  return {options.unit_pt};
+  return {options.unit_pt, options.font_size};
 }
 
 NodeCheckSettings node_check_settings(const ConversionOptions& options) {
@@ -13,6 +13,7 @@ NodeCheckSettings node_check_settings(const ConversionOptions& options) {
   if (settings.unit_pt <= 0 && (options.fit || options.format == OutputFormat::Svg)) {
     settings.unit_pt = kDefaultUnitPt;
   }
+  settings.name_unknown_commands = options.format == OutputFormat::Svg;
   settings.font_size = options.font_size == 12   ? FontSize::Twelve
                        : options.font_size == 11 ? FontSize::Eleven
                                                  : FontSize::Ten;

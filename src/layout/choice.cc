@@ -26,7 +26,9 @@ void action_choice(Conversion& c, std::string_view) {
   };
   // The frame kept the labels past the text lines read above.
   for (int i = 0; i < c.label_count; ++i) {
-    if (c.labels[i][0] != '.') c.drawing.label(places[i].at, places[i].anchor, c.labels[i]);
+    if (c.labels[i][0] == '.') continue;
+    c.drawing.label(places[i].at, places[i].anchor, c.labels[i]);
+    name_unknown_commands(c.checks, c.labels[i], c.command_line_number, c.messages);
   }
   extend_box_rect(s.box, x, y - h, w, h);
   check_node(c, NodeKind::Choice);

@@ -29,6 +29,14 @@ bool read_text_line(Conversion& c, std::string_view& line) {
   line = node_text_of(r.current_line);
   const std::size_t indent = static_cast<std::size_t>(line.data() - r.current_line.data());
   warn_latex_mistakes(line, r.line_number, indent, c.messages, c.layout.text_prefix);
+  if (c.checks.settings.name_unknown_commands) {
+    // The prefix, the line and the suffix each on its own: a command is
+    // written whole in one of them.
+    for (std::string_view part :
+         {std::string_view(c.layout.text_prefix), line, std::string_view(c.layout.text_suffix)}) {
+      name_unknown_commands(c.checks, part, r.line_number, c.messages);
+    }
+  }
   if (c.checks.settings.unit_pt > 0) {
     add_node_row(c.checks, c.layout.text_prefix, line, c.layout.text_suffix);
   }

@@ -1,4 +1,5 @@
-// Macro arguments read as raw text: lengths for \hspace and \rule.
+// Macro arguments read as raw text: lengths for \hspace and \rule, and the
+// end of an optional argument.
 #include <cstdlib>
 #include <string_view>
 
@@ -93,6 +94,20 @@ std::string_view read_argument_text(TokenCursor& cursor) {
     if (tok.kind == TokenKind::BeginGroup) ++depth;
     if (tok.kind == TokenKind::EndGroup && --depth == 0) return t.substr(inner, before - inner);
   }
+}
+
+std::size_t find_close_bracket(LineState& line, std::size_t from) {
+  const std::string_view t = line.cursor.text;
+  // Between the last search's start and the "]" it found (or the end), the
+  // answer is the same.
+  if (line.bracket_text == t.data() && from >= line.bracket_from &&
+      (line.bracket_at == std::string_view::npos || from <= line.bracket_at)) {
+    return line.bracket_at;
+  }
+  line.bracket_text = t.data();
+  line.bracket_from = from;
+  line.bracket_at = t.find(']', from);
+  return line.bracket_at;
 }
 
 }  // namespace diagrix

@@ -1,93 +1,237 @@
 #include "measure/fonts.h"
 
+#include <array>
+
 #include "measure/tex_scaling.h"
 
 namespace diagrix {
 namespace {
 
 constexpr std::int32_t kPt = 65536;
-// LaTeX's \@xipt, 10.95pt, as TeX reads the decimal.
-constexpr std::int32_t kElevenSp = 717619;
 
-// The document size in scaled points.
-std::int32_t text_size_sp(FontSize size) {
-  switch (size) {
-    case FontSize::Ten:
-      return 10 * kPt;
-    case FontSize::Eleven:
-      return kElevenSp;
-    case FontSize::Twelve:
-      return 12 * kPt;
+// The point sizes LaTeX's size commands and math sizes use.
+enum class Points : std::uint8_t {
+  P5,
+  P6,
+  P7,
+  P8,
+  P9,
+  P10,
+  P10_95,
+  P12,
+  P14_4,
+  P17_28,
+  P20_74,
+  P24_88
+};
+
+constexpr int kPointsCount = 12;
+
+// Each point size in scaled points, as TeX reads LaTeX's decimals
+// (\@xipt is 10.95pt, \@xivpt 14.4pt, ...).
+constexpr std::int32_t kPointsSp[kPointsCount] = {
+    5 * kPt, 6 * kPt,  7 * kPt, 8 * kPt, 9 * kPt, 10 * kPt,
+    717619,  12 * kPt, 943718,  1132462, 1359217, 1630536,
+};
+
+// The size each size command gives in a 10, 11 and 12pt document
+// (size10.clo, size11.clo, size12.clo).
+constexpr Points kSizePoints[3][kTextSizeCount] = {
+    {Points::P5, Points::P7, Points::P8, Points::P9, Points::P10, Points::P12, Points::P14_4,
+     Points::P17_28, Points::P20_74, Points::P24_88},
+    {Points::P6, Points::P8, Points::P9, Points::P10, Points::P10_95, Points::P12, Points::P14_4,
+     Points::P17_28, Points::P20_74, Points::P24_88},
+    {Points::P6, Points::P8, Points::P10, Points::P10_95, Points::P12, Points::P14_4,
+     Points::P17_28, Points::P20_74, Points::P24_88, Points::P24_88},
+};
+
+// The script and scriptscript sizes of each text size (fontmath.ltx's
+// \DeclareMathSizes).
+constexpr Points kScriptPoints[kPointsCount][2] = {
+    {Points::P5, Points::P5},   {Points::P5, Points::P5},     {Points::P5, Points::P5},
+    {Points::P6, Points::P5},   {Points::P6, Points::P5},     {Points::P7, Points::P5},
+    {Points::P8, Points::P6},   {Points::P8, Points::P6},     {Points::P10, Points::P7},
+    {Points::P12, Points::P10}, {Points::P14_4, Points::P12}, {Points::P20_74, Points::P17_28},
+};
+
+using F = FontFileId;
+
+// The file a font shape takes at each point size, as its .fd file says.
+using SizeFiles = std::array<FontFileId, kPointsCount>;
+
+constexpr SizeFiles kRoman = {F::Cmr5,  F::Cmr6,  F::Cmr7,  F::Cmr8,  F::Cmr9,  F::Cmr10,
+                              F::Cmr10, F::Cmr12, F::Cmr12, F::Cmr17, F::Cmr17, F::Cmr17};
+constexpr SizeFiles kItalic = {F::Cmti7,  F::Cmti7,  F::Cmti7,  F::Cmti8,  F::Cmti9,  F::Cmti10,
+                               F::Cmti10, F::Cmti12, F::Cmti12, F::Cmti12, F::Cmti12, F::Cmti12};
+constexpr SizeFiles kBold = {F::Cmbx5,  F::Cmbx6,  F::Cmbx7,  F::Cmbx8,  F::Cmbx9,  F::Cmbx10,
+                             F::Cmbx10, F::Cmbx12, F::Cmbx12, F::Cmbx12, F::Cmbx12, F::Cmbx12};
+constexpr SizeFiles kTypewriter = {F::Cmtt8,  F::Cmtt8,  F::Cmtt8,  F::Cmtt8,
+                                   F::Cmtt9,  F::Cmtt10, F::Cmtt10, F::Cmtt12,
+                                   F::Cmtt12, F::Cmtt12, F::Cmtt12, F::Cmtt12};
+constexpr SizeFiles kSans = {F::Cmss8,  F::Cmss8,  F::Cmss8,  F::Cmss8,  F::Cmss9,  F::Cmss10,
+                             F::Cmss10, F::Cmss12, F::Cmss12, F::Cmss17, F::Cmss17, F::Cmss17};
+constexpr SizeFiles kSansItalic = {F::Cmssi8,  F::Cmssi8,  F::Cmssi8,  F::Cmssi8,
+                                   F::Cmssi9,  F::Cmssi10, F::Cmssi10, F::Cmssi12,
+                                   F::Cmssi12, F::Cmssi17, F::Cmssi17, F::Cmssi17};
+constexpr SizeFiles kLetters = {F::Cmmi5,  F::Cmmi6,  F::Cmmi7,  F::Cmmi8,  F::Cmmi9,  F::Cmmi10,
+                                F::Cmmi10, F::Cmmi12, F::Cmmi12, F::Cmmi12, F::Cmmi12, F::Cmmi12};
+constexpr SizeFiles kSymbols = {F::Cmsy5,  F::Cmsy6,  F::Cmsy7,  F::Cmsy8,  F::Cmsy9,  F::Cmsy10,
+                                F::Cmsy10, F::Cmsy10, F::Cmsy10, F::Cmsy10, F::Cmsy10, F::Cmsy10};
+constexpr SizeFiles kBoldSymbols = {F::Cmbsy5,  F::Cmbsy6,  F::Cmbsy7,  F::Cmbsy8,
+                                    F::Cmbsy9,  F::Cmbsy10, F::Cmbsy10, F::Cmbsy10,
+                                    F::Cmbsy10, F::Cmbsy10, F::Cmbsy10, F::Cmbsy10};
+
+// The same file at every size.
+constexpr SizeFiles every_size(FontFileId id) {
+  SizeFiles files{};
+  files.fill(id);
+  return files;
+}
+
+constexpr SizeFiles kBoldItalic = every_size(F::Cmbxti10);
+constexpr SizeFiles kSmallCaps = every_size(F::Cmcsc10);
+constexpr SizeFiles kTypewriterItalic = every_size(F::Cmitt10);
+constexpr SizeFiles kTypewriterSmallCaps = every_size(F::Cmtcsc10);
+constexpr SizeFiles kSansBold = every_size(F::Cmssbx10);
+
+// The TS1 files of an EC font prefix, one for each point size (the
+// generated ids run through the sizes in order); a typewriter prefix starts
+// at 8pt and serves 5 to 8pt with it.
+constexpr SizeFiles ts1_files(FontFileId first, bool from_eight) {
+  SizeFiles files{};
+  for (int i = 0; i < kPointsCount; ++i) {
+    const int step = from_eight ? (i < 3 ? 0 : i - 3) : i;
+    files[static_cast<std::size_t>(i)] = static_cast<FontFileId>(static_cast<int>(first) + step);
   }
-  return 10 * kPt;
+  return files;
 }
 
-// The point size of each math size: 10pt documents take 7 and 5pt
-// scripts, 10.95 and 12pt documents 8 and 6pt.
-int script_points(FontSize size, MathSize math_size) {
-  const bool ten = size == FontSize::Ten;
-  return math_size == MathSize::Script ? (ten ? 7 : 8) : (ten ? 5 : 6);
-}
+constexpr SizeFiles kTs1Roman = ts1_files(F::Tcrm0500, false);
+constexpr SizeFiles kTs1Italic = ts1_files(F::Tcti0500, false);
+constexpr SizeFiles kTs1Bold = ts1_files(F::Tcbx0500, false);
+constexpr SizeFiles kTs1BoldItalic = ts1_files(F::Tcbi0500, false);
+constexpr SizeFiles kTs1Sans = ts1_files(F::Tcss0500, false);
+constexpr SizeFiles kTs1SansItalic = ts1_files(F::Tcsi0500, false);
+constexpr SizeFiles kTs1SansBold = ts1_files(F::Tcsx0500, false);
+constexpr SizeFiles kTs1Typewriter = ts1_files(F::Tctt0800, true);
+constexpr SizeFiles kTs1TypewriterItalic = ts1_files(F::Tcit0800, true);
 
-// The design-size file for script sizes 5 to 8 of a family.
-FontFileId script_file(MathFamily family, int points) {
-  static constexpr FontFileId roman[] = {FontFileId::Cmr5, FontFileId::Cmr6, FontFileId::Cmr7,
-                                         FontFileId::Cmr8};
-  static constexpr FontFileId letters[] = {FontFileId::Cmmi5, FontFileId::Cmmi6, FontFileId::Cmmi7,
-                                           FontFileId::Cmmi8};
-  static constexpr FontFileId symbols[] = {FontFileId::Cmsy5, FontFileId::Cmsy6, FontFileId::Cmsy7,
-                                           FontFileId::Cmsy8};
-  const int i = points - 5;
+// The TS1 files of a text shape: small caps take the upright symbols, bold
+// typewriter the medium ones, bold sans serif italic the bold ones.
+const SizeFiles& ts1_shape_files(TextFamily family, TextShape shape, TextWeight weight) {
+  const bool bold = weight == TextWeight::Bold;
+  const bool italic = shape == TextShape::Italic;
   switch (family) {
-    case MathFamily::Roman:
-      return roman[i];
-    case MathFamily::Letters:
-      return letters[i];
-    case MathFamily::Symbols:
-      return symbols[i];
-    case MathFamily::Extension:
-      return FontFileId::Cmex10;
+    case TextFamily::Typewriter:
+      return italic ? kTs1TypewriterItalic : kTs1Typewriter;
+    case TextFamily::Sans:
+      if (bold) return kTs1SansBold;
+      return italic ? kTs1SansItalic : kTs1Sans;
+    case TextFamily::Roman:
+      break;
   }
-  return roman[i];
+  if (bold) return italic ? kTs1BoldItalic : kTs1Bold;
+  return italic ? kTs1Italic : kTs1Roman;
+}
+
+int points_index(Points p) {
+  return static_cast<int>(p);
+}
+
+Points size_points(FontSize size, TextSize text_size) {
+  return kSizePoints[static_cast<int>(size)][static_cast<int>(text_size)];
+}
+
+Points math_points(Points text, MathSize math_size) {
+  if (math_size == MathSize::Text) return text;
+  return kScriptPoints[points_index(text)][math_size == MathSize::Script ? 0 : 1];
+}
+
+// The files of an OT1 text shape, with NFSS's fallbacks for the undefined
+// ones.
+const SizeFiles& shape_files(TextFamily family, TextShape shape, TextWeight weight) {
+  const bool bold = weight == TextWeight::Bold;
+  switch (family) {
+    case TextFamily::Typewriter:
+      // Bold typewriter is the medium one; bold small caps fall back to bold
+      // upright, which is medium upright.
+      if (shape == TextShape::Italic) return kTypewriterItalic;
+      if (shape == TextShape::SmallCaps && !bold) return kTypewriterSmallCaps;
+      return kTypewriter;
+    case TextFamily::Sans:
+      if (bold) return kSansBold;
+      if (shape == TextShape::Italic) return kSansItalic;
+      if (shape == TextShape::SmallCaps) return kSmallCaps;
+      return kSans;
+    case TextFamily::Roman:
+      break;
+  }
+  if (bold) return shape == TextShape::Italic ? kBoldItalic : kBold;
+  if (shape == TextShape::Italic) return kItalic;
+  if (shape == TextShape::SmallCaps) return kSmallCaps;
+  return kRoman;
+}
+
+Font at_points(const SizeFiles& files, Points p) {
+  return {files[static_cast<std::size_t>(points_index(p))], kPointsSp[points_index(p)]};
+}
+
+const SizeFiles& family_files(MathFamily family) {
+  switch (family) {
+    case MathFamily::Letters:
+      return kLetters;
+    case MathFamily::Symbols:
+      return kSymbols;
+    default:
+      return kRoman;
+  }
 }
 
 }  // namespace
 
+std::int32_t normal_size_sp(FontSize size) {
+  return kPointsSp[points_index(size_points(size, TextSize::Normal))];
+}
+
 Font text_font(FontSize size, TextShape shape, TextWeight weight) {
-  const bool twelve = size == FontSize::Twelve;
-  const std::int32_t sp = text_size_sp(size);
-  if (weight == TextWeight::Bold) {
-    // Bold italic is cmbxti10 at every size.
-    if (shape == TextShape::Italic) return {FontFileId::Cmbxti10, sp};
-    return {twelve ? FontFileId::Cmbx12 : FontFileId::Cmbx10, sp};
-  }
-  if (shape == TextShape::Italic) return {twelve ? FontFileId::Cmti12 : FontFileId::Cmti10, sp};
-  return {twelve ? FontFileId::Cmr12 : FontFileId::Cmr10, sp};
+  return styled_font(size, TextSize::Normal, TextFamily::Roman, shape, weight);
+}
+
+Font styled_font(FontSize size, TextSize text_size, TextFamily family, TextShape shape,
+                 TextWeight weight) {
+  return at_points(shape_files(family, shape, weight), size_points(size, text_size));
 }
 
 Font math_font(FontSize size, MathFamily family, MathSize math_size) {
+  return math_font(size, TextSize::Normal, family, math_size);
+}
+
+Font math_font(FontSize size, TextSize text_size, MathFamily family, MathSize math_size) {
   // cmex10 is always loaded at its design size.
   if (family == MathFamily::Extension) return {FontFileId::Cmex10, 10 * kPt};
-  if (math_size == MathSize::Text) {
-    const bool twelve = size == FontSize::Twelve;
-    const std::int32_t sp = text_size_sp(size);
-    switch (family) {
-      case MathFamily::Roman:
-        return {twelve ? FontFileId::Cmr12 : FontFileId::Cmr10, sp};
-      case MathFamily::Letters:
-        return {twelve ? FontFileId::Cmmi12 : FontFileId::Cmmi10, sp};
-      default:
-        // cmsy10 serves 10, 10.95 and 12pt.
-        return {FontFileId::Cmsy10, sp};
-    }
-  }
-  const int points = script_points(size, math_size);
-  return {script_file(family, points), points * kPt};
+  return at_points(family_files(family), math_points(size_points(size, text_size), math_size));
+}
+
+Font math_alphabet_font(FontSize size, TextSize text_size, TextFamily family, TextShape shape,
+                        TextWeight weight, MathSize math_size) {
+  return at_points(shape_files(family, shape, weight),
+                   math_points(size_points(size, text_size), math_size));
+}
+
+Font text_ts1_font(FontSize size, TextSize text_size, TextFamily family, TextShape shape,
+                   TextWeight weight) {
+  return at_points(ts1_shape_files(family, shape, weight), size_points(size, text_size));
+}
+
+Font text_symbol_font(FontSize size, TextSize text_size, TextWeight weight) {
+  return at_points(weight == TextWeight::Bold ? kBoldSymbols : kSymbols,
+                   size_points(size, text_size));
 }
 
 ScaledChar scaled_char(const Font& font, int code) {
-  if (code < 0 || code > 127) return {};
-  const CharMetrics& c = font_file(font.file).chars[static_cast<std::size_t>(code)];
+  const FontFile& file = font_file(font.file);
+  if (code < 0 || static_cast<std::size_t>(code) >= file.chars.size()) return {};
+  const CharMetrics& c = file.chars[static_cast<std::size_t>(code)];
   if (!c.exists) return {};
   const FixWordScale s = fix_word_scale(font.size_sp);
   return {true, scale_fix_word(c.width, s), scale_fix_word(c.height, s), scale_fix_word(c.depth, s),
@@ -115,8 +259,9 @@ const ScaledChars& text_font_chars(FontSize size, TextShape shape, TextWeight we
 }
 
 int next_larger(const Font& font, int code) {
-  if (code < 0 || code > 127) return -1;
-  return font_file(font.file).chars[static_cast<std::size_t>(code)].successor;
+  const FontFile& file = font_file(font.file);
+  if (code < 0 || static_cast<std::size_t>(code) >= file.chars.size()) return -1;
+  return file.chars[static_cast<std::size_t>(code)].successor;
 }
 
 std::int32_t font_param(const Font& font, FontParam param) {

@@ -14,11 +14,32 @@ namespace diagrix {
 // The document class sizes: 10pt, 11pt (10.95pt fonts) and 12pt.
 enum class FontSize : std::uint8_t { Ten, Eleven, Twelve };
 
-// Upright or italic text.
-enum class TextShape : std::uint8_t { Upright, Italic };
+// Upright, italic or small caps text.
+enum class TextShape : std::uint8_t { Upright, Italic, SmallCaps };
 
 // Medium or bold extended text.
 enum class TextWeight : std::uint8_t { Medium, Bold };
+
+// The size commands, \\tiny to \\Huge: Large, Larger, Largest, Huge and
+// Huger stand for \\large, \\Large, \\LARGE, \\huge and \\Huge.
+enum class TextSize : std::uint8_t {
+  Tiny,
+  Script,
+  Footnote,
+  Small,
+  Normal,
+  Large,
+  Larger,
+  Largest,
+  Huge,
+  Huger
+};
+
+// Number of TextSize values.
+constexpr int kTextSizeCount = 10;
+
+// Roman, sans serif or typewriter text.
+enum class TextFamily : std::uint8_t { Roman, Sans, Typewriter };
 
 // The three sizes of math: text, script and scriptscript.
 enum class MathSize : std::uint8_t { Text, Script, ScriptScript };
@@ -78,19 +99,47 @@ enum class FontParam : std::uint8_t {
 // The text font of a shape and weight at the document size.
 Font text_font(FontSize size, TextShape shape, TextWeight weight);
 
+// The text font LaTeX picks for a size command, family, shape and weight
+// (an undefined combination falls back as NFSS does: bold small caps are
+// bold, sans serif bold italic is bold, typewriter bold is medium).
+Font styled_font(FontSize size, TextSize text_size, TextFamily family, TextShape shape,
+                 TextWeight weight);
+
 // The font of a math family at one of the three math sizes.
 Font math_font(FontSize size, MathFamily family, MathSize math_size);
 
+// The font of a math family in a formula set at a size command's size.
+Font math_font(FontSize size, TextSize text_size, MathFamily family, MathSize math_size);
+
+// A math alphabet's font (\\mathbf, \\mathit, \\mathsf, \\mathtt: OT1 text
+// fonts) at one of the math sizes of a formula set at `text_size`.
+Font math_alphabet_font(FontSize size, TextSize text_size, TextFamily family, TextShape shape,
+                        TextWeight weight, MathSize math_size);
+
+// The TS1 symbol font of text at a size, family, shape and weight (its
+// characters are the TS1 symbols' slots).
+Font text_ts1_font(FontSize size, TextSize text_size, TextFamily family, TextShape shape,
+                   TextWeight weight);
+
+// The OMS symbol font of text (\\textbackslash, \\{) at a size and weight.
+Font text_symbol_font(FontSize size, TextSize text_size, TextWeight weight);
+
 // Whether the font has a character.
 inline bool has_char(const Font& font, int code) {
-  return code >= 0 && code <= 127 &&
-         font_file(font.file).chars[static_cast<std::size_t>(code)].exists;
+  const FontFile& f = font_file(font.file);
+  return code >= 0 && static_cast<std::size_t>(code) < f.chars.size() &&
+         f.chars[static_cast<std::size_t>(code)].exists;
 }
+
+// The document's \\normalsize in scaled points.
+std::int32_t normal_size_sp(FontSize size);
 
 // False when the font's lig/kern program says nothing about the pair: a
 // quick test before lig_kern (both codes 0 to 127).
 inline bool may_lig_kern(const Font& font, int left, int right) {
-  const PairMask& pairs = font_file(font.file).pairs[static_cast<std::size_t>(left)];
+  const FontFile& f = font_file(font.file);
+  if (static_cast<std::size_t>(left) >= f.pairs.size()) return false;
+  const PairMask& pairs = f.pairs[static_cast<std::size_t>(left)];
   const std::uint64_t bits = right < 64 ? pairs.low >> right : pairs.high >> (right - 64);
   return (bits & 1) != 0;
 }
@@ -101,8 +150,9 @@ ScaledChar scaled_char(const Font& font, int code);
 // Characters 0 to 127 of a font, scaled.
 using ScaledChars = std::array<ScaledChar, 128>;
 
-// The scaled characters of a text font, computed once for every text font
-// at every document size: the same figures as scaled_char.
+// The scaled characters of a normal-size roman text font (upright or
+// italic), computed once for each at every document size: the same figures
+// as scaled_char.
 const ScaledChars& text_font_chars(FontSize size, TextShape shape, TextWeight weight);
 
 // The next larger variant of a character (cmex's delimiter sizes), or -1.

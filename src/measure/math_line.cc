@@ -25,7 +25,7 @@ enum class ListEnd : std::uint8_t { Group, Single, Right };
 constexpr int kMaxListDepth = 32;
 
 // A math alphabet command in force (\mathrm and the like).
-enum class Alphabet : std::uint8_t { None, Roman, Italic, Bold, Calligraphic };
+enum class Alphabet : std::uint8_t { None, Roman, Italic, Bold, Calligraphic, Sans, Typewriter };
 
 // One atom of a math list (or glue between atoms, which has no class).
 struct Atom {
@@ -49,7 +49,10 @@ struct Atom {
 };
 
 // Atoms of all lists being built; a list owns the atoms from its start on.
-constexpr int kMaxAtoms = 160;
+// A list sets its atoms but the last once it holds more than
+// kAtomsBeforeSetting, and lists nest at most kMaxListDepth deep, so the
+// buffer holds every list's atoms (a token pushes at most three).
+constexpr int kMaxAtoms = 32 * (8 + 4);
 
 // The state of one inline formula.
 struct MathState {
@@ -76,8 +79,21 @@ Style cramped_of(Style s) {
   return {s.size, true};
 }
 
+// A math family's font at a math size, in a formula set at the size of the
+// text around it.
 Font family_font(const MathState& m, MathFamily family, MathSize size) {
-  return math_font(m.line.size, family, size);
+  return math_font(m.line.size, m.text_style.size, family, size);
+}
+
+// The text font around the formula, for its ems and spaces.
+Font outer_text_font(const MathState& m) {
+  return style_font(m.line.size, m.text_style);
+}
+
+// An OT1 text font as a math alphabet at a math size.
+Font alphabet_font(const MathState& m, TextFamily family, TextShape shape, TextWeight weight,
+                   MathSize size) {
+  return math_alphabet_font(m.line.size, m.text_style.size, family, shape, weight, size);
 }
 
 std::int64_t symbol_param(const MathState& m, MathSize size, FontParam p) {
@@ -120,6 +136,8 @@ void push_box(MathState& m, MathClass c, const HBox& box) {
   if (Atom* a = push_atom(m)) {
     a->math_class = c;
     a->nucleus = box;
+  } else {
+    drop_items(m.line, box);
   }
 }
 
@@ -155,11 +173,23 @@ void push_character(MathState& m, char c, Style style) {
         push_char(m, MathClass::Ord, family_font(m, MathFamily::Roman, style.size), code);
         return;
       case Alphabet::Italic:
-        push_char(m, MathClass::Ord, text_font(m.line.size, TextShape::Italic, TextWeight::Medium),
-                  code);
+        push_char(
+            m, MathClass::Ord,
+            alphabet_font(m, TextFamily::Roman, TextShape::Italic, TextWeight::Medium, style.size),
+            code);
         return;
       case Alphabet::Bold:
-        push_char(m, MathClass::Ord, text_font(m.line.size, TextShape::Upright, TextWeight::Bold),
+        push_char(
+            m, MathClass::Ord,
+            alphabet_font(m, TextFamily::Roman, TextShape::Upright, TextWeight::Bold, style.size),
+            code);
+        return;
+      case Alphabet::Sans:
+      case Alphabet::Typewriter:
+        push_char(m, MathClass::Ord,
+                  alphabet_font(
+                      m, m.alphabet == Alphabet::Sans ? TextFamily::Sans : TextFamily::Typewriter,
+                      TextShape::Upright, TextWeight::Medium, style.size),
                   code);
         return;
       case Alphabet::Calligraphic:
@@ -182,7 +212,14 @@ ScaledChar char_of(const Atom& a) {
   return scaled_char(a.font, a.code);
 }
 
-HBox parse_list(MathState& m, Style style, ListEnd end);
+// Reads a math list up to its end and sets it. With `kept_char`, a list of
+// one ordinary character without scripts is left in the buffer as that
+// character (and *kept_char set), as TeX keeps such a group.
+HBox parse_list(MathState& m, Style style, ListEnd end, bool* kept_char = nullptr);
+
+// Reads a group (or one token) and pushes it as an ordinary atom: a group of
+// one ordinary character stays that character.
+void push_group(MathState& m, Style style, ListEnd end);
 
 // A sub- or superscript, or any other math argument: a group or one token.
 HBox parse_field(MathState& m, Style style) {
@@ -208,7 +245,10 @@ void attach_script(MathState& m, int list_start, Style style, bool sup) {
   Atom* target = script_target(m, list_start, sup);
   const int index = target ? static_cast<int>(target - m.atoms.data()) : -1;
   const HBox box = parse_field(m, sup ? script_of(style) : cramped_of(script_of(style)));
-  if (index < 0) return;
+  if (index < 0) {
+    drop_items(m.line, box);
+    return;
+  }
   Atom& a = m.atoms[static_cast<std::size_t>(index)];
   if (sup) {
     a.has_sup = true;
@@ -221,10 +261,16 @@ void attach_script(MathState& m, int list_start, Style style, bool sup) {
 
 void attach_prime(MathState& m, int list_start, Style style) {
   const Style s = script_of(style);
-  const ScaledChar prime = scaled_char(family_font(m, MathFamily::Symbols, s.size), 48);
+  const Font font = family_font(m, MathFamily::Symbols, s.size);
+  const ScaledChar prime = scaled_char(font, 48);
   if (m.count > list_start) {
     Atom& last = m.atoms[static_cast<std::size_t>(m.count - 1)];
     if (last.prime_sup) {
+      // Recorded only while the primes' items are the last ones.
+      if (last.sup.end_item == item_mark(m.line)) {
+        record_glyph(m.line, font, 48, last.sup.width, 0);
+        last.sup.end_item = item_mark(m.line);
+      }
       last.sup.width += prime.width;
       return;
     }
@@ -233,12 +279,16 @@ void attach_prime(MathState& m, int list_start, Style style) {
   if (!a) return;
   a->has_sup = true;
   a->prime_sup = true;
+  const std::uint32_t mark = item_mark(m.line);
+  record_glyph(m.line, font, 48, 0, 0);
   a->sup = {prime.width, prime.height, prime.depth};
+  hold_items_since(m.line, mark, a->sup);
 }
 
 // A word of cmr letters, such as an operator name.
 HBox roman_word(const MathState& m, std::string_view word, MathSize size) {
   const Font f = family_font(m, MathFamily::Roman, size);
+  const std::uint32_t mark = item_mark(m.line);
   HBox box;
   int pending = -1;
   for (char ch : word) {
@@ -250,6 +300,7 @@ HBox roman_word(const MathState& m, std::string_view word, MathSize size) {
         continue;
       }
       const ScaledChar p = scaled_char(f, pending);
+      record_glyph(m.line, f, pending, box.width, 0);
       box.width += p.width + lk.kern_sp;
       box.height = std::max<std::int64_t>(box.height, p.height);
       box.depth = std::max<std::int64_t>(box.depth, p.depth);
@@ -259,10 +310,12 @@ HBox roman_word(const MathState& m, std::string_view word, MathSize size) {
   if (pending >= 0) {
     // The last letter keeps its italic correction, as in any math list.
     const ScaledChar p = scaled_char(f, pending);
+    record_glyph(m.line, f, pending, box.width, 0);
     box.width += p.width + p.italic;
     box.height = std::max<std::int64_t>(box.height, p.height);
     box.depth = std::max<std::int64_t>(box.depth, p.depth);
   }
+  hold_items_since(m.line, mark, box);
   return box;
 }
 
@@ -281,6 +334,8 @@ bool is_operator_name(std::string_view name) {
 // Arrows built of two symbols joined by a -3mu kern, as LaTeX builds them.
 struct JoinedRelation {
   std::string_view name;
+  // The one character it shows as.
+  std::string_view shown;
   MathFamily left_family;
   int left;
   MathFamily right_family;
@@ -289,15 +344,15 @@ struct JoinedRelation {
 };
 
 constexpr JoinedRelation kJoinedRelations[] = {
-    {"longrightarrow", MathFamily::Symbols, 0, MathFamily::Symbols, 33, true},
-    {"longleftarrow", MathFamily::Symbols, 32, MathFamily::Symbols, 0, true},
-    {"longleftrightarrow", MathFamily::Symbols, 32, MathFamily::Symbols, 33, true},
-    {"Longrightarrow", MathFamily::Roman, 61, MathFamily::Symbols, 41, true},
-    {"Longleftarrow", MathFamily::Symbols, 40, MathFamily::Roman, 61, true},
-    {"Longleftrightarrow", MathFamily::Symbols, 40, MathFamily::Symbols, 41, true},
-    {"mapsto", MathFamily::Symbols, 55, MathFamily::Symbols, 33, false},
-    {"ne", MathFamily::Symbols, 54, MathFamily::Roman, 61, false},
-    {"neq", MathFamily::Symbols, 54, MathFamily::Roman, 61, false},
+    {"longrightarrow", "\u27F6", MathFamily::Symbols, 0, MathFamily::Symbols, 33, true},
+    {"longleftarrow", "\u27F5", MathFamily::Symbols, 32, MathFamily::Symbols, 0, true},
+    {"longleftrightarrow", "\u27F7", MathFamily::Symbols, 32, MathFamily::Symbols, 33, true},
+    {"Longrightarrow", "\u27F9", MathFamily::Roman, 61, MathFamily::Symbols, 41, true},
+    {"Longleftarrow", "\u27F8", MathFamily::Symbols, 40, MathFamily::Roman, 61, true},
+    {"Longleftrightarrow", "\u27FA", MathFamily::Symbols, 40, MathFamily::Symbols, 41, true},
+    {"mapsto", "\u21A6", MathFamily::Symbols, 55, MathFamily::Symbols, 33, false},
+    {"ne", "\u2260", MathFamily::Symbols, 54, MathFamily::Roman, 61, false},
+    {"neq", "\u2260", MathFamily::Symbols, 54, MathFamily::Roman, 61, false},
 };
 
 void push_joined(MathState& m, const JoinedRelation& r, Style style) {
@@ -307,18 +362,27 @@ void push_joined(MathState& m, const JoinedRelation& r, Style style) {
            std::max(r.joined && r.left_family == MathFamily::Symbols && r.left == 0 ? 0 : a.height,
                     b.height),
            std::max(a.depth, b.depth)};
+  const std::uint32_t mark = item_mark(m.line);
+  record_shown(m.line, family_font(m, MathFamily::Symbols, style.size), r.shown, box, 0, 0);
+  hold_items_since(m.line, mark, box);
   push_box(m, MathClass::Rel, box);
 }
 
 // Three dots as an inner atom: \cdots (centred) or \ldots.
 void push_dots(MathState& m, int code, MathFamily family, Style style) {
-  const ScaledChar d = scaled_char(family_font(m, family, style.size), code);
+  const Font font = family_font(m, family, style.size);
+  const ScaledChar d = scaled_char(font, code);
   const std::int64_t thin = style.size == MathSize::Text ? 3 * mu(m, style.size) : 0;
-  push_box(m, MathClass::Inner, {3 * d.width + 2 * thin, d.height, d.depth});
+  const std::uint32_t mark = item_mark(m.line);
+  for (int i = 0; i < 3; ++i) record_glyph(m.line, font, code, i * (d.width + thin), 0);
+  HBox box{3 * d.width + 2 * thin, d.height, d.depth};
+  hold_items_since(m.line, mark, box);
+  push_box(m, MathClass::Inner, box);
 }
 
 // \frac: numerator over denominator in the next smaller style.
 void push_fraction(MathState& m, Style style) {
+  const std::uint32_t mark = item_mark(m.line);
   const HBox num = parse_field(m, script_of(style));
   const HBox den = parse_field(m, cramped_of(script_of(style)));
   const std::int64_t theta = rule_thickness(m, style.size);
@@ -330,27 +394,37 @@ void push_fraction(MathState& m, Style style) {
   const std::int64_t below = theta - ((axis - half) - (den.height - down));
   if (above > 0) up += above;
   if (below > 0) down += below;
-  push_box(m, MathClass::Inner,
-           {std::max(num.width, den.width) + 2 * kNullDelimiterSpace, up + num.height,
-            down + den.depth});
+  // Numerator and denominator centred over each other, the bar on the
+  // axis, between the null delimiters.
+  const std::int64_t inner = std::max(num.width, den.width);
+  move_items(m.line, num, kNullDelimiterSpace + (inner - num.width) / 2, up);
+  move_items(m.line, den, kNullDelimiterSpace + (inner - den.width) / 2, -down);
+  record_rule(m.line, kNullDelimiterSpace, axis + half - theta, inner, theta);
+  HBox box{inner + 2 * kNullDelimiterSpace, up + num.height, down + den.depth};
+  hold_items_since(m.line, mark, box);
+  push_box(m, MathClass::Inner, box);
 }
 
 // \sqrt: the smallest radical sign that covers the radicand, a rule above.
 void push_root(MathState& m, Style style) {
   // The optional index, set in scriptscript style, stands 5mu in and is
   // pulled 10mu back over the radical sign.
+  const std::uint32_t mark = item_mark(m.line);
   HBox index;
   bool has_index = false;
   const Token next = peek_token(m.line.cursor);
   if (next.kind == TokenKind::Character && next.ch == '[') {
-    const std::size_t close = m.line.cursor.text.find(']', m.line.cursor.pos);
+    const std::size_t close = find_close_bracket(m.line, m.line.cursor.pos);
     if (close != std::string_view::npos) {
       LineState inner{m.line.size,
                       {m.line.cursor.text.substr(0, close), m.line.cursor.pos + 1},
                       m.line.nesting,
                       m.line.list_depth + 1};
+      inner.plain_runs = m.line.plain_runs;
+      inner.items = m.line.items;
       MathState index_math{inner, m.text_style};
       index = parse_list(index_math, {MathSize::ScriptScript, false}, ListEnd::Group);
+      if (m.line.missing == 0) m.line.missing = inner.missing;
       has_index = true;
       m.line.cursor.pos = close + 1;
     }
@@ -359,19 +433,32 @@ void push_root(MathState& m, Style style) {
   const std::int64_t theta = rule_thickness(m, style.size);
   std::int64_t clr = theta + theta / 4;
   const std::int64_t needed = x.height + x.depth + clr + theta;
-  ScaledChar surd = scaled_char(family_font(m, MathFamily::Symbols, style.size), 112);
+  Font surd_font = family_font(m, MathFamily::Symbols, style.size);
+  int surd_code = 112;
+  ScaledChar surd = scaled_char(surd_font, surd_code);
   for (int code = 112; code <= 115 && surd.height + surd.depth < needed; ++code) {
-    surd = scaled_char(family_font(m, MathFamily::Extension, style.size), code);
+    surd_font = family_font(m, MathFamily::Extension, style.size);
+    surd_code = code;
+    surd = scaled_char(surd_font, code);
   }
   const std::int64_t delta = surd.depth - (x.height + x.depth + clr);
   if (delta > 0) clr += (delta + 1) / 2;
   HBox root{surd.width + x.width, x.height + clr + 2 * static_cast<std::int64_t>(surd.height),
             std::max<std::int64_t>(x.depth, surd.depth - (x.height + clr))};
+  // The sign raised to meet the rule over the radicand, whose thickness is
+  // the sign's height.
+  std::int64_t sign_x = 0;
   if (has_index) {
     const std::int64_t raise = (root.height - root.depth) * 6 / 10;
+    move_items(m.line, index, 5 * mu(m, style.size), raise);
+    sign_x = index.width - 5 * mu(m, style.size);
     root.width += index.width - 5 * mu(m, style.size);
     root.height = std::max(root.height, index.height + raise);
   }
+  move_items(m.line, x, sign_x + surd.width, 0);
+  record_glyph(m.line, surd_font, surd_code, sign_x, x.height + clr);
+  record_rule(m.line, sign_x + surd.width, x.height + clr, x.width, surd.height);
+  hold_items_since(m.line, mark, root);
   push_box(m, MathClass::Ord, root);
 }
 
@@ -402,6 +489,8 @@ const MathDelimiter* delimiter_of(const Token& t) {
 HBox sized_delimiter(const MathState& m, const MathDelimiter* d, Style style, std::int64_t needed) {
   if (d == nullptr) return {kNullDelimiterSpace, 0, 0};
   ScaledChar best{};
+  Font best_font{};
+  int best_code = -1;
   std::int64_t best_total = -1;
   const auto look_at = [&](const Font& f, int code) {
     for (; code >= 0; code = next_larger(f, code)) {
@@ -410,6 +499,8 @@ HBox sized_delimiter(const MathState& m, const MathDelimiter* d, Style style, st
       const std::int64_t total = static_cast<std::int64_t>(c.height) + c.depth;
       if (total > best_total) {
         best = c;
+        best_font = f;
+        best_code = code;
         best_total = total;
         if (total >= needed) return true;
       }
@@ -422,12 +513,17 @@ HBox sized_delimiter(const MathState& m, const MathDelimiter* d, Style style, st
   const std::int64_t axis = symbol_param(m, style.size, FontParam::AxisHeight);
   const std::int64_t difference = best.height - best.depth;
   const std::int64_t shift = (difference % 2 != 0 ? difference + 1 : difference) / 2 - axis;
-  return {best.width + best.italic, best.height - shift, best.depth + shift};
+  const std::uint32_t mark = item_mark(m.line);
+  if (best_code >= 0) record_glyph(m.line, best_font, best_code, 0, -shift);
+  HBox box{best.width + best.italic, best.height - shift, best.depth + shift};
+  hold_items_since(m.line, mark, box);
+  return box;
 }
 
 // \left ... \right: an inner atom whose delimiters cover what they enclose.
 void push_left_right(MathState& m, Style style) {
   const MathDelimiter* left = delimiter_of(next_token(m.line.cursor));
+  const std::uint32_t mark = item_mark(m.line);
   const HBox inside = parse_list(m, style, ListEnd::Right);
   const MathDelimiter* right = m.ended ? nullptr : delimiter_of(next_token(m.line.cursor));
   const std::int64_t axis = symbol_param(m, style.size, FontParam::AxisHeight);
@@ -436,18 +532,24 @@ void push_left_right(MathState& m, Style style) {
       std::max((reach / 500) * kDelimiterFactor, 2 * reach - kDelimiterShortfall);
   const HBox l = sized_delimiter(m, left, style, needed);
   const HBox r = sized_delimiter(m, right, style, needed);
-  push_box(m, MathClass::Inner,
-           {l.width + inside.width + r.width, std::max({l.height, inside.height, r.height}),
-            std::max({l.depth, inside.depth, r.depth})});
+  move_items(m.line, inside, l.width, 0);
+  move_items(m.line, r, l.width + inside.width, 0);
+  HBox box{l.width + inside.width + r.width, std::max({l.height, inside.height, r.height}),
+           std::max({l.depth, inside.depth, r.depth})};
+  hold_items_since(m.line, mark, box);
+  push_box(m, MathClass::Inner, box);
 }
 
 // \overline and \underline: a rule 3 rule-widths away, and one more as
 // clearance.
 void push_line_over_or_under(MathState& m, Style style, bool over) {
+  const std::uint32_t mark = item_mark(m.line);
   const HBox x = parse_field(m, over ? cramped_of(style) : style);
   const std::int64_t theta = rule_thickness(m, style.size);
-  push_box(m, MathClass::Ord,
-           {x.width, over ? x.height + 5 * theta : x.height, over ? x.depth : x.depth + 5 * theta});
+  record_rule(m.line, 0, over ? x.height + 3 * theta : -(x.depth + 4 * theta), x.width, theta);
+  HBox box{x.width, over ? x.height + 5 * theta : x.height, over ? x.depth : x.depth + 5 * theta};
+  hold_items_since(m.line, mark, box);
+  push_box(m, MathClass::Ord, box);
 }
 
 // Math accents over a nucleus: the accent raises the height, not the width.
@@ -463,14 +565,18 @@ int math_accent_code(std::string_view name) {
 }
 
 void push_accented(MathState& m, int code, Style style) {
+  const std::uint32_t mark = item_mark(m.line);
   const HBox x = parse_field(m, cramped_of(style));
   const Font f = code < 0 ? family_font(m, MathFamily::Letters, style.size)
                           : family_font(m, MathFamily::Roman, style.size);
   const ScaledChar acc = scaled_char(f, code < 0 ? -code : code);
   const std::int64_t xh = font_param(f, FontParam::XHeight);
   const std::int64_t delta = std::min(x.height, xh);
-  push_box(m, MathClass::Ord,
-           {x.width, std::max(x.height, x.height - delta + acc.height), x.depth});
+  // The accent centred over the nucleus, lowered onto it by delta.
+  record_glyph(m.line, f, code < 0 ? -code : code, (x.width - acc.width) / 2, x.height - delta);
+  HBox box{x.width, std::max(x.height, x.height - delta + acc.height), x.depth};
+  hold_items_since(m.line, mark, box);
+  push_box(m, MathClass::Ord, box);
 }
 
 // \mathrel{...} and the like: a field of a chosen class.
@@ -492,9 +598,9 @@ bool class_command(std::string_view name, MathClass& c) {
 
 bool alphabet_command(std::string_view name, Alphabet& a) {
   static constexpr std::pair<std::string_view, Alphabet> commands[] = {
-      {"mathrm", Alphabet::Roman},    {"mathsf", Alphabet::Roman},
-      {"mathtt", Alphabet::Roman},    {"mathit", Alphabet::Italic},
-      {"mathbf", Alphabet::Bold},     {"mathcal", Alphabet::Calligraphic},
+      {"mathrm", Alphabet::Roman},      {"mathsf", Alphabet::Sans},
+      {"mathtt", Alphabet::Typewriter}, {"mathit", Alphabet::Italic},
+      {"mathbf", Alphabet::Bold},       {"mathcal", Alphabet::Calligraphic},
       {"mathnormal", Alphabet::None},
   };
   for (const auto& [n, alpha] : commands) {
@@ -506,32 +612,25 @@ bool alphabet_command(std::string_view name, Alphabet& a) {
   return false;
 }
 
-// Text inside math: \mbox{}, \textbf{} and friends, at the text size.
+// Text inside math: \mbox{}, \textbf{} and the other text commands, in
+// the text's font and size.
 bool text_in_math(MathState& m, std::string_view name) {
-  static constexpr std::pair<std::string_view, int> commands[] = {
-      {"mbox", 0},       {"hbox", 0},   {"text", 0},   {"textrm", 0}, {"textup", 0},
-      {"textnormal", 0}, {"textbf", 1}, {"textit", 2}, {"emph", 2},
-  };
-  for (const auto& [n, kind] : commands) {
-    if (n != name) continue;
-    while (peek_token(m.line.cursor).kind == TokenKind::Space) next_token(m.line.cursor);
-    if (peek_token(m.line.cursor).kind != TokenKind::BeginGroup) return true;
-    next_token(m.line.cursor);
-    FontStyle s = m.text_style;
-    if (kind == 1) s.weight = TextWeight::Bold;
-    if (kind == 2) s.shape = TextShape::Italic;
-    const HBox box = measure_horizontal(m.line, s, true);
-    push_box(m, MathClass::Ord, box);
-    return true;
+  FontStyle s = m.text_style;
+  if (name != "mbox" && name != "hbox" && name != "text" && !text_command_style(name, s)) {
+    return false;
   }
-  return false;
+  while (peek_token(m.line.cursor).kind == TokenKind::Space) next_token(m.line.cursor);
+  if (peek_token(m.line.cursor).kind != TokenKind::BeginGroup) return true;
+  next_token(m.line.cursor);
+  const HBox box = measure_horizontal(m.line, s, true);
+  push_box(m, MathClass::Ord, box);
+  return true;
 }
 
 // Spacing in mu and in ems of the text font.
 bool math_spacing(MathState& m, std::string_view name, Style style) {
   const std::int64_t u = mu(m, style.size);
-  const std::int64_t em =
-      font_param(text_font(m.line.size, m.text_style.shape, m.text_style.weight), FontParam::Quad);
+  const std::int64_t em = font_param(outer_text_font(m), FontParam::Quad);
   if (name == ",") {
     push_glue(m, 3 * u);
   } else if (name == ":" || name == ">") {
@@ -545,8 +644,7 @@ bool math_spacing(MathState& m, std::string_view name, Style style) {
   } else if (name == "qquad") {
     push_glue(m, 2 * em);
   } else if (name == " ") {
-    push_glue(m, font_param(text_font(m.line.size, m.text_style.shape, m.text_style.weight),
-                            FontParam::Space));
+    push_glue(m, font_param(outer_text_font(m), FontParam::Space));
   } else {
     return false;
   }
@@ -555,6 +653,16 @@ bool math_spacing(MathState& m, std::string_view name, Style style) {
 
 void control_sequence(MathState& m, const Token& t, Style style) {
   const std::string_view name = t.name;
+  // The constructions first: a formula of thousands of them compares no
+  // symbol names.
+  if (name == "frac") {
+    push_fraction(m, style);
+    return;
+  }
+  if (name == "sqrt") {
+    push_root(m, style);
+    return;
+  }
   if (math_spacing(m, name, style)) return;
   if (t.kind == TokenKind::ControlSymbol) {
     const char c = name.empty() ? 0 : name[0];
@@ -568,9 +676,12 @@ void control_sequence(MathState& m, const Token& t, Style style) {
       return;
     }
     if (c == '_') {
-      const std::int64_t em = font_param(
-          text_font(m.line.size, m.text_style.shape, m.text_style.weight), FontParam::Quad);
-      push_box(m, MathClass::Ord, {(em * 36 + 50) / 100, 26214, 0});
+      const std::int64_t em = font_param(outer_text_font(m), FontParam::Quad);
+      const std::uint32_t mark = item_mark(m.line);
+      record_rule(m.line, 0, 0, (em * 36 + 50) / 100, 26214);
+      HBox box{(em * 36 + 50) / 100, 26214, 0};
+      hold_items_since(m.line, mark, box);
+      push_box(m, MathClass::Ord, box);
       return;
     }
   }
@@ -602,20 +713,19 @@ void control_sequence(MathState& m, const Token& t, Style style) {
     push_dots(m, 1, MathFamily::Symbols, style);
   } else if (name == "ldots" || name == "dots") {
     push_dots(m, 58, MathFamily::Letters, style);
-  } else if (name == "frac") {
-    push_fraction(m, style);
-  } else if (name == "sqrt") {
-    push_root(m, style);
   } else if (const int a = math_accent_code(name); a != 0) {
     push_accented(m, a, style);
   } else if (MathClass c; class_command(name, c)) {
     push_box(m, c, parse_field(m, style));
   } else if (Alphabet a; alphabet_command(name, a)) {
+    // LaTeX sets the argument as a group.
     const Alphabet saved = m.alphabet;
     m.alphabet = a;
-    const HBox box = parse_field(m, style);
+    while (peek_token(m.line.cursor).kind == TokenKind::Space) next_token(m.line.cursor);
+    const bool braced = peek_token(m.line.cursor).kind == TokenKind::BeginGroup;
+    if (braced) next_token(m.line.cursor);
+    push_group(m, style, braced ? ListEnd::Group : ListEnd::Single);
     m.alphabet = saved;
-    push_box(m, MathClass::Ord, box);
   } else if (text_in_math(m, name)) {
     return;
   } else if (name == "left") {
@@ -624,8 +734,8 @@ void control_sequence(MathState& m, const Token& t, Style style) {
     push_line_over_or_under(m, style, name == "overline");
   } else if (name == "right") {
     // A \right without its \left: its delimiter at the normal size.
-    push_box(m, MathClass::Close,
-             sized_delimiter(m, delimiter_of(next_token(m.line.cursor)), style, 0));
+    const HBox box = sized_delimiter(m, delimiter_of(next_token(m.line.cursor)), style, 0);
+    push_box(m, MathClass::Close, box);
   }
   // Any other macro: nothing; its braced arguments are math groups.
 }
@@ -657,11 +767,13 @@ void join_characters(MathState& m, int start) {
   }
 }
 
-// The box of one atom: its nucleus with its scripts attached.
-void finish_atom(const MathState& m, Atom& a, Style style) {
+// The box of one atom: its nucleus with its scripts attached. Its items
+// are placed with the atom's left edge at `at`.
+void finish_atom(const MathState& m, Atom& a, Style style, std::int64_t at) {
   std::int64_t delta = 0;
   HBox n = a.nucleus;
   bool char_box = false;
+  if (!a.char_nucleus) move_items(m.line, n, at, 0);
   if (a.char_nucleus) {
     const ScaledChar c = char_of(a);
     n = {c.width, c.height, c.depth};
@@ -675,7 +787,9 @@ void finish_atom(const MathState& m, Atom& a, Style style) {
       n.height = c.height - shift;
       n.depth = c.depth + shift;
       if (a.has_sub) n.width -= delta;
+      record_glyph(m.line, a.font, a.code, at, -shift);
     } else {
+      record_glyph(m.line, a.font, a.code, at, 0);
       char_box = true;
       if (a.text_char && font_param(a.font, FontParam::Space) != 0) delta = 0;
       if (!a.has_sub && delta != 0) {
@@ -708,12 +822,14 @@ void finish_atom(const MathState& m, Atom& a, Style style) {
   if (!a.has_sup) {
     down = std::max(down, symbol_param(m, style.size, FontParam::Sub1));
     down = std::max(down, y.height - (xh * 4) / 5);
+    move_items(m.line, y, at + a.box.width, -down);
     a.box.width += y.width;
     a.box.height = std::max(a.box.height, y.height - down);
     a.box.depth = std::max(a.box.depth, y.depth + down);
     return;
   }
   if (!a.has_sub) {
+    move_items(m.line, x, at + a.box.width, up);
     a.box.width += x.width;
     a.box.height = std::max(a.box.height, x.height + up);
     a.box.depth = std::max(a.box.depth, x.depth - up);
@@ -730,6 +846,8 @@ void finish_atom(const MathState& m, Atom& a, Style style) {
       down -= clr;
     }
   }
+  move_items(m.line, x, at + a.box.width + delta, up);
+  move_items(m.line, y, at + a.box.width, -down);
   a.box.width += std::max(x.width + delta, y.width);
   a.box.height = std::max({a.box.height, x.height + up, y.height - down});
   a.box.depth = std::max({a.box.depth, x.depth - up, y.depth + down});
@@ -759,18 +877,37 @@ std::int64_t space_between(const MathState& m, MathClass left, MathClass right, 
   }
 }
 
-// Sets the list's atoms from `start` on into one box and drops them.
-HBox finish_list(MathState& m, int start, Style style) {
-  join_characters(m, start);
-  // A binary operator without operands on both sides is ordinary.
+// What a list keeps of the atoms it has set already, while it reads more:
+// a long list is set a part at a time, so that its atoms never run out.
+struct ListProgress {
+  // The atoms set so far, as one box.
+  HBox done;
+  // Whether the list's first atoms still in the buffer were classified
+  // (the first one, when a part was set).
+  int classified = 0;
+  // The class of the last non-glue atom classified, and whether there is one.
   MathClass previous = MathClass::Open;
   bool any = false;
+  // The class of the last atom set into `done`, and whether there is one.
+  MathClass last_set = MathClass::Ord;
+  bool set_any = false;
+};
+
+// TeX's classes from atom `from` of the list on: a binary operator without
+// operands on both sides is ordinary. The atom before `from` (when the list
+// keeps it) is the first one kept, already classified.
+void classify(MathState& m, int start, int from, ListProgress& p) {
   Atom* previous_atom = nullptr;
-  for (int i = start; i < m.count; ++i) {
+  for (int i = start; i < from; ++i) {
+    Atom& a = m.atoms[static_cast<std::size_t>(i)];
+    if (!a.glue) previous_atom = &a;
+  }
+  for (int i = from; i < m.count; ++i) {
     Atom& a = m.atoms[static_cast<std::size_t>(i)];
     if (a.glue) continue;
+    const MathClass previous = p.previous;
     if (a.math_class == MathClass::Bin &&
-        (!any || previous == MathClass::Bin || previous == MathClass::Op ||
+        (!p.any || previous == MathClass::Bin || previous == MathClass::Op ||
          previous == MathClass::Rel || previous == MathClass::Open ||
          previous == MathClass::Punct)) {
       a.math_class = MathClass::Ord;
@@ -780,31 +917,81 @@ HBox finish_list(MathState& m, int start, Style style) {
         previous_atom && previous_atom->math_class == MathClass::Bin) {
       previous_atom->math_class = MathClass::Ord;
     }
-    previous = a.math_class;
+    p.previous = a.math_class;
     previous_atom = &a;
-    any = true;
+    p.any = true;
   }
-  if (previous_atom && previous_atom->math_class == MathClass::Bin)
-    previous_atom->math_class = MathClass::Ord;
+}
 
+// Sets atoms [start, to) of the list, after the ones set before; their
+// items are placed after those.
+HBox set_atoms(MathState& m, int start, int to, Style style, ListProgress& p) {
+  const std::int64_t offset = p.done.width;
   HBox box;
-  previous_atom = nullptr;
-  for (int i = start; i < m.count; ++i) {
+  for (int i = start; i < to; ++i) {
     Atom& a = m.atoms[static_cast<std::size_t>(i)];
     if (a.glue) {
       box.width += a.box.width;
       continue;
     }
-    finish_atom(m, a, style);
-    if (previous_atom)
-      box.width += space_between(m, previous_atom->math_class, a.math_class, style);
+    if (p.set_any) box.width += space_between(m, p.last_set, a.math_class, style);
+    finish_atom(m, a, style, offset + box.width);
     box.width += a.box.width;
     box.height = std::max(box.height, a.box.height);
     box.depth = std::max(box.depth, a.box.depth);
-    previous_atom = &a;
+    p.last_set = a.math_class;
+    p.set_any = true;
   }
-  m.count = start;
   return box;
+}
+
+// Adds a box set after `done` to it.
+void append_part(HBox& done, const HBox& part) {
+  done.width += part.width;
+  done.height = std::max(done.height, part.height);
+  done.depth = std::max(done.depth, part.depth);
+}
+
+// How many atoms a list holds before it sets all but its last one.
+constexpr int kAtomsBeforeSetting = 8;
+
+// Sets the list's atoms but its last non-glue one (whose class and kerns
+// the atoms after it may still change) and its last atom (a script after
+// glue attaches to a new empty atom); glue between the two only adds its
+// width. The atoms kept move to the list's start.
+void set_part(MathState& m, int start, Style style, ListProgress& p) {
+  join_characters(m, start);
+  classify(m, start, start + p.classified, p);
+  int keep = m.count - 1;
+  while (keep >= start && m.atoms[static_cast<std::size_t>(keep)].glue) --keep;
+  if (keep > start) append_part(p.done, set_atoms(m, start, keep, style, p));
+  const int last = m.count - 1;
+  int to = start;
+  if (keep >= start)
+    m.atoms[static_cast<std::size_t>(to++)] = m.atoms[static_cast<std::size_t>(keep)];
+  for (int i = std::max(keep, start - 1) + 1; i < last; ++i) {
+    p.done.width += m.atoms[static_cast<std::size_t>(i)].box.width;
+  }
+  if (last > keep)
+    m.atoms[static_cast<std::size_t>(to++)] = m.atoms[static_cast<std::size_t>(last)];
+  // The atoms kept are classified (glue has no class).
+  p.classified = to - start;
+  m.count = to;
+}
+
+// Sets the list's atoms from `start` on into one box and drops them.
+HBox finish_list(MathState& m, int start, Style style, ListProgress& p) {
+  join_characters(m, start);
+  classify(m, start, start + p.classified, p);
+  for (int i = m.count - 1; i >= start; --i) {
+    Atom& a = m.atoms[static_cast<std::size_t>(i)];
+    if (a.glue) continue;
+    if (a.math_class == MathClass::Bin) a.math_class = MathClass::Ord;
+    break;
+  }
+  append_part(p.done, set_atoms(m, start, m.count, style, p));
+  m.count = start;
+  return p.done;
 }
 
 // Counts a list being read for as long as it is read.
@@ -838,18 +1025,20 @@ void skip_list(MathState& m, ListEnd end) {
   }
 }
 
-// Reads a math list up to its end and sets it.
-HBox parse_list(MathState& m, Style style, ListEnd end) {
+HBox parse_list(MathState& m, Style style, ListEnd end, bool* kept_char) {
   if (m.line.list_depth >= kMaxListDepth) {
     skip_list(m, end);
     return {};
   }
   const ListDepth counted(m.line.list_depth);
+  const std::uint32_t mark = item_mark(m.line);
   const bool single = end == ListEnd::Single;
   const int start = m.count;
   const Alphabet alphabet = m.alphabet;
+  ListProgress progress;
   while (!m.ended) {
     if (single && m.count > start) break;
+    if (m.count - start > kAtomsBeforeSetting) set_part(m, start, style, progress);
     const Token t = next_token(m.line.cursor);
     if (t.kind == TokenKind::End || t.kind == TokenKind::MathShift) {
       m.ended = true;
@@ -869,13 +1058,17 @@ HBox parse_list(MathState& m, Style style, ListEnd end) {
         }
         break;
       case TokenKind::BeginGroup:
-        push_box(m, MathClass::Ord, parse_list(m, style, ListEnd::Group));
+        push_group(m, style, ListEnd::Group);
         m.alphabet = alphabet;
         break;
       case TokenKind::Superscript:
       case TokenKind::Subscript:
         attach_script(m, start, style, t.kind == TokenKind::Superscript);
-        if (single) return finish_list(m, start, style);
+        if (single) {
+          HBox box = finish_list(m, start, style, progress);
+          hold_items_since(m.line, mark, box);
+          return box;
+        }
         break;
       case TokenKind::Tie:
         math_spacing(m, " ", style);
@@ -889,10 +1082,48 @@ HBox parse_list(MathState& m, Style style, ListEnd end) {
     }
     if (single && m.count == start && t.kind != TokenKind::Space) break;
   }
-  return finish_list(m, start, style);
+  if (kept_char != nullptr && m.count == start + 1 && !progress.set_any) {
+    const Atom& a = m.atoms[static_cast<std::size_t>(start)];
+    if (a.char_nucleus && a.math_class == MathClass::Ord && !a.has_sup && !a.has_sub) {
+      // The list's one atom stays in the buffer, in its parent list.
+      *kept_char = true;
+      return {};
+    }
+  }
+  HBox box = finish_list(m, start, style, progress);
+  hold_items_since(m.line, mark, box);
+  return box;
+}
+
+void push_group(MathState& m, Style style, ListEnd end) {
+  bool kept = false;
+  const HBox box = parse_list(m, style, end, &kept);
+  if (!kept) push_box(m, MathClass::Ord, box);
 }
 
 }  // namespace
+
+bool math_knows_word(std::string_view name) {
+  static constexpr std::string_view kOwnWords[] = {
+      "int",  "oint", "iff",   "cdots",    "ldots",     "dots", "frac",
+      "sqrt", "left", "right", "overline", "underline", "quad", "qquad",
+  };
+  for (std::string_view w : kOwnWords) {
+    if (w == name) return true;
+  }
+  for (const JoinedRelation& r : kJoinedRelations) {
+    if (r.name == name) return true;
+  }
+  FontStyle style;
+  if (name == "mbox" || name == "hbox" || name == "text" || text_command_style(name, style)) {
+    return true;
+  }
+  MathClass math_class;
+  Alphabet alphabet;
+  return find_symbol(math_macro_symbols(), name) != nullptr || is_operator_name(name) ||
+         math_accent_code(name) != 0 || class_command(name, math_class) ||
+         alphabet_command(name, alphabet);
+}
 
 HBox measure_inline_math(LineState& line, FontStyle text_style) {
   if (line.nesting >= kMaxNesting) {
@@ -903,15 +1134,18 @@ HBox measure_inline_math(LineState& line, FontStyle text_style) {
   }
   ++line.nesting;
   MathState m{line, text_style};
+  const std::uint32_t mark = item_mark(line);
   HBox box;
   while (!m.ended) {
     const HBox part = parse_list(m, Style{}, ListEnd::Group);
     // A stray "}" closes nothing in math; what follows belongs to the formula.
+    move_items(line, part, box.width, 0);
     box.width += part.width;
     box.height = std::max(box.height, part.height);
     box.depth = std::max(box.depth, part.depth);
   }
   --line.nesting;
+  hold_items_since(line, mark, box);
   return box;
 }
 

@@ -4,7 +4,8 @@
 //
 // The bound follows rows of typed characters, blanks, ties, braces, font
 // changes and macros without a width of their own, in the fonts the row
-// may change to. Each typed character counts with the widest, tallest and
+// may change to, and the size commands \tiny to \normalsize, with the
+// fonts of those sizes too. Each typed character counts with the widest, tallest and
 // deepest it is in those fonts; a ligature is no wider, taller or deeper
 // than the characters typed for it count (checked for each font when the
 // tables are built), so the characters the measurer sets are within the
@@ -19,6 +20,7 @@
 #include <bit>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "measure/line_state.h"
 #include "measure/tex_scaling.h"
@@ -38,7 +40,7 @@ enum class BoundByte : std::uint8_t {
   Nothing,    // braces, and "^" and "_" outside math
   Macro,      // "\"
   End,        // "%": the rest of the row is a comment
-  Unbounded,  // "$": math, which the bound does not follow
+  Unbounded,  // "$": math, and bytes past ASCII (letters set by accents)
 };
 
 constexpr std::array<BoundByte, 256> kBoundBytes = [] {
@@ -50,6 +52,7 @@ constexpr std::array<BoundByte, 256> kBoundBytes = [] {
   table['\\'] = BoundByte::Macro;
   table['%'] = BoundByte::End;
   table['$'] = BoundByte::Unbounded;
+  for (std::size_t c = 128; c < 256; ++c) table[c] = BoundByte::Unbounded;
   return table;
 }();
 
@@ -99,9 +102,10 @@ struct BoundFonts {
 };
 
 // The bound's figures at one size: for the fonts a row may use, upright
-// medium with italic (bit 0) and bold (bit 1) ones if it changes to them.
+// medium with italic (bit 0) and bold (bit 1) ones if it changes to them,
+// and at the sizes of \\tiny to \\small (bit 2) if it changes to one.
 struct BoundSize {
-  std::array<BoundFonts, 4> sets;
+  std::array<BoundFonts, 8> sets;
   // False when a font's ligatures are beyond the bound's rule.
   bool usable;
 };
@@ -220,10 +224,12 @@ bool widen_for_ligatures(std::span<const LigatureStep> ligatures,
   return within(least_counts(ligatures, widths, sum), own);
 }
 
-FontFigures figures_of(FontSize size, TextShape shape, TextWeight weight) {
+FontFigures figures_of(FontSize size, TextSize text_size, TextShape shape, TextWeight weight) {
   FontFigures f{};
-  const Font font = text_font(size, shape, weight);
-  const ScaledChars& chars = text_font_chars(size, shape, weight);
+  const Font font = styled_font(size, text_size, TextFamily::Roman, shape, weight);
+  ScaledChars own{};
+  for (int c = 0; c < 128; ++c) own[static_cast<std::size_t>(c)] = scaled_char(font, c);
+  const ScaledChars& chars = own;
   const FontFile& file = font_file(font.file);
   // Calls visit(left, right, result) for each pair a program names.
   const auto each_pair = [&](auto visit) {
@@ -365,18 +371,34 @@ BoundFonts merged(std::span<const FontFigures* const> fonts) {
 }
 
 // The bound's figures at one size.
+// The bound's figures at one size.
 BoundSize build_size(FontSize size) {
-  const FontFigures upright = figures_of(size, TextShape::Upright, TextWeight::Medium);
-  const FontFigures italic = figures_of(size, TextShape::Italic, TextWeight::Medium);
-  const FontFigures bold = figures_of(size, TextShape::Upright, TextWeight::Bold);
-  const FontFigures bold_italic = figures_of(size, TextShape::Italic, TextWeight::Bold);
+  constexpr TextShape kShapes[] = {TextShape::Upright, TextShape::Italic};
+  constexpr TextWeight kWeights[] = {TextWeight::Medium, TextWeight::Bold};
+  // Each font's figures: by size command up to \\normalsize, then italic
+  // (bit 0) and bold (bit 1).
+  constexpr int kSizes = static_cast<int>(TextSize::Normal) + 1;
+  std::vector<FontFigures> figures(kSizes * 4);
   BoundSize s;
-  s.usable = upright.usable && italic.usable && bold.usable && bold_italic.usable;
-  const FontFigures* const r[] = {&upright};
-  const FontFigures* const ri[] = {&upright, &italic};
-  const FontFigures* const rb[] = {&upright, &bold};
-  const FontFigures* const all[] = {&upright, &italic, &bold, &bold_italic};
-  s.sets = {merged(r), merged(ri), merged(rb), merged(all)};
+  s.usable = true;
+  for (int z = 0; z < kSizes; ++z) {
+    for (int k = 0; k < 4; ++k) {
+      FontFigures& f = figures[static_cast<std::size_t>(z * 4 + k)];
+      f = figures_of(size, static_cast<TextSize>(z), kShapes[k & 1], kWeights[k >> 1]);
+      s.usable = s.usable && f.usable;
+    }
+  }
+  // A set takes the fonts of the shapes and weights its bits allow, at the
+  // normal size, and with bit 2 at the smaller sizes too.
+  for (int set = 0; set < 8; ++set) {
+    std::vector<const FontFigures*> fonts;
+    for (int z = (set & 4) != 0 ? 0 : kSizes - 1; z < kSizes; ++z) {
+      for (int k = 0; k < 4; ++k) {
+        if ((k & ~set & 3) == 0) fonts.push_back(&figures[static_cast<std::size_t>(z * 4 + k)]);
+      }
+    }
+    s.sets[static_cast<std::size_t>(set)] = merged(fonts);
+  }
   return s;
 }
 
@@ -473,7 +495,10 @@ ScanEnd scan_row(std::string_view row, const BoundSize& s, int& set, std::int64_
         const TextMacroEffect e =
             text_macro_effect(std::string_view(name, static_cast<std::size_t>(p - name)));
         if (e.kind == TextMacroEffect::Kind::Other) return ScanEnd::Unbounded;
-        const int needed = set | (e.may_italic ? 1 : 0) | (e.may_bold ? 2 : 0);
+        // Sizes above the normal one are beyond the sets.
+        if (e.size_change && e.size > TextSize::Normal) return ScanEnd::Unbounded;
+        const int needed = set | (e.may_italic ? 1 : 0) | (e.may_bold ? 2 : 0) |
+                           (e.size_change && e.size < TextSize::Normal ? 4 : 0);
         if (needed != set) {
           set = needed;
           return ScanEnd::Widen;

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "base/name_filter.h"
+#include "measure/accents.h"
 #include "measure/line_state.h"
+#include "measure/text_symbol_table.h"
 
 namespace diagrix {
 namespace {
@@ -53,10 +55,23 @@ struct Horizontal {
   Font last_font{};
   int last_char = 0;
   std::int64_t last_glue = 0;
+  // The font of `font_style`, once known (see current_font).
+  bool font_known = false;
+  FontStyle font_style{};
+  Font font{};
 };
 
-Font current_font(const Horizontal& h) {
-  return text_font(h.line.size, h.style.shape, h.style.weight);
+Font current_font(Horizontal& h) {
+  // The font of the style met last, kept: most characters are set in it.
+  const FontStyle& s = h.style;
+  const FontStyle& k = h.font_style;
+  if (!h.font_known || s.shape != k.shape || s.weight != k.weight || s.family != k.family ||
+      s.size != k.size) {
+    h.font = style_font(h.line.size, s);
+    h.font_style = s;
+    h.font_known = true;
+  }
+  return h.font;
 }
 
 void include_height(HBox& box, std::int64_t height, std::int64_t depth) {
@@ -68,6 +83,7 @@ void include_height(HBox& box, std::int64_t height, std::int64_t depth) {
 void flush(Horizontal& h) {
   if (!h.pending) return;
   const ScaledChar c = scaled_char(h.pending_font, h.pending_char);
+  record_glyph(h.line, h.pending_font, h.pending_char, c, h.box.width, 0);
   h.box.width += c.width;
   include_height(h.box, c.height, c.depth);
   h.last = Item::Char;
@@ -84,6 +100,14 @@ void append_kern(Horizontal& h, std::int64_t width) {
 
 void append_glue(Horizontal& h, std::int64_t width) {
   flush(h);
+  if (may_record(h.line)) {
+    PlacedItem space;
+    space.kind = PlacedItem::Kind::Space;
+    space.font = current_font(h);
+    space.x = h.box.width;
+    space.width = width;
+    h.line.items->push_back(space);
+  }
   h.box.width += width;
   h.before_glue = h.last;
   h.last = Item::Glue;
@@ -92,6 +116,7 @@ void append_glue(Horizontal& h, std::int64_t width) {
 
 void append_box(Horizontal& h, const HBox& b) {
   flush(h);
+  move_items(h.line, b, h.box.width, 0);
   h.box.width += b.width;
   include_height(h.box, b.height, b.depth);
   h.last = Item::Box;
@@ -218,7 +243,7 @@ bool close_group(Horizontal& h) {
   return true;
 }
 
-std::int32_t em_of(const Horizontal& h) {
+std::int32_t em_of(Horizontal& h) {
   return font_param(current_font(h), FontParam::Quad);
 }
 
@@ -252,8 +277,24 @@ void text_command(Horizontal& h, FontStyle style) {
   close_group(h);
 }
 
-// Accents: the accented character keeps its width; the accent raises the
-// height when it stands above a letter taller than the x-height.
+int ot1_letter_code(std::string_view name);
+
+// Whether an accent is one of those OT1 sets over a dotless i when given an
+// i (\\` \\' \\^ \\").
+bool takes_dotless_i(int accent_code) {
+  return accent_code == 18 || accent_code == 19 || accent_code == 94 || accent_code == 127;
+}
+
+// A text accent over its argument, as TeX's \\accent builds it, with OT1's
+// composites: \\.i is a dotless i, \\r A LaTeX's ring over the A.
+// Records letter `base` of `f` with the text accent `accent_code` over it,
+// where the list ends now.
+void record_accented(Horizontal& h, const Font& f, int base, int accent_code) {
+  if (!may_record(h.line)) return;
+  record_glyph(h.line, f, base, h.box.width, 0);
+  h.line.items->back().accent = static_cast<std::uint8_t>(accent_code);
+}
+
 void accent(Horizontal& h, int accent_code) {
   flush(h);
   const Font f = current_font(h);
@@ -263,14 +304,19 @@ void accent(Horizontal& h, int accent_code) {
     t = next_token(h.line.cursor);
   }
   int base = -1;
-  if (t.kind == TokenKind::Character) {
-    // OT1 puts accents over a dotless i.
-    base = t.ch == 'i' ? 16 : static_cast<unsigned char>(t.ch);
-  } else if (t.kind == TokenKind::ControlWord && (t.name == "i" || t.name == "j")) {
-    base = t.name == "i" ? 16 : 17;
+  if (t.kind == TokenKind::Character && static_cast<unsigned char>(t.ch) < 0x80) {
+    base = static_cast<unsigned char>(t.ch);
+  } else if (t.kind == TokenKind::ControlWord) {
+    base = ot1_letter_code(t.name);
   }
+  if ((base == 'i' || base == 16) && accent_code == 95) {
+    append_isolated_char(h, f, 16);
+    return;
+  }
+  if (base == 'i' && takes_dotless_i(accent_code)) base = 16;
   const ScaledChar a = scaled_char(f, accent_code);
   if (base < 0) {
+    record_glyph(h.line, f, accent_code, h.box.width, 0);
     append_box(h, {a.width, a.height, a.depth});
     h.space_factor = 1000;
     process_argument(h, t);
@@ -278,18 +324,22 @@ void accent(Horizontal& h, int accent_code) {
   }
   const ScaledChar c = scaled_char(f, base);
   if (!c.exists) return;
-  const std::int64_t x = font_param(f, FontParam::XHeight);
-  const std::int64_t raised = a.height + (c.height - x);
-  append_box(h, {c.width, std::max<std::int64_t>(c.height, raised), c.depth});
+  record_accented(h, f, base, accent_code);
+  append_box(h, accent_code == 23 && base == 'A' ? ring_over_capital_a(f)
+                                                 : accent_over(f, accent_code, c));
   h.last = Item::Char;
   h.last_font = f;
   h.last_char = base;
   h.space_factor = 1000;
 }
 
-// A symbol from another font family at the text size.
+// A symbol from another font family at the current size: OMS symbols in
+// the weight of the text (cmbsy in bold), OML ones in medium.
 void symbol(Horizontal& h, MathFamily family, int code) {
-  append_isolated_char(h, math_font(h.line.size, family, MathSize::Text), code);
+  const Font f = family == MathFamily::Symbols
+                     ? text_symbol_font(h.line.size, h.style.size, h.style.weight)
+                     : math_font(h.line.size, h.style.size, family, MathSize::Text);
+  append_isolated_char(h, f, code);
 }
 
 void dots(Horizontal& h) {
@@ -308,7 +358,7 @@ void rule(Horizontal& h) {
   if (peek_token(h.line.cursor).kind == TokenKind::Character &&
       peek_token(h.line.cursor).ch == '[') {
     const std::string_view t = h.line.cursor.text;
-    const std::size_t close = t.find(']', h.line.cursor.pos);
+    const std::size_t close = find_close_bracket(h.line, h.line.cursor.pos);
     if (close != std::string_view::npos) {
       raise = read_length(t.substr(h.line.cursor.pos + 1, close - h.line.cursor.pos - 1), em, ex);
       h.line.cursor.pos = close + 1;
@@ -316,6 +366,8 @@ void rule(Horizontal& h) {
   }
   const std::int64_t width = read_length(read_argument_text(h.line.cursor), em, ex);
   const std::int64_t height = read_length(read_argument_text(h.line.cursor), em, ex);
+  flush(h);
+  if (width > 0 && height > 0) record_rule(h.line, h.box.width, raise, width, height);
   append_box(h,
              {width, std::max<std::int64_t>(0, height + raise), std::max<std::int64_t>(0, -raise)});
 }
@@ -359,6 +411,11 @@ int code_of(std::span<const NamedCode> table, std::string_view name) {
   return -1;
 }
 
+// The OT1 character an OT1 letter command (\\ae, \\i, ...) stands for, or -1.
+int ot1_letter_code(std::string_view name) {
+  return code_of(kOt1Letters, name);
+}
+
 // Font switches: old-style, declarations and text commands.
 struct StyleCommand {
   std::string_view name;
@@ -371,7 +428,14 @@ struct StyleCommand {
     Toggle,
     Normal,
     OldBold,
-    OldItalic
+    OldItalic,
+    Roman,
+    Sans,
+    Typewriter,
+    SmallCaps,
+    OldSans,
+    OldTypewriter,
+    OldSmallCaps
   } effect;
   bool takes_argument;
 };
@@ -382,7 +446,10 @@ constexpr StyleCommand kStyleCommands[] = {
     {"textit", StyleCommand::Effect::Italic, true},
     {"textsl", StyleCommand::Effect::Upright, true},
     {"textup", StyleCommand::Effect::Upright, true},
-    {"textrm", StyleCommand::Effect::Normal, true},
+    {"textrm", StyleCommand::Effect::Roman, true},
+    {"textsf", StyleCommand::Effect::Sans, true},
+    {"texttt", StyleCommand::Effect::Typewriter, true},
+    {"textsc", StyleCommand::Effect::SmallCaps, true},
     {"textnormal", StyleCommand::Effect::Normal, true},
     {"emph", StyleCommand::Effect::Toggle, true},
     {"bfseries", StyleCommand::Effect::Bold, false},
@@ -391,13 +458,43 @@ constexpr StyleCommand kStyleCommands[] = {
     {"upshape", StyleCommand::Effect::Upright, false},
     {"slshape", StyleCommand::Effect::Upright, false},
     {"normalfont", StyleCommand::Effect::Normal, false},
-    {"rmfamily", StyleCommand::Effect::Normal, false},
+    {"rmfamily", StyleCommand::Effect::Roman, false},
+    {"sffamily", StyleCommand::Effect::Sans, false},
+    {"ttfamily", StyleCommand::Effect::Typewriter, false},
+    {"scshape", StyleCommand::Effect::SmallCaps, false},
+    {"sf", StyleCommand::Effect::OldSans, false},
+    {"tt", StyleCommand::Effect::OldTypewriter, false},
+    {"sc", StyleCommand::Effect::OldSmallCaps, false},
     {"em", StyleCommand::Effect::Toggle, false},
     {"bf", StyleCommand::Effect::OldBold, false},
     {"it", StyleCommand::Effect::OldItalic, false},
     {"rm", StyleCommand::Effect::Normal, false},
     {"sl", StyleCommand::Effect::Upright, false},
 };
+
+// The effects of the style commands the row bound follows: they stay
+// within roman at the normal size, upright or italic.
+bool bound_follows(StyleCommand::Effect e) {
+  using Effect = StyleCommand::Effect;
+  switch (e) {
+    case Effect::Sans:
+    case Effect::Typewriter:
+    case Effect::SmallCaps:
+    case Effect::OldSans:
+    case Effect::OldTypewriter:
+    case Effect::OldSmallCaps:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// \\normalfont: roman upright medium, at the size in force.
+FontStyle normal_of(FontStyle s) {
+  FontStyle n;
+  n.size = s.size;
+  return n;
+}
 
 FontStyle apply(FontStyle s, StyleCommand::Effect e) {
   switch (e) {
@@ -417,17 +514,62 @@ FontStyle apply(FontStyle s, StyleCommand::Effect e) {
       s.shape = s.shape == TextShape::Italic ? TextShape::Upright : TextShape::Italic;
       break;
     case StyleCommand::Effect::Normal:
-      s = FontStyle{};
+      s = normal_of(s);
       break;
     case StyleCommand::Effect::OldBold:
-      s = {TextShape::Upright, TextWeight::Bold};
+      s = normal_of(s);
+      s.weight = TextWeight::Bold;
       break;
     case StyleCommand::Effect::OldItalic:
-      s = {TextShape::Italic, TextWeight::Medium};
+      s = normal_of(s);
+      s.shape = TextShape::Italic;
+      break;
+    case StyleCommand::Effect::Roman:
+      s.family = TextFamily::Roman;
+      break;
+    case StyleCommand::Effect::Sans:
+      s.family = TextFamily::Sans;
+      break;
+    case StyleCommand::Effect::Typewriter:
+      s.family = TextFamily::Typewriter;
+      break;
+    case StyleCommand::Effect::SmallCaps:
+      s.shape = TextShape::SmallCaps;
+      break;
+    case StyleCommand::Effect::OldSans:
+      s = normal_of(s);
+      s.family = TextFamily::Sans;
+      break;
+    case StyleCommand::Effect::OldTypewriter:
+      s = normal_of(s);
+      s.family = TextFamily::Typewriter;
+      break;
+    case StyleCommand::Effect::OldSmallCaps:
+      s = normal_of(s);
+      s.shape = TextShape::SmallCaps;
       break;
   }
   return s;
 }
+
+// The size commands, declarations that last to the end of the group.
+struct SizeCommand {
+  std::string_view name;
+  TextSize size;
+};
+
+constexpr SizeCommand kSizeCommands[] = {
+    {"tiny", TextSize::Tiny},
+    {"scriptsize", TextSize::Script},
+    {"footnotesize", TextSize::Footnote},
+    {"small", TextSize::Small},
+    {"normalsize", TextSize::Normal},
+    {"large", TextSize::Large},
+    {"Large", TextSize::Larger},
+    {"LARGE", TextSize::Largest},
+    {"huge", TextSize::Huge},
+    {"Huge", TextSize::Huger},
+};
 
 // Spacing macros: glue or kerns in ems of the current font.
 struct SpacingMacro {
@@ -480,21 +622,61 @@ struct SymbolMacro {
 };
 
 constexpr SymbolMacro kSymbolMacros[] = {
-    {"textbackslash", MathFamily::Symbols, 110},
-    {"textbar", MathFamily::Symbols, 106},
-    {"textbullet", MathFamily::Symbols, 15},
-    {"dag", MathFamily::Symbols, 121},
-    {"ddag", MathFamily::Symbols, 122},
-    {"S", MathFamily::Symbols, 120},
-    {"P", MathFamily::Symbols, 123},
-    {"textless", MathFamily::Letters, 60},
-    {"textgreater", MathFamily::Letters, 62},
+    {"textbackslash", MathFamily::Symbols, 110}, {"textbar", MathFamily::Symbols, 106},
+    {"textbraceleft", MathFamily::Symbols, 102}, {"textbraceright", MathFamily::Symbols, 103},
+    {"textless", MathFamily::Letters, 60},       {"textgreater", MathFamily::Letters, 62},
 };
+
+// The older names of TS1 symbols.
+struct SymbolAlias {
+  std::string_view name;
+  std::string_view symbol;
+};
+
+constexpr SymbolAlias kTs1Aliases[] = {
+    {"dag", "textdagger"},  {"ddag", "textdaggerdbl"},  {"S", "textsection"},
+    {"P", "textparagraph"}, {"pounds", "textsterling"}, {"copyright", "textcopyright"},
+};
+
+// The TS1 symbol a control word names, or null.
+const TextSymbol* ts1_symbol(std::string_view name) {
+  for (const SymbolAlias& a : kTs1Aliases) {
+    if (a.name == name) name = a.symbol;
+  }
+  const auto* it =
+      std::lower_bound(std::begin(kTs1Symbols), std::end(kTs1Symbols), name,
+                       [](const TextSymbol& s, std::string_view n) { return s.name < n; });
+  return it != std::end(kTs1Symbols) && it->name == name ? it : nullptr;
+}
+
+// Sets a TS1 symbol in the TS1 font of the current style.
+void ts1_char(Horizontal& h, const TextSymbol& s) {
+  const FontStyle& st = h.style;
+  append_isolated_char(h, text_ts1_font(h.line.size, st.size, st.family, st.shape, st.weight),
+                       s.slot);
+}
 
 // The other macros with a measure of their own.
 struct ActionMacro {
   std::string_view name;
-  enum class Action : std::uint8_t { Dots, Rule } action;
+  enum class Action : std::uint8_t {
+    Dots,
+    Rule,
+    Cedilla,
+    BarUnder,
+    DotUnder,
+    CommaBelow,
+    CommaAbove,
+    StrokedL,
+    StrokedSmallL,
+    CapitalIJ,
+    SmallIJ,
+    ExclamDown,
+    QuestionDown,
+    CapitalSS,
+    RingedCapitalA,
+    RingedSmallA
+  } action;
 };
 
 constexpr ActionMacro kActionMacros[] = {
@@ -502,16 +684,227 @@ constexpr ActionMacro kActionMacros[] = {
     {"ldots", ActionMacro::Action::Dots},
     {"textellipsis", ActionMacro::Action::Dots},
     {"rule", ActionMacro::Action::Rule},
+    {"c", ActionMacro::Action::Cedilla},
+    {"b", ActionMacro::Action::BarUnder},
+    {"d", ActionMacro::Action::DotUnder},
+    {"textcommabelow", ActionMacro::Action::CommaBelow},
+    {"textcommaabove", ActionMacro::Action::CommaAbove},
+    {"L", ActionMacro::Action::StrokedL},
+    {"l", ActionMacro::Action::StrokedSmallL},
+    {"IJ", ActionMacro::Action::CapitalIJ},
+    {"ij", ActionMacro::Action::SmallIJ},
+    {"textexclamdown", ActionMacro::Action::ExclamDown},
+    {"textquestiondown", ActionMacro::Action::QuestionDown},
+    {"SS", ActionMacro::Action::CapitalSS},
+    {"AA", ActionMacro::Action::RingedCapitalA},
+    {"aa", ActionMacro::Action::RingedSmallA},
 };
+
+// The box of a command's argument: a group measured as text (past
+// kMaxNesting it counts as empty), or one token, a character, a control
+// space or an OT1 letter. `single` is the character a lone character
+// token stands for, or -1.
+HBox argument_box(Horizontal& h, int& single) {
+  single = -1;
+  const Font f = current_font(h);
+  while (peek_token(h.line.cursor).kind == TokenKind::Space) next_token(h.line.cursor);
+  const Token t = next_token(h.line.cursor);
+  if (t.kind == TokenKind::BeginGroup) {
+    if (h.line.nesting >= kMaxNesting) {
+      read_argument_text(h.line.cursor);
+      return {};
+    }
+    // The group's opening brace is read: the text runs to its closing one.
+    ++h.line.nesting;
+    const HBox box = measure_horizontal(h.line, h.style, true);
+    --h.line.nesting;
+    return box;
+  }
+  int code = -1;
+  if (t.kind == TokenKind::Character && static_cast<unsigned char>(t.ch) < 0x80) {
+    code = static_cast<unsigned char>(t.ch);
+    single = code;
+  } else if (t.kind == TokenKind::ControlWord) {
+    code = ot1_letter_code(t.name);
+  } else if (t.kind == TokenKind::ControlSymbol && t.name == " ") {
+    return {font_param(f, FontParam::Space), 0, 0};
+  }
+  const ScaledChar c = scaled_char(f, code);
+  return {c.width, c.height, c.depth};
+}
+
+// The character a built letter shows, when Unicode has it as one: the
+// letters of fixed make, and those of a mark under (or, for g, over) a
+// single letter.
+std::string_view built_letter_text(ActionMacro::Action action, int letter) {
+  using Action = ActionMacro::Action;
+  struct Marked {
+    Action action;
+    char letter;
+    std::string_view shown;
+  };
+  static constexpr Marked kMarked[] = {
+      {Action::Cedilla, 'c', "\u00E7"},    {Action::Cedilla, 'C', "\u00C7"},
+      {Action::Cedilla, 's', "\u015F"},    {Action::Cedilla, 'S', "\u015E"},
+      {Action::Cedilla, 't', "\u0163"},    {Action::Cedilla, 'T', "\u0162"},
+      {Action::Cedilla, 'k', "\u0137"},    {Action::Cedilla, 'K', "\u0136"},
+      {Action::Cedilla, 'l', "\u013C"},    {Action::Cedilla, 'L', "\u013B"},
+      {Action::Cedilla, 'n', "\u0146"},    {Action::Cedilla, 'N', "\u0145"},
+      {Action::Cedilla, 'r', "\u0157"},    {Action::Cedilla, 'R', "\u0156"},
+      {Action::Cedilla, 'e', "\u0229"},    {Action::Cedilla, 'E', "\u0228"},
+      {Action::Cedilla, 'g', "\u0123"},    {Action::Cedilla, 'G', "\u0122"},
+      {Action::CommaBelow, 's', "\u0219"}, {Action::CommaBelow, 'S', "\u0218"},
+      {Action::CommaBelow, 't', "\u021B"}, {Action::CommaBelow, 'T', "\u021A"},
+      {Action::DotUnder, 'a', "\u1EA1"},   {Action::DotUnder, 'd', "\u1E0D"},
+      {Action::DotUnder, 'e', "\u1EB9"},   {Action::DotUnder, 'h', "\u1E25"},
+      {Action::DotUnder, 'o', "\u1ECD"},   {Action::DotUnder, 's', "\u1E63"},
+      {Action::DotUnder, 't', "\u1E6D"},   {Action::DotUnder, 'z', "\u1E93"},
+      {Action::BarUnder, 'b', "\u1E07"},   {Action::BarUnder, 'd', "\u1E0F"},
+      {Action::BarUnder, 'k', "\u1E35"},   {Action::BarUnder, 'l', "\u1E3B"},
+      {Action::BarUnder, 'n', "\u1E49"},   {Action::BarUnder, 'r', "\u1E5F"},
+      {Action::BarUnder, 't', "\u1E6F"},   {Action::BarUnder, 'z', "\u1E95"},
+  };
+  switch (action) {
+    case Action::StrokedL:
+      return "\u0141";
+    case Action::StrokedSmallL:
+      return "\u0142";
+    case Action::CapitalIJ:
+      return "IJ";
+    case Action::SmallIJ:
+      return "ij";
+    case Action::ExclamDown:
+      return "\u00A1";
+    case Action::QuestionDown:
+      return "\u00BF";
+    case Action::RingedCapitalA:
+      return "\u00C5";
+    case Action::RingedSmallA:
+      return "\u00E5";
+    case Action::CapitalSS:
+      return "SS";
+    default:
+      break;
+  }
+  for (const Marked& m : kMarked) {
+    if (m.action == action && m.letter == letter) return m.shown;
+  }
+  return {};
+}
+
+// Records a built letter set from `x0` on as the one character it shows;
+// one Unicode lacks keeps what it was set of, placed where it was set.
+void show_built_letter(Horizontal& h, ActionMacro::Action action, int single, std::uint32_t mark,
+                       std::int64_t x0, const Font& f) {
+  using Action = ActionMacro::Action;
+  if (h.line.items == nullptr) return;
+  const PlacedItems& items = *h.line.items;
+  HBox set{h.box.width - x0, h.box.height, h.box.depth};
+  hold_items_since(h.line, mark, set);
+  // A braced letter under a mark was set apart, from its own origin.
+  const bool marked = action == Action::Cedilla || action == Action::BarUnder ||
+                      action == Action::DotUnder || action == Action::CommaBelow ||
+                      action == Action::CommaAbove;
+  if (marked) move_items(h.line, set, x0, 0);
+  int letter = single;
+  if (letter < 0 && set.end_item == set.first_item + 1 &&
+      items[set.first_item].kind == PlacedItem::Kind::Glyph &&
+      items[set.first_item].shown.empty()) {
+    letter = items[set.first_item].code;
+  }
+  const std::string_view shown = built_letter_text(action, letter);
+  if (shown.empty()) {
+    // Unicode has no such letter: the letter alone.
+    if (marked && single >= 0) record_glyph(h.line, f, single, x0, 0);
+    return;
+  }
+  drop_items(h.line, set);
+  record_shown(h.line, f, shown, set, x0, 0);
+}
+
+// The letters LaTeX builds of more than one character or with a mark
+// below.
+void built_letter(Horizontal& h, ActionMacro::Action action) {
+  using Action = ActionMacro::Action;
+  flush(h);
+  const Font f = current_font(h);
+  // What the letter is set of is recorded from here on.
+  const std::uint32_t mark = item_mark(h.line);
+  const std::int64_t x0 = h.box.width;
+  const FontStyle& s = h.style;
+  const auto small = [&] {
+    return math_alphabet_font(h.line.size, s.size, s.family, s.shape, s.weight,
+                              MathSize::ScriptScript);
+  };
+  int single = -1;
+  switch (action) {
+    case Action::Cedilla: {
+      const HBox letter = argument_box(h, single);
+      // OT1 makes \\c g a comma above.
+      append_box(h, single == 'g' ? comma_above(f, small(), letter) : cedilla_under(f, letter));
+      break;
+    }
+    case Action::BarUnder:
+    case Action::DotUnder:
+      append_box(h, mark_under(f, action == Action::BarUnder, argument_box(h, single)));
+      break;
+    case Action::CommaBelow:
+      append_box(h, comma_below(f, small(), argument_box(h, single)));
+      break;
+    case Action::CommaAbove:
+      append_box(h, comma_above(f, small(), argument_box(h, single)));
+      break;
+    case Action::StrokedL:
+      append_box(h, stroked_capital_l(f));
+      break;
+    case Action::StrokedSmallL:
+      // The stroke character kerns the l back under itself.
+      append_char(h, f, 32, 32);
+      append_char(h, f, 'l', 'l');
+      flush(h);
+      break;
+    case Action::CapitalIJ:
+    case Action::SmallIJ:
+      append_isolated_char(h, f, action == Action::CapitalIJ ? 'I' : 'i');
+      append_kern(h, ij_kern(f));
+      append_isolated_char(h, f, action == Action::CapitalIJ ? 'J' : 'j');
+      break;
+    case Action::ExclamDown:
+    case Action::QuestionDown:
+      // The ligatures !` and ?`.
+      append_char(h, f, action == Action::ExclamDown ? '!' : '?', 0);
+      append_char(h, f, '`', '`');
+      flush(h);
+      break;
+    case Action::RingedCapitalA:
+      append_box(h, ring_over_capital_a(f));
+      break;
+    case Action::RingedSmallA:
+      append_box(h, accent_over(f, 23, scaled_char(f, 'a')));
+      break;
+    case Action::CapitalSS:
+      append_char(h, f, 'S', 'S');
+      append_char(h, f, 'S', 'S');
+      flush(h);
+      break;
+    default:
+      break;
+  }
+  h.space_factor = 1000;
+  show_built_letter(h, action, single, mark, x0, f);
+}
 
 // The control words the tables above name.
 constexpr NameFilter kKnownWords = [] {
   NameFilter f;
   for (const StyleCommand& c : kStyleCommands) f.add(c.name);
+  for (const SizeCommand& c : kSizeCommands) f.add(c.name);
   for (const NamedCode& n : kAccents) f.add(n.name);
   for (const NamedCode& n : kOt1Letters) f.add(n.name);
   for (const SpacingMacro& m : kSpacingMacros) f.add(m.name);
   for (const SymbolMacro& m : kSymbolMacros) f.add(m.name);
+  for (const SymbolAlias& a : kTs1Aliases) f.add(a.name);
+  for (const TextSymbol& s : kTs1Symbols) f.add(s.name);
   for (const ActionMacro& m : kActionMacros) f.add(m.name);
   return f;
 }();
@@ -533,6 +926,12 @@ void control_sequence(Horizontal& h, const Token& t) {
     }
     return;
   }
+  for (const SizeCommand& c : kSizeCommands) {
+    if (c.name != name) continue;
+    flush(h);
+    h.style.size = c.size;
+    return;
+  }
   if (t.kind == TokenKind::ControlSymbol) {
     const char c = name.empty() ? 0 : name[0];
     switch (c) {
@@ -542,15 +941,13 @@ void control_sequence(Horizontal& h, const Token& t) {
         // Character constants: they take part in ligatures and kerns.
         append_char(h, current_font(h), c, c);
         return;
-      case '$': {
-        FontStyle upright = h.style;
-        upright.shape = TextShape::Upright;
-        append_isolated_char(h, text_font(h.line.size, upright.shape, upright.weight), '$');
+      case '$':
+        ts1_char(h, *ts1_symbol("textdollar"));
         return;
-      }
       case '_': {
         const std::int32_t em = em_of(h);
         append_kern(h, fraction_of(em, 0.06));
+        record_rule(h.line, h.box.width, 0, fraction_of(em, 0.3), 26214);
         append_box(h, {fraction_of(em, 0.3), 26214, 0});
         return;
       }
@@ -589,6 +986,10 @@ void control_sequence(Horizontal& h, const Token& t) {
     symbol(h, m.family, m.code);
     return;
   }
+  if (const TextSymbol* s = ts1_symbol(name)) {
+    ts1_char(h, *s);
+    return;
+  }
   for (const ActionMacro& m : kActionMacros) {
     if (m.name != name) continue;
     switch (m.action) {
@@ -598,6 +999,9 @@ void control_sequence(Horizontal& h, const Token& t) {
       case ActionMacro::Action::Rule:
         rule(h);
         break;
+      default:
+        built_letter(h, m.action);
+        break;
     }
     return;
   }
@@ -605,10 +1009,50 @@ void control_sequence(Horizontal& h, const Token& t) {
   flush(h);
 }
 
+// A character LaTeX's fonts lack: a quad, as tall and deep as a
+// parenthesis; the line notes the first one.
+void missing_character(Horizontal& h, char32_t code_point) {
+  flush(h);
+  const Font f = current_font(h);
+  const ScaledChar paren = scaled_char(f, '(');
+  append_box(h, {font_param(f, FontParam::Quad), paren.height, paren.depth});
+  h.space_factor = 1000;
+  if (h.line.missing == 0) h.line.missing = code_point;
+}
+
+// Sets a piece of LaTeX that stands for a character, in the list as it is.
+void set_latex(Horizontal& h, std::string_view latex) {
+  const TokenCursor outer = h.line.cursor;
+  h.line.cursor = {latex, 0};
+  for (Token t = next_token(h.line.cursor); t.kind != TokenKind::End;
+       t = next_token(h.line.cursor)) {
+    process_token(h, t);
+  }
+  h.line.cursor = outer;
+}
+
+// A UTF-8 character, whose first byte was just read: the LaTeX it stands
+// for, or a quad when LaTeX lacks it.
+void utf8_character(Horizontal& h) {
+  TokenCursor& cursor = h.line.cursor;
+  const Utf8Char u = decode_utf8(cursor.text, cursor.pos - 1);
+  cursor.pos += u.length - 1;
+  const std::string_view latex = latex_of_character(u.code_point);
+  if (latex.empty()) {
+    missing_character(h, u.code_point);
+  } else {
+    set_latex(h, latex);
+  }
+}
+
 void process_token(Horizontal& h, const Token& t) {
   switch (t.kind) {
     case TokenKind::Character: {
       const int c = static_cast<unsigned char>(t.ch);
+      if (c >= 0x80) {
+        utf8_character(h);
+        return;
+      }
       append_char(h, current_font(h), c, c);
       return;
     }
@@ -795,9 +1239,34 @@ struct PlainRun {
   bool set_any;
 };
 
+// Records character `code` of the run's font set at `x`, when a consumer
+// asked for the items.
+void record_plain(PlacedItems* items, const PlainFont& f, int code, std::int64_t x) {
+  if (items == nullptr || items->size() >= kMaxRecordedItems) return;
+  PlacedItem item;
+  item.code = static_cast<std::int16_t>(code);
+  item.font = f.font;
+  item.x = x;
+  item.width = f.bytes[static_cast<std::size_t>(code)].width;
+  items->push_back(item);
+}
+
+// Records inter-word glue of the run's font at `x`.
+void record_plain_space(PlacedItems* items, const PlainFont& f, std::int64_t x,
+                        std::int64_t width) {
+  if (items == nullptr || items->size() >= kMaxRecordedItems) return;
+  PlacedItem item;
+  item.kind = PlacedItem::Kind::Space;
+  item.font = f.font;
+  item.x = x;
+  item.width = width;
+  items->push_back(item);
+}
+
 // flush() on a run: puts the waiting character into the list.
-void set_waiting(PlainRun& r, const PlainFont& f) {
+void set_waiting(PlainRun& r, const PlainFont& f, PlacedItems* items) {
   if (r.waiting < 0) return;
+  record_plain(items, f, r.waiting, r.width);
   const PlainByte& c = f.bytes[static_cast<std::size_t>(r.waiting)];
   r.width += c.width;
   r.verticals |= c.verticals;
@@ -833,8 +1302,10 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
 // Within a word each character sets the one waiting and waits in its
 // place; what the word does to the last item and the space factor is
 // worked out once, where it ends.
-[[gnu::noinline]] void scan_plain_run(PlainRun& r, std::string_view t, const PlainFont& f,
-                                      bool row) {
+// With kRecord, each character and blank set is recorded in `items`.
+template <bool kRecord>
+[[gnu::noinline]] void scan_plain_run(PlainRun& r, std::string_view t, const PlainFont& f, bool row,
+                                      PlacedItems* items) {
   const PlainByte* const bytes = f.bytes.data();
   const char* const begin = t.data();
   const char* const end = begin + t.size();
@@ -850,6 +1321,7 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
       const char* const word = p;
       const PlainByte* const before = waiting;
       if (before != nullptr) {
+        if constexpr (kRecord) record_plain(items, f, static_cast<int>(before - bytes), width);
         width += before->width;
         verticals |= before->verticals;
       }
@@ -859,6 +1331,7 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
         const auto next = static_cast<unsigned char>(*p);
         const PlainByte& n = bytes[next];
         if (n.kind != PlainClass::Char || names_pair(*waiting, next)) break;
+        if constexpr (kRecord) record_plain(items, f, static_cast<int>(waiting - bytes), width);
         width += waiting->width;
         verticals |= waiting->verticals;
         waiting = &n;
@@ -882,6 +1355,7 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
     if (row && r.last == Item::None && waiting == nullptr) continue;
     const std::int64_t glue = r.space_factor >= 2000 ? f.space + f.extra_space : f.space;
     if (waiting != nullptr) {
+      if constexpr (kRecord) record_plain(items, f, static_cast<int>(waiting - bytes), width);
       width += waiting->width;
       verticals |= waiting->verticals;
       r.last = Item::Char;
@@ -889,6 +1363,7 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
       r.set_any = true;
       waiting = nullptr;
     }
+    if constexpr (kRecord) record_plain_space(items, f, width, glue);
     width += glue;
     r.before_glue = r.last;
     r.last = Item::Glue;
@@ -900,6 +1375,9 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
   r.waiting = waiting != nullptr ? static_cast<int>(waiting - bytes) : -1;
 }
 
+// The bytes of plain text a recorded run sets at a time, at most.
+constexpr std::size_t kPlainPiece = 4096;
+
 // Sets the plain characters and blanks from the cursor on, exactly as their
 // tokens would be processed one by one, but without tokenizing them: one
 // table row per byte gives its class, metrics, space factor code and lig/kern
@@ -907,8 +1385,21 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
 // a named pair or a missing character leaves the scan.
 void append_plain_run(Horizontal& h) {
   TokenCursor& cursor = h.line.cursor;
-  const std::string_view t = cursor.text;
+  std::string_view t = cursor.text;
   if (cursor.pos >= t.size()) return;
+  // Recorded, a run is set a piece at a time, so that its items can be
+  // taken between the pieces; the tokens go on where a piece ends as the
+  // run would, but for a run of blanks, which a piece never splits.
+  if (h.line.items != nullptr && t.size() - cursor.pos > kPlainPiece) {
+    std::size_t cut = cursor.pos + kPlainPiece;
+    while (cut > cursor.pos && (t[cut - 1] == ' ' || t[cut - 1] == '\t')) --cut;
+    if (cut > cursor.pos) t = t.substr(0, cut);
+  }
+  // Only the normal-size roman fonts have plain-run tables.
+  if (h.style.size != TextSize::Normal || h.style.family != TextFamily::Roman ||
+      h.style.shape == TextShape::SmallCaps) {
+    return;
+  }
   const PlainFont& f = plain_font(h.line.size, h.style);
   if (!f.usable || f.bytes[static_cast<unsigned char>(t[cursor.pos])].kind == PlainClass::Stop) {
     return;
@@ -921,14 +1412,19 @@ void append_plain_run(Horizontal& h) {
              h.space_factor, h.last_char, h.last_glue, h.last,
              h.before_glue,  false};
   for (;;) {
-    scan_plain_run(r, t, f, h.row);
+    PlacedItems* const items = h.line.items;
+    if (items != nullptr) {
+      scan_plain_run<true>(r, t, f, h.row, items);
+    } else {
+      scan_plain_run<false>(r, t, f, h.row, nullptr);
+    }
     if (r.pos >= t.size()) break;
     const auto code = static_cast<unsigned char>(t[r.pos]);
     const PlainByte& b = f.bytes[code];
     if (b.kind == PlainClass::Stop) break;
     ++r.pos;
     if (b.kind == PlainClass::Missing) {
-      set_waiting(r, f);
+      set_waiting(r, f, h.line.items);
       continue;
     }
     // A pair the waiting character's program names.
@@ -936,7 +1432,7 @@ void append_plain_run(Horizontal& h) {
     if (lk.kind == LigKernResult::Kind::Ligature) {
       r.waiting = lk.ligature;
     } else {
-      set_waiting(r, f);
+      set_waiting(r, f, h.line.items);
       if (lk.kind == LigKernResult::Kind::Kern) {
         r.width += lk.kern_sp;
         r.last = Item::Kern;
@@ -962,6 +1458,15 @@ void append_plain_run(Horizontal& h) {
   h.space_factor = r.space_factor;
 }
 
+// Lets the consumer take a row's items once enough are recorded: between
+// the row's tokens they are final.
+void settle_row(Horizontal& h) {
+  LineState& line = h.line;
+  if (h.row && line.settle != nullptr && item_mark(line) >= kSettleItems) {
+    line.settle(line.settle_context);
+  }
+}
+
 }  // namespace
 
 TextMacroEffect text_macro_effect(std::string_view name) {
@@ -970,6 +1475,10 @@ TextMacroEffect text_macro_effect(std::string_view name) {
   for (const StyleCommand& c : kStyleCommands) {
     if (c.name != name) continue;
     TextMacroEffect e;
+    if (!bound_follows(c.effect)) {
+      e.kind = TextMacroEffect::Kind::Other;
+      return e;
+    }
     e.kind = TextMacroEffect::Kind::FontChange;
     e.may_italic =
         c.effect == Effect::Italic || c.effect == Effect::Toggle || c.effect == Effect::OldItalic;
@@ -979,13 +1488,56 @@ TextMacroEffect text_macro_effect(std::string_view name) {
   }
   TextMacroEffect e;
   e.kind = TextMacroEffect::Kind::Other;
+  for (const SizeCommand& c : kSizeCommands) {
+    if (c.name != name) continue;
+    e.kind = TextMacroEffect::Kind::FontChange;
+    e.size_change = true;
+    e.size = c.size;
+  }
   return e;
+}
+
+bool text_knows_word(std::string_view name) {
+  if (!kKnownWords.may_hold(name)) return false;
+  for (const StyleCommand& c : kStyleCommands) {
+    if (c.name == name) return true;
+  }
+  for (const SpacingMacro& m : kSpacingMacros) {
+    if (m.name == name) return true;
+  }
+  for (const SymbolMacro& m : kSymbolMacros) {
+    if (m.name == name) return true;
+  }
+  for (const ActionMacro& m : kActionMacros) {
+    if (m.name == name) return true;
+  }
+  for (const SizeCommand& c : kSizeCommands) {
+    if (c.name == name) return true;
+  }
+  for (const SymbolAlias& a : kTs1Aliases) {
+    if (a.name == name) return true;
+  }
+  for (const TextSymbol& t : kTs1Symbols) {
+    if (t.name == name) return true;
+  }
+  return code_of(kAccents, name) >= 0 || code_of(kOt1Letters, name) >= 0;
+}
+
+bool text_command_style(std::string_view name, FontStyle& style) {
+  for (const StyleCommand& c : kStyleCommands) {
+    if (c.name != name || !c.takes_argument) continue;
+    style = apply(style, c.effect);
+    return true;
+  }
+  return false;
 }
 
 HBox measure_horizontal(LineState& line, FontStyle style, bool until_group_end) {
   Horizontal h{line, style, !until_group_end};
+  const std::uint32_t mark = item_mark(line);
   for (;;) {
     if (line.plain_runs) append_plain_run(h);
+    settle_row(h);
     const Token t = next_token(line.cursor);
     if (t.kind == TokenKind::End) break;
     if (t.kind == TokenKind::EndGroup && h.depth == 0 && h.untracked == 0) {
@@ -993,12 +1545,14 @@ HBox measure_horizontal(LineState& line, FontStyle style, bool until_group_end) 
       continue;
     }
     process_token(h, t);
+    settle_row(h);
   }
   // Groups left open at the end close there.
   while (h.depth > 0 || h.untracked > 0) close_group(h);
   flush(h);
   // The row's \unskip.
   if (h.row && h.last == Item::Glue) h.box.width -= h.last_glue;
+  hold_items_since(line, mark, h.box);
   return h.box;
 }
 

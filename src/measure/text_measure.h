@@ -13,26 +13,42 @@
 //   of a row do not count;
 // - \textbf{}, \bfseries, \bf give bold extended; \textit{}, \emph{},
 //   \itshape, \it, \em italic (\emph and \em toggle back to upright inside
-//   italic); \bf and \it reset the other attribute as LaTeX's old commands
-//   do; \textrm, \textup, \textmd, \textnormal and their declarations undo
-//   them; the text commands add LaTeX's italic correction;
+//   italic); \textsc{}, \scshape small caps; \texttt{}, \ttfamily and
+//   \textsf{}, \sffamily typewriter and sans serif, \textrm{}, \rmfamily
+//   roman; \bf, \it, \tt, \sf, \sc and \rm reset the other attributes as
+//   LaTeX's old commands do; \textup, \textmd, \textnormal and their
+//   declarations undo them; the text commands add LaTeX's italic correction;
+//   a combination LaTeX lacks falls back as NFSS does (bold small caps are
+//   bold, bold typewriter is medium);
+// - \tiny to \Huge and \normalsize change the size to the end of the
+//   group, as the document class sets them at 10, 11 and 12pt; math takes
+//   its fonts and script sizes from the size of the text around it;
 // - $...$ is inline math: letters from cmmi, digits and operators from cmr,
 //   symbols from cmsy, big operators from cmex, each declared math symbol
 //   macro (\alpha, \le, \times, \sum, ...) at its width, TeX's spacing
 //   between atom classes, sub- and superscripts at script size, \frac,
 //   \sqrt, \left/\right at the delimiter size TeX picks, \overline,
 //   operator names such as \log, \mathrm/\mathbf/\mathit, \mbox;
-// - \%, \&, \#, \$, \_, \{, \}, accents (\' \` \^ \" \~ \= \. \u \v \H \r),
+// - the text symbols LaTeX takes from TS1 (\textbullet, \dag, \S, \P, \$,
+//   \pounds, \textdegree, ...) from the TS1 font of the style, the OMS ones
+//   (\textbackslash, \{, \}) from cmsy, or cmbsy in bold;
+// - \%, \&, \#, \_, accents (\' \` \^ \" \~ \= \. \u \v \H \r),
 //   \i, \ss, \ae, \oe, \o and the other OT1 letters, \dots, dashes,
 //   \, \quad \qquad \enspace, \hspace{}, \rule{}{}, "~" and "\ " are set as
 //   LaTeX sets them;
+// - UTF-8 characters are the LaTeX they stand for in a default document
+//   (é is \\'e, ß is \\ss, “ is \\textquotedblleft); one LaTeX lacks is a quad;
+// - \\c, \\b, \\d, \\r{A}, \\AA, \\L, \\l, \\IJ, \\ij, \\textcommabelow and
+//   \\textcommaabove are built as LaTeX builds them;
 // - any other macro is zero width and its braced arguments are measured as
 //   text; "%" ends the line.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "measure/fonts.h"
 
@@ -43,7 +59,21 @@ struct TextExtent {
   double width_pt = 0;
   double height_pt = 0;
   double depth_pt = 0;
+  // The first character of the row LaTeX's default fonts lack (measured as
+  // a quad), or 0; U+FFFD stands for bytes that are no UTF-8.
+  char32_t missing = 0;
 };
+
+// A row's first character LaTeX's default fonts lack.
+struct MissingCharacter {
+  // The row, counted from 0.
+  std::int64_t row = 0;
+  char32_t code_point = 0;
+};
+
+// What a warning says of a missing character, without the line: "'Ħ'
+// (U+0126) is not in LaTeX's default fonts; it is measured as a quad".
+std::string missing_character_text(char32_t code_point);
 
 // Measures one row of node text at a document font size.
 TextExtent measure_text_line(std::string_view line, FontSize size);
@@ -55,6 +85,8 @@ struct StackMeasure {
   std::int64_t height = 0;
   std::int64_t depth = 0;
   std::int64_t rows = 0;
+  // The rows with a character LaTeX's default fonts lack.
+  std::vector<MissingCharacter> missing;
 };
 
 // Adds the next row to a stack.

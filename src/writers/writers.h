@@ -12,6 +12,8 @@ namespace diagrix {
 struct WriterOptions {
   // Size of one picture unit in points; 0 when the author gave none.
   double unit_pt = 0;
+  // The document's font size in points: 10, 11 or 12.
+  int font_points = 10;
 };
 
 // True when the writer of `format` derives names from the description's

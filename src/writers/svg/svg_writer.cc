@@ -5,6 +5,7 @@
 
 #include "base/number_format.h"
 #include "base/version.h"
+#include "measure/text_measure.h"
 
 namespace diagrix {
 
@@ -13,7 +14,6 @@ namespace {
 // Everything is drawn as LaTeX draws it at 10pt with thin lines: sizes in
 // points, converted to the unit.
 constexpr double kLineWidthPt = 0.4;
-constexpr double kFontSizePt = 10;
 // An arrow head like pict2e's: width and length from the line width, its
 // sides curved in toward the shaft.
 constexpr double kHeadWidthPt = 3.2 * kLineWidthPt + 1.5;
@@ -21,7 +21,6 @@ constexpr double kHeadLengthPt = 1.52 * kHeadWidthPt;
 // pict2e's largest corner radius of an oval.
 constexpr double kMaxOvalRadiusPt = 20;
 
-constexpr std::string_view kFontFamily = "'Latin Modern Roman','CMU Serif',serif";
 // Lines and text on a dark background.
 constexpr std::string_view kDarkInk = "#e6e6e6";
 
@@ -78,10 +77,23 @@ void write_hex(OutputBuffer& out, std::uint64_t v) {
   for (int shift = 60; shift >= 0; shift -= 4) out.put("0123456789abcdef"[(v >> shift) & 0xF]);
 }
 
-// Appends the text-anchor attribute for anything but the default start.
-void write_anchor(OutputBuffer& out, TextAnchor anchor) {
-  if (anchor == TextAnchor::Middle) out.write(" text-anchor=\"middle\"");
-  if (anchor == TextAnchor::End) out.write(" text-anchor=\"end\"");
+// The document size of a font size in points (10, 11 or 12).
+FontSize font_size_of(int points) {
+  return points == 12 ? FontSize::Twelve : points == 11 ? FontSize::Eleven : FontSize::Ten;
+}
+
+// The longest line typeset as it comes and kept until its box closes;
+// a longer one is typeset then, its runs written as they are set.
+constexpr std::size_t kKeptLineBytes = 4096;
+
+// Points of a length in scaled points.
+double points_of(std::int64_t sp) {
+  return static_cast<double>(sp) / 65536.0;
+}
+
+// Share of a line's width left of its anchor.
+double anchor_share(TextAnchor anchor) {
+  return anchor == TextAnchor::Start ? 0 : anchor == TextAnchor::Middle ? 0.5 : 1;
 }
 
 // Opening of an element holding text: filled with the ink, not stroked.
@@ -93,7 +105,11 @@ SvgWriter::SvgWriter(OutputBuffer& body, const WriterOptions& options)
     : body_(body),
       unit_pt_(options.unit_pt > 0 && std::isfinite(options.unit_pt) ? options.unit_pt
                                                                      : kDefaultUnitPt),
-      head_length_(kHeadLengthPt / unit_pt_) {
+      head_length_(kHeadLengthPt / unit_pt_),
+      font_size_(font_size_of(options.font_points)) {
+  const Font roman = text_font(font_size_, TextShape::Upright, TextWeight::Medium);
+  sheet_.size_pt = points_of(roman.size_sp);
+  sheet_.design_points = design_points_of(roman.file);
   for (Direction d : {Direction::Up, Direction::Down, Direction::Left, Direction::Right}) {
     head_paths_[static_cast<int>(d)] = head_path(d, head_length_, kHeadWidthPt / unit_pt_);
   }
@@ -202,6 +218,24 @@ void SvgWriter::slanted_box(const Rect& r) {
   body_.write("Z\"/>\n");
 }
 
+class SvgWriter::LineWriter final : public TypesetReceiver {
+ public:
+  LineWriter(SvgWriter& writer, double left, double baseline)
+      : writer_(writer), left_(left), baseline_(baseline) {}
+
+  void take(const TypesetLine& batch) override {
+    if (batch.runs.empty() && batch.rules.empty()) return;
+    writer_.open_text_group();
+    write_typeset_line(writer_.body_, {batch.text, batch.runs, batch.rules}, left_, baseline_,
+                       writer_.sheet_);
+  }
+
+ private:
+  SvgWriter& writer_;
+  double left_;
+  double baseline_;
+};
+
 void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& style) {
   if (frame == TextFrame::Framed) rectangle(r.x, r.y, r.x + r.width, r.y - r.height);
   box_ = r;
@@ -209,65 +243,108 @@ void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& styl
   alignment_ = stack_alignment_of(style.stack_align);
   prefix_ = style.prefix;
   suffix_ = style.suffix;
-  lines_.text.clear();
-  lines_.runs.clear();
-  line_run_ends_.clear();
+  kept_.text.clear();
+  kept_.runs.clear();
+  kept_.rules.clear();
+  sources_.clear();
+  line_ends_.clear();
   extents_.clear();
 }
 
 void SvgWriter::text_line(std::string_view text) {
-  source_.assign(prefix_);
-  source_.append(text);
-  source_.append(suffix_);
-  // Shown after the lines before, for text_end.
-  extents_.push_back(append_markup_line(source_, lines_));
-  line_run_ends_.push_back(lines_.runs.size());
+  const std::size_t start = sources_.size();
+  sources_.append(prefix_);
+  sources_.append(text);
+  sources_.append(suffix_);
+  const std::string_view source = std::string_view(sources_).substr(start);
+  if (source.size() > kKeptLineBytes) {
+    const TextExtent e = measure_text_line(source, font_size_);
+    extents_.push_back({e.width_pt, e.height_pt, e.depth_pt});
+    line_ends_.push_back({kept_.runs.size(), kept_.rules.size(), sources_.size(), true});
+    return;
+  }
+  typeset_line(source, font_size_, line_);
+  sources_.resize(start);
+  const auto offset = static_cast<std::uint32_t>(kept_.text.size());
+  kept_.text.append(line_.text);
+  for (TypesetRun run : line_.runs) {
+    run.text_begin += offset;
+    run.text_end += offset;
+    kept_.runs.push_back(run);
+  }
+  kept_.rules.insert(kept_.rules.end(), line_.rules.begin(), line_.rules.end());
+  line_ends_.push_back({kept_.runs.size(), kept_.rules.size(), sources_.size(), false});
+  extents_.push_back({points_of(line_.width), points_of(line_.height), points_of(line_.depth)});
+}
+
+void SvgWriter::plan_text_group(double x, double y) {
+  group_x_ = x;
+  group_y_ = y;
+  group_open_ = false;
+}
+
+void SvgWriter::open_text_group() {
+  if (group_open_) return;
+  group_open_ = true;
+  body_.write("<g");
+  body_.write(kTextInk);
+  body_.write(" font-size=\"");
+  body_.write_fixed4(sheet_.size_pt);
+  body_.write("\" transform=\"matrix(");
+  const double scale = 1 / unit_pt_;
+  body_.write_fixed6(scale);
+  body_.write(" 0 0 ");
+  body_.write_fixed6(scale);
+  body_.put(' ');
+  body_.write_fixed4(group_x_);
+  body_.put(' ');
+  body_.write_fixed4(0.0 - group_y_);
+  body_.write(")\">\n");
+}
+
+void SvgWriter::close_text_group() {
+  if (group_open_) body_.write("</g>\n");
+  group_open_ = false;
 }
 
 void SvgWriter::text_end() {
-  // Only a line with shown text has a width.
-  bool any_shown = false;
-  for (const LineExtent& e : extents_) any_shown = any_shown || e.width > 0;
-  if (!any_shown) return;
+  if (extents_.empty()) return;
   place_lines(box_, placement_, alignment_, extents_, unit_pt_, block_);
-  body_.write("<g");
-  body_.write(kTextInk);
-  write_anchor(body_, anchor_of(alignment_));
-  body_.write(">\n");
-  // Every line of the box begins the same, at the block's x.
-  char x[kNumberTextMax];
-  line_start_.assign("<text x=\"");
-  line_start_.append(x, format_fixed4(block_.x, x));
-  line_start_.append("\" y=\"");
-  std::span<const TextRun> runs = lines_.runs;
-  std::size_t first_run = 0;
+  const double origin_y = block_.baselines[0];
+  plan_text_group(block_.x, origin_y);
+  const double share = anchor_share(anchor_of(alignment_));
+  const std::span<const TypesetRun> runs = kept_.runs;
+  const std::span<const TypesetRule> rules = kept_.rules;
+  LineEnd start{0, 0, 0, false};
   for (std::size_t i = 0; i < extents_.size(); ++i) {
-    std::span<const TextRun> line_runs = runs.subspan(first_run, line_run_ends_[i] - first_run);
-    first_run = line_run_ends_[i];
-    if (extents_[i].width == 0) continue;
-    body_.write(line_start_);
-    body_.write_fixed4(0.0 - block_.baselines[i]);
-    body_.write("\">");
-    write_shown_runs(body_, lines_.text, line_runs);
-    body_.write("</text>\n");
+    const LineEnd end = line_ends_[i];
+    const double left = -share * extents_[i].width;
+    const double baseline = (origin_y - block_.baselines[i]) * unit_pt_;
+    LineWriter writer(*this, left, baseline);
+    if (end.deferred) {
+      const std::string_view source =
+          std::string_view(sources_).substr(start.source, end.source - start.source);
+      typeset_line(source, font_size_, line_, &writer);
+    } else if (end.runs > start.runs || end.rules > start.rules) {
+      open_text_group();
+      write_typeset_line(body_,
+                         {kept_.text, runs.subspan(start.runs, end.runs - start.runs),
+                          rules.subspan(start.rules, end.rules - start.rules)},
+                         left, baseline, sheet_);
+    }
+    start = end;
   }
-  body_.write("</g>\n");
+  close_text_group();
 }
 
 void SvgWriter::label(Point at, LabelAnchor anchor, std::string_view word) {
-  const LineExtent extent = show_markup(word, shown_);
-  if (shown_.text.empty()) return;
-  double baseline = label_baseline(at, anchor, extent, unit_pt_);
-  body_.write("<text");
-  body_.write(kTextInk);
-  write_anchor(body_, label_text_anchor(anchor));
-  body_.write(" x=\"");
-  body_.write_fixed4(at.x);
-  body_.write("\" y=\"");
-  body_.write_fixed4(0.0 - baseline);
-  body_.write("\">");
-  write_shown_text(body_, shown_);
-  body_.write("</text>\n");
+  const TextExtent e = measure_text_line(word, font_size_);
+  const LineExtent extent{e.width_pt, e.height_pt, e.depth_pt};
+  const double baseline = label_baseline(at, anchor, extent, unit_pt_);
+  plan_text_group(at.x, baseline);
+  LineWriter writer(*this, -anchor_share(label_text_anchor(anchor)) * extent.width, 0);
+  typeset_line(word, font_size_, line_, &writer);
+  close_text_group();
 }
 
 void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
@@ -298,9 +375,7 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   out.write("\" fill=\"none\" stroke=\"#000\" stroke-width=\"");
   out.write_fixed6(kLineWidthPt / unit_pt_);
   out.write("\" font-family=\"");
-  out.write(kFontFamily);
-  out.write("\" font-size=\"");
-  out.write_fixed6(kFontSizePt / unit_pt_);
+  out.write(font_family_of(TypeFace::Roman, sheet_.design_points));
   out.write("\">\n");
   // Light ink on a dark background; the selectors name this chart's class,
   // so the rules reach no other chart on the same page.

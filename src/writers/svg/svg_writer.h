@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "base/units.h"
-#include "writers/svg/markup.h"
+#include "measure/typeset_line.h"
 #include "writers/svg/text_layout.h"
+#include "writers/svg/typeset_text.h"
 #include "writers/writer.h"
 #include "writers/writers.h"
 
@@ -45,26 +46,49 @@ class SvgWriter : public Writer {
   // The rest of each direction's arrow head path after its tip, relative.
   std::string head_paths_[4];
 
-  // The open text box: its rectangle and placement, and its lines so far:
-  // their shown text one after another in `lines_` (the runs of each line
-  // end where `line_run_ends_` says), and their estimated extents. All
-  // lines share one text and one run list, so a node of many lines costs
-  // little beyond its bytes.
+  // Writes the batches of a typeset line, opening the text group before
+  // the first that shows something.
+  class LineWriter;
+
+  // Notes where the next text group stands, at the layout point (x, y);
+  // it is written when something is shown in it.
+  void plan_text_group(double x, double y);
+  // Writes the planned group's opening unless it is open: coordinates in
+  // points from its layout point.
+  void open_text_group();
+  // Closes the text group if one was opened.
+  void close_text_group();
+
+  FontSize font_size_;
+  TextStyleSheet sheet_;
+  // The open text box: its rectangle and placement, and its lines so far,
+  // with their extents. A line of up to kKeptLineBytes is typeset as it
+  // comes and its runs, rules and text kept in `kept_`; a longer one is
+  // measured, its source (prefix, text, suffix) kept in `sources_`, and
+  // typeset when the box closes, its runs written as they are set.
   Rect box_;
   BoxPlacement placement_;
   Horizontal alignment_ = Horizontal::Centre;
   std::string_view prefix_;
   std::string_view suffix_;
-  ShownText lines_;
-  std::vector<std::size_t> line_run_ends_;
+  // Where a line's kept parts, or its source, end.
+  struct LineEnd {
+    std::size_t runs;
+    std::size_t rules;
+    std::size_t source;
+    bool deferred;
+  };
+  std::vector<LineEnd> line_ends_;
+  TypesetLine kept_;
+  std::string sources_;
   std::vector<LineExtent> extents_;
   TextBlock block_;
-  // What each line of the open text box begins with, up to its y.
-  std::string line_start_;
-  // The source (prefix, text, suffix) of the line being shown, and the
-  // label being shown.
-  std::string source_;
-  ShownText shown_;
+  // The text group planned, and whether its opening is written.
+  double group_x_ = 0;
+  double group_y_ = 0;
+  bool group_open_ = false;
+  // A line being typeset.
+  TypesetLine line_;
 };
 
 }  // namespace diagrix

@@ -8,9 +8,16 @@
 #include <vector>
 
 #include "draw/primitives.h"
-#include "writers/svg/text_metrics.h"
 
 namespace diagrix {
+
+// Extent of one line of text in points: its width, and its height above
+// and depth below the baseline, as TeX's box of the line has them.
+struct LineExtent {
+  double width = 0;
+  double height = 0;
+  double depth = 0;
+};
 
 // Where along a line its anchor point is: SVG's text-anchor.
 enum class TextAnchor { Start, Middle, End };

@@ -1,0 +1,218 @@
+#include "measure/typeset_line.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "measure/line_state.h"
+
+namespace diagrix {
+namespace {
+
+// A glyph and the face of its font file, worked out once for each item.
+struct Glyph {
+  const PlacedItem& item;
+  TypeFace file_face;
+  FontEncoding encoding;
+};
+
+// A glyph the extension font sizes, or the radical sign: TeX hangs it from
+// its baseline and moves it into place, where an ordinary character stands
+// on its baseline.
+bool sized_apart(const Glyph& g) {
+  return g.file_face == TypeFace::Extension ||
+         (g.file_face == TypeFace::Symbols && g.item.code == 112);
+}
+
+// Whether a sized glyph is a radical sign, which hangs from its baseline
+// as TeX's does (its top a twenty-fifth of its size above it) where the
+// other sized glyphs stand a quarter of their size below it.
+bool is_radical(const PlacedItem& g) {
+  return g.code >= 112 && g.code <= 115;
+}
+
+// Whether glyph `g` continues the open run after `space` (or none).
+bool joins(const OpenRun& run, const Glyph& glyph, const PlacedItem* space) {
+  const PlacedItem& g = glyph.item;
+  if (!run.open || !(g.font == run.font) || g.y != run.y || !g.shown.empty() ||
+      sized_apart(glyph) || glyph_face(glyph.file_face, g.code) != run.face) {
+    return false;
+  }
+  if (space != nullptr) {
+    return space->font == g.font && space->x == run.end && space->width == run.space &&
+           g.x == run.end + space->width;
+  }
+  const std::int64_t gap = g.x - run.end;
+  if (gap == 0) return true;
+  if (run.last_code < 0 || g.accent != 0) return false;
+  const LigKernResult lk = lig_kern(g.font, run.last_code, g.code);
+  return lk.kind == LigKernResult::Kind::Kern && gap == lk.kern_sp;
+}
+
+// The printable ASCII codes that the text fonts (OT1) print as themselves:
+// all but the quotes, "<", ">", the dashes and the accents at their codes.
+constexpr std::array<bool, 128> kTextIdentity = [] {
+  std::array<bool, 128> t{};
+  for (int c = 33; c < 127; ++c) t[static_cast<std::size_t>(c)] = true;
+  for (int c : {34, 39, 60, 62, 92, 94, 95, 96, 123, 124, 125, 126}) {
+    t[static_cast<std::size_t>(c)] = false;
+  }
+  return t;
+}();
+
+// Appends the text a glyph shows.
+void append_glyph_text(std::string& text, const Glyph& glyph) {
+  const PlacedItem& g = glyph.item;
+  if (g.code >= 0 && g.code < 128 && g.code != '$' && g.accent == 0 &&
+      glyph.encoding == FontEncoding::Text && kTextIdentity[static_cast<std::size_t>(g.code)]) {
+    text.push_back(static_cast<char>(g.code));
+    return;
+  }
+  if (!g.shown.empty()) {
+    text.append(g.shown);
+  } else if (g.accent != 0) {
+    append_accented(text, g.font.file, g.code, g.accent);
+  } else {
+    const std::string_view shown = glyph_text(g.font.file, g.code);
+    if (shown.size() == 1) {
+      text.push_back(shown[0]);
+    } else {
+      text.append(shown);
+    }
+  }
+}
+
+// Starts a run of glyph `g`.
+TypesetRun run_of(const Glyph& glyph) {
+  const PlacedItem& g = glyph.item;
+  TypesetRun r;
+  r.face = glyph_face(glyph.file_face, g.code);
+  r.design_points = static_cast<std::uint8_t>(design_points_of(g.font.file));
+  r.size = g.font.size_sp;
+  r.x = g.x;
+  r.shift = g.y;
+  r.width = g.width;
+  if (sized_apart(glyph)) {
+    r.size = g.height + g.depth;
+    if (!is_radical(g)) r.shift = g.y - g.depth + r.size / 4;
+  }
+  return r;
+}
+
+// Turns the placed items into runs and rules, and drops them.
+void build_runs(TypesetLine& out) {
+  OpenRun& run = out.building;
+  const std::size_t first_run = out.runs.size();
+  const PlacedItem* space = run.spaced ? &run.glue : nullptr;
+  // The face of the last font looked up.
+  Font face_font{};
+  TypeFace file_face = type_face_of(face_font.file);
+  FontEncoding encoding = encoding_of(face_font.file);
+  for (const PlacedItem& item : out.items) {
+    if (item.dropped) continue;
+    if (item.kind == PlacedItem::Kind::Rule) {
+      out.rules.push_back({item.x, item.y, item.width, item.height});
+      continue;
+    }
+    if (item.kind == PlacedItem::Kind::Space) {
+      space = &item;
+      continue;
+    }
+    if (!(item.font.file == face_font.file)) {
+      face_font = item.font;
+      file_face = type_face_of(item.font.file);
+      encoding = encoding_of(item.font.file);
+    }
+    const Glyph glyph{item, file_face, encoding};
+    const std::size_t before = out.text.size();
+    if (joins(run, glyph, space)) {
+      if (space != nullptr) out.text.push_back(' ');
+      append_glyph_text(out.text, glyph);
+      TypesetRun& r = out.runs.back();
+      r.text_end = static_cast<std::uint32_t>(out.text.size());
+      r.width = item.x + item.width - r.x;
+    } else {
+      append_glyph_text(out.text, glyph);
+      if (out.text.size() == before) {
+        // A code its encoding has no character for shows nothing.
+        run.open = false;
+        space = nullptr;
+        continue;
+      }
+      TypesetRun r = run_of(glyph);
+      r.text_begin = static_cast<std::uint32_t>(before);
+      r.text_end = static_cast<std::uint32_t>(out.text.size());
+      out.runs.push_back(r);
+      run.open = !sized_apart(glyph) && item.shown.empty();
+      if (!(run.font == item.font)) run.space = font_param(item.font, FontParam::Space);
+      run.font = item.font;
+      run.y = item.y;
+      run.face = r.face;
+    }
+    run.last_code = item.accent == 0 && item.shown.empty() ? item.code : -1;
+    run.end = item.x + item.width;
+    space = nullptr;
+  }
+  // Glue after the last glyph may join it to the first of the next items.
+  run.spaced = space != nullptr;
+  if (space != nullptr) run.glue = *space;
+  out.items.clear();
+  // In reading order, left to right, whatever order TeX built them in.
+  std::stable_sort(out.runs.begin() + static_cast<std::ptrdiff_t>(first_run), out.runs.end(),
+                   [](const TypesetRun& a, const TypesetRun& b) { return a.x < b.x; });
+}
+
+// What the row's settling needs: the line and where its batches go.
+struct Settling {
+  TypesetLine& out;
+  TypesetReceiver& receiver;
+};
+
+// Hands the runs and rules of the items recorded so far to the receiver.
+void hand_over(TypesetLine& out, TypesetReceiver& receiver) {
+  build_runs(out);
+  // A run handed over takes no more characters: the next starts anew.
+  out.building.open = false;
+  receiver.take(out);
+  out.text.clear();
+  out.runs.clear();
+  out.rules.clear();
+}
+
+// LineState's settle callback.
+void settle_items(void* context) {
+  Settling& s = *static_cast<Settling*>(context);
+  hand_over(s.out, s.receiver);
+}
+
+}  // namespace
+
+void typeset_line(std::string_view line, FontSize size, TypesetLine& out,
+                  TypesetReceiver* receiver) {
+  out.text.clear();
+  out.runs.clear();
+  out.rules.clear();
+  out.items.clear();
+  out.building = OpenRun{};
+  LineState state;
+  state.size = size;
+  state.cursor.text = line;
+  state.items = &out.items;
+  std::optional<Settling> settling;
+  if (receiver != nullptr) {
+    settling.emplace(Settling{out, *receiver});
+    state.settle = settle_items;
+    state.settle_context = &*settling;
+  }
+  const HBox box = measure_horizontal(state, FontStyle{}, false);
+  if (receiver != nullptr) {
+    hand_over(out, *receiver);
+  } else {
+    build_runs(out);
+  }
+  out.width = box.width;
+  out.height = box.height;
+  out.depth = box.depth;
+}
+
+}  // namespace diagrix

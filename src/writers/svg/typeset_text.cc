@@ -1,0 +1,178 @@
+#include "writers/svg/typeset_text.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "base/number_format.h"
+#include "measure/tex_scaling.h"
+#include "writers/svg/xml_text.h"
+
+namespace diagrix {
+namespace {
+
+// Points of a length in scaled points.
+double points_of(std::int64_t sp) {
+  return static_cast<double>(sp) / static_cast<double>(kScaledPerPoint);
+}
+
+// The typeface families of Latin Modern, by the faces they show.
+enum class Family : std::uint8_t { Roman, RomanCaps, Mono, Sans, Math };
+
+Family family_of(TypeFace face) {
+  switch (face) {
+    case TypeFace::SmallCaps:
+      return Family::RomanCaps;
+    case TypeFace::Mono:
+    case TypeFace::MonoItalic:
+    case TypeFace::MonoSmallCaps:
+      return Family::Mono;
+    case TypeFace::Sans:
+    case TypeFace::SansItalic:
+    case TypeFace::SansBold:
+      return Family::Sans;
+    case TypeFace::Symbols:
+    case TypeFace::Extension:
+      return Family::Math;
+    default:
+      return Family::Roman;
+  }
+}
+
+// The optical size of a family nearest below a design size.
+int optical_size(Family family, int design_points) {
+  static constexpr int kRoman[] = {5, 6, 7, 8, 9, 10, 12, 17};
+  static constexpr int kMono[] = {8, 9, 10, 12};
+  static constexpr int kSans[] = {8, 9, 10, 12, 17};
+  static constexpr int kTen[] = {10};
+  const std::span<const int> sizes = family == Family::Roman  ? std::span<const int>(kRoman)
+                                     : family == Family::Mono ? std::span<const int>(kMono)
+                                     : family == Family::Sans ? std::span<const int>(kSans)
+                                                              : std::span<const int>(kTen);
+  int best = sizes.front();
+  for (int s : sizes) {
+    if (s <= design_points) best = s;
+  }
+  return best;
+}
+
+// Appends the attributes a run needs beyond what the root sets.
+void write_face(OutputBuffer& out, const TypesetRun& run, const TextStyleSheet& sheet) {
+  const Family family = family_of(run.face);
+  if (family != Family::Roman ||
+      optical_size(family, run.design_points) != optical_size(family, sheet.design_points)) {
+    out.write(" font-family=\"");
+    out.write(font_family_of(run.face, run.design_points));
+    out.put('"');
+  }
+  if (run.face == TypeFace::Italic || run.face == TypeFace::BoldItalic ||
+      run.face == TypeFace::MathItalic || run.face == TypeFace::MonoItalic ||
+      run.face == TypeFace::SansItalic) {
+    out.write(" font-style=\"italic\"");
+  }
+  if (run.face == TypeFace::Bold || run.face == TypeFace::BoldItalic ||
+      run.face == TypeFace::SansBold) {
+    out.write(" font-weight=\"bold\"");
+  }
+  const double size_pt = points_of(run.size);
+  if (size_pt != sheet.size_pt) {
+    out.write(" font-size=\"");
+    out.write_fixed4(size_pt);
+    out.put('"');
+  }
+}
+
+// The CSS family list of a face at a design size.
+std::string family_list(TypeFace face, int design_points) {
+  const Family family = family_of(face);
+  const std::string size = std::to_string(optical_size(family, design_points));
+  // Characters a face lacks (Greek letters, symbols) come from the math
+  // font, then from fonts a reader is likely to have.
+  switch (family) {
+    case Family::Roman:
+      return "'LM Roman " + size + "','Latin Modern Roman','Latin Modern Math','CMU Serif',serif";
+    case Family::RomanCaps:
+      return "'LM Roman Caps 10','Latin Modern Roman Caps','Latin Modern Roman','CMU Serif',serif";
+    case Family::Mono:
+      return "'LM Mono " + size +
+             "','Latin Modern Mono','Latin Modern Math','CMU Typewriter Text',monospace";
+    case Family::Sans:
+      return "'LM Sans " + size +
+             "','Latin Modern Sans','Latin Modern Math','CMU Sans Serif',sans-serif";
+    case Family::Math:
+      break;
+  }
+  return "'Latin Modern Math','STIX Two Math','Cambria Math',serif";
+}
+
+}  // namespace
+
+std::string_view font_family_of(TypeFace face, int design_points) {
+  // Every face at every design size a font file has, worked out once and
+  // read-only after.
+  static const std::array<std::array<std::string, 18>, kTypeFaceCount> families = [] {
+    std::array<std::array<std::string, 18>, kTypeFaceCount> t;
+    for (int f = 0; f < kTypeFaceCount; ++f) {
+      for (int size = 0; size < 18; ++size) {
+        t[static_cast<std::size_t>(f)][static_cast<std::size_t>(size)] =
+            family_list(static_cast<TypeFace>(f), size);
+      }
+    }
+    return t;
+  }();
+  const int size = design_points < 0 ? 0 : design_points > 17 ? 17 : design_points;
+  return families[static_cast<std::size_t>(face)][static_cast<std::size_t>(size)];
+}
+
+void write_typeset_line(OutputBuffer& out, const TypesetParts& line, double left, double baseline,
+                        const TextStyleSheet& sheet) {
+  if (!line.runs.empty()) {
+    // A text's y is 0 unless it says otherwise.
+    if (baseline == 0) {
+      out.write("<text>");
+    } else {
+      out.write("<text y=\"");
+      out.write_fixed4(baseline);
+      out.write("\">");
+    }
+    // A tspan's y holds for the tspans after it, so each run whose
+    // baseline differs from the one before says so.
+    std::int64_t current_shift = 0;
+    for (const TypesetRun& run : line.runs) {
+      out.write("<tspan x=\"");
+      out.write_fixed4(left + points_of(run.x));
+      out.put('"');
+      if (run.shift != current_shift) {
+        out.write(" y=\"");
+        out.write_fixed4(baseline - points_of(run.shift));
+        out.put('"');
+        current_shift = run.shift;
+      }
+      write_face(out, run, sheet);
+      out.write(" textLength=\"");
+      out.write_fixed4(points_of(run.width));
+      out.write("\" lengthAdjust=\"spacingAndGlyphs\">");
+      write_xml_text(out, line.text.substr(run.text_begin, run.text_end - run.text_begin));
+      out.write("</tspan>");
+    }
+    out.write("</text>\n");
+  }
+  for (const TypesetRule& rule : line.rules) {
+    const double x = left + points_of(rule.x);
+    const double bottom = baseline - points_of(rule.y);
+    out.write("<path d=\"M");
+    out.write_fixed4(x);
+    out.put(',');
+    out.write_fixed4(bottom - points_of(rule.thickness));
+    out.put('H');
+    out.write_fixed4(x + points_of(rule.width));
+    out.put('V');
+    out.write_fixed4(bottom);
+    out.put('H');
+    out.write_fixed4(x);
+    out.write("Z\"/>\n");
+  }
+}
+
+}  // namespace diagrix

@@ -1,0 +1,44 @@
+// Typeset node text as SVG: each run of a typeset line a <tspan> at its
+// own x (and y where its baseline is raised or lowered), in its typeface
+// and size, stretched by textLength to the width TeX gives it; each rule a
+// filled path. A viewer without Latin Modern still puts every run where
+// and as wide as LaTeX sets it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/output_buffer.h"
+#include "measure/typeset_line.h"
+
+namespace diagrix {
+
+// How a chart's text is written: in a group whose coordinates are points
+// (so that font sizes are whole points, which every renderer sets alike),
+// in the document's text typeface and size, which that group sets once.
+struct TextStyleSheet {
+  // The group's font size in points and the design size of its typeface.
+  double size_pt = 10;
+  int design_points = 10;
+};
+
+// The CSS font family list of a typeface at a design size, fallbacks last.
+std::string_view font_family_of(TypeFace face, int design_points);
+
+// One typeset line to write: its runs (their text offsets into `text`)
+// and its rules.
+struct TypesetParts {
+  std::string_view text;
+  std::span<const TypesetRun> runs;
+  std::span<const TypesetRule> rules;
+};
+
+// Appends the line's runs as one <text> element and its rules as paths,
+// its left end at `left` and its baseline at `baseline` (points in the
+// group's coordinates, y down as in SVG). Nothing for a line without runs
+// or rules.
+void write_typeset_line(OutputBuffer& out, const TypesetParts& line, double left, double baseline,
+                        const TextStyleSheet& sheet);
+
+}  // namespace diagrix
