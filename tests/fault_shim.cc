@@ -9,6 +9,9 @@
 //   devnull    opening /dev/null fails with ENFILE
 //   locale     newlocale fails with ENOMEM
 //   write0     write() to standard output returns 0
+//   overwrite=PATH  the first write to a hidden file first writes "notes"
+//              over the file PATH (another program writing the output's
+//              file while the picture is being written)
 // Every other call goes to the C library unchanged.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -53,6 +56,27 @@ void maybe_signal() {
     sent = true;
     kill(getpid(), sig);
   }
+}
+
+// The path of "overwrite=PATH", or nullptr.
+const char* fault_overwrite_path() {
+  const char* fault = std::getenv("DIAGRIX_FAULT");
+  if (fault == nullptr || std::strncmp(fault, "overwrite=", 10) != 0) return nullptr;
+  return fault + 10;
+}
+
+// Writes "notes" over the overwrite fault's file, once.
+void maybe_overwrite() {
+  static bool done = false;
+  const char* path = fault_overwrite_path();
+  if (path == nullptr || done) return;
+  done = true;
+  using Open = int (*)(const char*, int, ...);
+  int fd = next<Open>("open")(path, O_WRONLY | O_TRUNC);
+  if (fd < 0) return;
+  using Write = ssize_t (*)(int, const void*, size_t);
+  next<Write>("write")(fd, "notes\n", 6);
+  close(fd);
 }
 
 // True when `fd` is open on a file whose name starts with a dot.
@@ -116,6 +140,9 @@ ssize_t pread64(int fd, void* buf, size_t count, off_t offset) {
 
 ssize_t write(int fd, const void* buf, size_t count) {
   if (fault_signal() != 0 && fd > STDERR_FILENO && is_hidden_file(fd)) maybe_signal();
+  if (fault_overwrite_path() != nullptr && fd > STDERR_FILENO && is_hidden_file(fd)) {
+    maybe_overwrite();
+  }
   if (fault_is("write0") && fd == STDOUT_FILENO) return 0;
   using Write = ssize_t (*)(int, const void*, size_t);
   return next<Write>("write")(fd, buf, count);

@@ -104,6 +104,58 @@ TEST_F(Replacement, DescriptionNamedAsItsOwnOutput) {
   EXPECT_EQ(file_text(path("in.flow")), kOneBox);
 }
 
+TEST_F(Replacement, FileWrittenDuringTheRunIsKept) {
+  // The description comes through a FIFO, so the script changes the output's
+  // name while diagrix is reading it, after the check before the read.
+  struct Case {
+    std::string output;
+    std::string meanwhile;
+    bool replaced;
+    std::string left;
+  };
+  const std::vector<Case> cases = {
+      {"out.tex", "echo notes > out.tex", false, "notes\n"},
+      {"out.tex", "rm out.tex && echo notes > out.tex", false, "notes\n"},
+      {"out.tex", "echo notes >> out.tex", false, kEmptyPicture + "notes\n"},
+      {"new.tex", "echo notes > new.tex", false, "notes\n"},
+      {"out.tex", "rm out.tex", false, ""},
+      // Reading the old file changes nothing that counts.
+      {"out.tex", "cat out.tex > /dev/null", true, kOneBox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    write_file(path("out.tex"), kEmptyPicture);
+    std::remove(path("new.tex").c_str());
+    ProcessResult r =
+        run("mkfifo in.fifo && { \"$DIAGRIX\" in.fifo " + c.output + " & } && exec 3> in.fifo && " +
+            c.meanwhile + " && cat in.flow >&3 && exec 3>&- && wait $!; a=$?; rm in.fifo; exit $a");
+    EXPECT_EQ(r.exit_code, c.replaced ? 0 : 1);
+    EXPECT_EQ(r.err, c.replaced ? ""
+                                : "diagrix error : " + c.output +
+                                      " was not written by diagrix; not replaced (use --force)\n");
+    EXPECT_EQ(file_text(path(c.output)), c.left);
+    EXPECT_EQ(tmpdir_listing(), "");
+  }
+  // The same check once more just before the new picture is put in place:
+  // a file written while the picture is, from memory or from the
+  // intermediate file, stays too, and the temporary goes.
+  write_file(path("big.flow"), spilling_description());
+  for (const char* input : {"in.flow", "big.flow"}) {
+    SCOPED_TRACE(input);
+    write_file(path("out.tex"), kEmptyPicture);
+    ProcessResult r =
+        run(with_fault("overwrite=out.tex") + "\"$DIAGRIX\" " + std::string(input) + " out.tex");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, kRefusal);
+    EXPECT_EQ(file_text(path("out.tex")), "notes\n");
+    EXPECT_EQ(listing(), "big.flow in.flow out.tex tmp ");
+  }
+  // --force replaces whatever is there.
+  ProcessResult forced = run(with_fault("overwrite=out.tex") + "\"$DIAGRIX\" -f in.flow out.tex");
+  EXPECT_EQ(forced.exit_code, 0);
+  EXPECT_EQ(file_text(path("out.tex")), kOneBox);
+}
+
 TEST_F(Replacement, LargePictureReplacesTheOldOneWhole) {
   // Copied piece by piece, each piece's write-out started beside the next
   // one's copy: the file put in place is the picture standard output gets.

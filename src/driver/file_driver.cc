@@ -105,6 +105,7 @@ int report_usage_error(Messages& messages, const std::string& error) {
 bool check_named_output(ProgramRun& run) {
   if (is_standard_stream(run.options.output)) return true;
   OutputCheck check = check_output(run.options.output, run.options.force);
+  if (!run.options.force) run.output.expected = check.found;
   if (check.refused) {
     report_refusal(run.messages, run.options.output);
     return false;
@@ -200,6 +201,10 @@ bool open_chart_output(ProgramRun& run) {
   run.output.name = run.options.output;
   int err = open_output(run.output);
   if (err == 0) return true;
+  if (run.output.changed) {
+    report_refusal(run.messages, run.output.name);
+    return false;
+  }
   report_failure(run.messages, {"Couldn't open output file ", run.output.name}, err);
   return false;
 }
@@ -272,7 +277,10 @@ bool write_chart(ProgramRun& run) {
   if (emitted.body_error == 0 && output_error == 0) output_error = commit_output(run.output);
   if (emitted.body_error == 0 && output_error == 0) return true;
   abandon_output(run.output);
-  if (emitted.body_error != 0) {
+  if (run.output.changed) {
+    // A file put at the name during the run stays, as a foreign file does.
+    report_refusal(run.messages, run.output.name);
+  } else if (emitted.body_error != 0) {
     report_failure(run.messages, {"diagrix error : can't read intermediate file"},
                    emitted.body_error);
   } else {

@@ -149,6 +149,32 @@ int open_in_place(OutputTarget& target) {
   return 0;
 }
 
+// What `path` names now, symbolic links followed; Unchecked (with errno
+// set) when that can't be learnt.
+FileIdentity identity_at(const std::string& path) {
+  FileIdentity identity;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) identity.kind = FileIdentity::Kind::Nothing;
+    return identity;
+  }
+  if (!S_ISREG(st.st_mode)) return identity;
+  identity = {FileIdentity::Kind::Regular, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  return identity;
+}
+
+// True when `path` still names what `expected` describes; always true for a
+// name that was not checked.
+bool still_holds(const std::string& path, const FileIdentity& expected) {
+  if (expected.kind == FileIdentity::Kind::Unchecked) return true;
+  const FileIdentity now = identity_at(path);
+  if (now.kind != expected.kind) return false;
+  if (now.kind == FileIdentity::Kind::Nothing) return true;
+  return now.device == expected.device && now.inode == expected.inode &&
+         now.size == expected.size && now.modified.tv_sec == expected.modified.tv_sec &&
+         now.modified.tv_nsec == expected.modified.tv_nsec;
+}
+
 // True for the errors that say the directory allows no new file.
 bool directory_refuses_new_file(int err) {
   return err == EACCES || err == EPERM || err == EROFS;
@@ -168,6 +194,7 @@ bool has_diagrix_header(std::string_view head) {
 
 OutputCheck check_output(const std::string& name, bool force) {
   OutputCheck check;
+  check.found = identity_at(name);
   struct stat st;
   if (::stat(name.c_str(), &st) != 0) return check;
   if (S_ISDIR(st.st_mode)) {
@@ -193,6 +220,10 @@ int open_output(OutputTarget& target) {
   bool exists = ::stat(target.name.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return errno;
   if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+  if (!still_holds(target.name, target.expected)) {
+    target.changed = true;
+    return EEXIST;
+  }
   if (exists && !S_ISREG(st.st_mode)) {
     target.file = FileDescriptor(::open(target.name.c_str(), O_WRONLY | O_CLOEXEC));
     if (target.file.get() < 0) return errno;
@@ -223,6 +254,10 @@ int open_output(OutputTarget& target) {
 int commit_output(OutputTarget& target) {
   int err = target.file.reset();
   if (target.temporary_path.empty()) return err;
+  if (err == 0 && !still_holds(target.final_path, target.expected)) {
+    target.changed = true;
+    err = EEXIST;
+  }
   if (err == 0 && ::rename(target.temporary_path.c_str(), target.final_path.c_str()) != 0) {
     err = errno;
   }
