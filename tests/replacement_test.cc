@@ -284,6 +284,41 @@ TEST_F(Replacement, OtherKindsOfFileAreWrittenInPlace) {
   EXPECT_EQ(null_device.err, "");
 }
 
+TEST_F(Replacement, NamesOfItsOwnDescriptorsAreWrittenInPlace) {
+  // The shell's redirection keeps the file: what it writes after diagrix
+  // follows the picture, and a file already holding text keeps it, as with
+  // "-".
+  struct Case {
+    std::string script;
+    std::string old_text;
+  };
+  const std::vector<Case> cases = {
+      {"{ \"$DIAGRIX\" in.flow /dev/stdout; echo footer; } > doc.tex", ""},
+      {"{ \"$DIAGRIX\" in.flow /dev/fd/1; echo footer; } > doc.tex", ""},
+      {"{ \"$DIAGRIX\" in.flow /proc/self/fd/1; echo footer; } > doc.tex", ""},
+      {"{ \"$DIAGRIX\" in.flow /dev/stderr; echo footer >&2; } 2> doc.tex", ""},
+      {"{ \"$DIAGRIX\" -o /dev/fd/3 in.flow; echo footer >&3; } 3> doc.tex", ""},
+      {"ln -s /dev/stdout link.tex && { \"$DIAGRIX\" in.flow link.tex; echo footer; } > doc.tex",
+       ""},
+      {"{ \"$DIAGRIX\" in.flow /dev/stdout; echo footer; } >> doc.tex", "keep me\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    write_file(path("doc.tex"), c.old_text);
+    std::remove(path("link.tex").c_str());
+    ProcessResult r = run(c.script);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(file_text(path("doc.tex")), c.old_text + kOneBox + "footer\n");
+    EXPECT_EQ(file_text(path("out.tex")), kEmptyPicture);
+  }
+  std::remove(path("link.tex").c_str());
+  EXPECT_EQ(listing(), "doc.tex in.flow out.tex tmp ");
+  // A closed standard output fails as it does for "-".
+  ProcessResult closed = run("\"$DIAGRIX\" in.flow /dev/stdout >&-");
+  EXPECT_EQ(closed.exit_code, 1);
+  EXPECT_EQ(closed.err, "diagrix error : can't write /dev/stdout: Bad file descriptor\n");
+}
+
 TEST_F(Replacement, DirectoryThatAllowsNoNewFileIsWrittenInPlace) {
   ProcessResult r = run(kAsUnprivileged +
                         "mkdir locked && cp out.tex locked/out.tex &&"

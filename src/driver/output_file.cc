@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,30 @@ int resolve_links(std::string path, std::string& resolved) {
   return ELOOP;
 }
 
+// The real path of `path` ("" when it has none).
+std::string real_path(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) != nullptr ? resolved : "";
+}
+
+// The descriptor `path` names when it is an entry of the process's own
+// descriptor directory, seen through any name for it (/dev/fd, /proc/self/fd,
+// /proc/thread-self/fd); -1 otherwise.
+int descriptor_entry(const std::string& path) {
+  const std::string stem = path.substr(directory_part(path).size());
+  if (stem.empty() || stem.size() > 9 ||
+      stem.find_first_not_of("0123456789") != std::string::npos) {
+    return -1;
+  }
+  const std::string directory = real_path(directory_part(path));
+  if (directory.empty() ||
+      (directory != real_path("/proc/self/fd") && directory != real_path("/proc/thread-self/fd"))) {
+    return -1;
+  }
+  const int fd = std::atoi(stem.c_str());
+  return ::fcntl(fd, F_GETFD) >= 0 ? fd : -1;
+}
+
 // The process's umask, which can only be read by setting it.
 mode_t current_umask() {
   mode_t mask = ::umask(0);
@@ -190,6 +215,21 @@ bool has_diagrix_header(std::string_view head) {
     if (second.substr(0, comment.size()) == comment) return true;
   }
   return false;
+}
+
+int named_descriptor(const std::string& name) {
+  std::string path = name;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    if (const int fd = descriptor_entry(path); fd >= 0) return fd;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return -1;
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) == sizeof target) return -1;
+    std::string next(target, static_cast<std::size_t>(n));
+    path = next[0] == '/' ? next : directory_part(path) + next;
+  }
+  return -1;
 }
 
 OutputCheck check_output(const std::string& name, bool force) {

@@ -65,6 +65,12 @@ OutputCheck check_output(const std::string& name, bool force);
 // diagrix writes as its second line.
 bool has_diagrix_header(std::string_view head);
 
+// The descriptor that `name` stands for when it, or a symbolic link it
+// leads through, is an entry of the process's own descriptor directory (such
+// as /dev/stdout, /dev/stderr or /dev/fd/3) that is open; -1 for any other
+// name. Such an output is written to the descriptor itself, as "-" is.
+int named_descriptor(const std::string& name);
+
 // Opens `target.name` for writing the chart: a hidden temporary in the
 // directory of the file it names (mode of the old file, or 0666 less the
 // umask for a new one), or the file itself when it is not a regular file or
