@@ -230,6 +230,57 @@ TEST_F(Replacement, SymbolicLinkToAForeignFileIsRefused) {
   EXPECT_EQ(file_text(path("notes.txt")), "keep me\n");
 }
 
+TEST_F(Replacement, LinkOfAnotherUserInAStickyDirectoryIsNotFollowed) {
+  // Only a privileged process can make a link that belongs to someone else.
+  if (geteuid() != 0) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+      FAIL() << "CI is true but the tests are not root";
+    GTEST_SKIP() << "needs root to give a link away";
+  }
+  // The kernel's rule for protected symbolic links: a link in a sticky,
+  // world-writable directory is followed only when it belongs to the user
+  // running or to the directory's owner.
+  struct Case {
+    std::string directory_mode;
+    std::string directory_owner;
+    std::string link_owner;
+    bool followed;
+  };
+  const std::vector<Case> cases = {
+      {"1777", "0", "65534", false}, {"1777", "65534", "65534", true}, {"1777", "65534", "0", true},
+      {"1777", "0", "0", true},      {"0777", "0", "65534", true},     {"1775", "0", "65534", true},
+  };
+  const std::string refusal =
+      "diagrix error : shared/out.tex leads through a symbolic link of another user in a sticky "
+      "world-writable directory; not followed\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory_mode + " " + c.directory_owner + " " + c.link_owner);
+    write_file(path("out.tex"), kEmptyPicture);
+    for (const char* force : {"", "--force "}) {
+      ProcessResult r = run("mkdir -m " + c.directory_mode +
+                            " shared && ln -s ../out.tex shared &&"
+                            " chown -h " +
+                            c.link_owner + " shared/out.tex && chown " + c.directory_owner +
+                            " shared && \"$DIAGRIX\" " + force +
+                            "in.flow shared/out.tex; a=$?; rm -r shared; exit $a");
+      EXPECT_EQ(r.exit_code, c.followed ? 0 : 1);
+      EXPECT_EQ(r.err, c.followed ? "" : refusal);
+      EXPECT_EQ(file_text(path("out.tex")), c.followed ? kOneBox : kEmptyPicture);
+    }
+  }
+  // Further along a chain of links too.
+  ProcessResult chain =
+      run("mkdir -m 1777 shared && ln -s ../out.tex shared/out.tex && chown -h 65534 shared/out.tex"
+          " && ln -s shared/out.tex first.tex && \"$DIAGRIX\" in.flow first.tex;"
+          " a=$?; rm -r shared first.tex; exit $a");
+  EXPECT_EQ(chain.exit_code, 1);
+  EXPECT_EQ(chain.err,
+            "diagrix error : first.tex leads through a symbolic link of another user in a sticky "
+            "world-writable directory; not followed\n");
+  EXPECT_EQ(listing(), "in.flow out.tex tmp ");
+}
+
 TEST_F(Replacement, SymbolicLinkLoopFails) {
   ProcessResult r = run("ln -s loop.tex loop.tex && \"$DIAGRIX\" in.flow loop.tex");
   EXPECT_EQ(r.exit_code, 1);

@@ -118,6 +118,14 @@ bool check_named_output(ProgramRun& run) {
   }
   OutputCheck check = check_output(run.options.output, run.options.force);
   if (!run.options.force) run.output.expected = check.found;
+  if (check.protected_link) {
+    report_failure(run.messages,
+                   {"diagrix error : ", run.options.output,
+                    " leads through a symbolic link of another user in a sticky world-writable "
+                    "directory; not followed"},
+                   0);
+    return false;
+  }
   if (check.refused) {
     report_refusal(run.messages, run.options.output);
     return false;

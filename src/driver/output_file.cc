@@ -88,8 +88,21 @@ std::string directory_part(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// True when following the symbolic link `path` (of status `link`) is what
+// the kernel's protected_symlinks refuses for an open: a link in a sticky,
+// world-writable directory (such as /tmp) that belongs neither to the user
+// running nor to the directory's owner, since that user may have planted it.
+bool is_protected_link(const std::string& path, const struct stat& link) {
+  const std::string directory = directory_part(path);
+  struct stat dir;
+  if (::stat(directory.empty() ? "." : directory.c_str(), &dir) != 0) return false;
+  return (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0 &&
+         link.st_uid != ::geteuid() && link.st_uid != dir.st_uid;
+}
+
 // Follows symbolic links from `path` to the name of the file they end at
-// (which need not exist). Returns errno on failure.
+// (which need not exist). Returns errno on failure: EACCES for a protected
+// link, which is not followed.
 int resolve_links(std::string path, std::string& resolved) {
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat st;
@@ -97,6 +110,7 @@ int resolve_links(std::string path, std::string& resolved) {
       resolved = path;
       return 0;
     }
+    if (is_protected_link(path, st)) return EACCES;
     char target[4096];
     ssize_t n = ::readlink(path.c_str(), target, sizeof target);
     if (n < 0) return errno;
@@ -234,6 +248,11 @@ int named_descriptor(const std::string& name) {
 
 OutputCheck check_output(const std::string& name, bool force) {
   OutputCheck check;
+  std::string resolved;
+  if (resolve_links(name, resolved) == EACCES) {
+    check.protected_link = true;
+    return check;
+  }
   check.found = identity_at(name);
   struct stat st;
   if (::stat(name.c_str(), &st) != 0) return check;

@@ -50,15 +50,19 @@ struct OutputTarget {
 struct OutputCheck {
   // The file holds something diagrix did not write (and no --force).
   bool refused = false;
+  // The name leads through a symbolic link that another user may have put
+  // in a shared directory, which is not followed (even with --force).
+  bool protected_link = false;
   // errno when the file can't be written at all (a directory, say).
   int error = 0;
   // What stood at the name.
   FileIdentity found;
 };
 
-// Checks a named output: a directory can't be written; a non-empty regular
-// file whose second line is not one of diagrix's header comments is refused
-// unless `force`. A file that does not exist yet, or is empty, is fine.
+// Checks a named output: a protected symbolic link is not followed; a
+// directory can't be written; a non-empty regular file whose second line is
+// not one of diagrix's header comments is refused unless `force`. A file
+// that does not exist yet, or is empty, is fine.
 OutputCheck check_output(const std::string& name, bool force);
 
 // True when `head`, the start of a file, has one of the header comments
