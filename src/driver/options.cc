@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
 namespace diagrix {
 
@@ -32,6 +33,10 @@ constexpr char kShortOptions[] = "-:hVo:fT:";
 
 // Largest length TeX can hold, in points (\maxdimen).
 constexpr double kMaxDimenPoints = 16383.99999;
+
+// Smallest length TeX can hold, in points (1sp): a shorter unit makes every
+// size in the chart overflow.
+constexpr double kScaledPointPoints = 1.0 / 65536;
 
 // One unit a length may carry and its size in TeX points.
 struct LengthUnit {
@@ -100,7 +105,7 @@ std::string missing_argument_message(char** argv) {
   const char* element = argv[optind - 1];
   std::string typed = std::strncmp(element, "--", 2) == 0
                           ? long_option_text(element)
-                          : "-" + std::string(1, static_cast<char>(optopt));
+                          : std::string{'-', static_cast<char>(optopt)};
   return "option '" + typed + "' needs an argument";
 }
 
@@ -154,20 +159,25 @@ bool parse_font_size(const char* text, int& size, std::string& error) {
 
 // Reads --unit's value.
 bool parse_unit(const char* text, double& points, std::string& error) {
-  bool too_large = false;
-  if (parse_unit_length(text, points, too_large)) return true;
-  if (too_large) {
-    error = std::string("unit length '") + text + "' is longer than TeX's largest length";
-  } else {
-    error = std::string("bad unit length '") + text + "' (a number above 0 with mm, cm, in or pt)";
+  switch (parse_unit_length(text, points)) {
+    case UnitLength::Read:
+      return true;
+    case UnitLength::TooLong:
+      error = std::string("unit length '") + text + "' is longer than TeX's largest length";
+      return false;
+    case UnitLength::TooShort:
+      error = std::string("unit length '") + text + "' is shorter than TeX's smallest length";
+      return false;
+    case UnitLength::Malformed:
+      break;
   }
+  error = std::string("bad unit length '") + text + "' (a number above 0 with mm, cm, in or pt)";
   return false;
 }
 
 }  // namespace
 
-bool parse_unit_length(const std::string& text, double& points, bool& too_large) {
-  too_large = false;
+UnitLength parse_unit_length(const std::string& text, double& points) {
   std::size_t digits_end = 0;
   bool any_digit = false, any_point = false;
   for (; digits_end < text.size(); ++digits_end) {
@@ -180,22 +190,28 @@ bool parse_unit_length(const std::string& text, double& points, bool& too_large)
       break;
     }
   }
-  if (!any_digit) return false;
+  if (!any_digit) return UnitLength::Malformed;
   std::string_view unit = std::string_view(text).substr(digits_end);
   for (const LengthUnit& u : kLengthUnits) {
     if (u.name != unit) continue;
     double number = 0;
-    std::from_chars(text.data(), text.data() + digits_end, number);
-    double value = number * u.points;
-    if (!(value > 0)) return false;
-    if (value > kMaxDimenPoints) {
-      too_large = true;
-      return false;
+    const std::string_view digits = std::string_view(text).substr(0, digits_end);
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), number).ec ==
+        std::errc::result_out_of_range) {
+      // Beyond a double either way: huge when a digit before the point is
+      // not 0, else tiny.
+      const std::string_view whole = digits.substr(0, digits.find('.'));
+      return whole.find_first_not_of('0') != std::string_view::npos ? UnitLength::TooLong
+                                                                    : UnitLength::TooShort;
     }
+    double value = number * u.points;
+    if (!(value > 0)) return UnitLength::Malformed;
+    if (value > kMaxDimenPoints) return UnitLength::TooLong;
+    if (value < kScaledPointPoints) return UnitLength::TooShort;
     points = value;
-    return true;
+    return UnitLength::Read;
   }
-  return false;
+  return UnitLength::Malformed;
 }
 
 CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::string& error) {
