@@ -141,6 +141,21 @@ TEST_F(Log, DescriptionMistakenForTheLogIsKept) {
   EXPECT_EQ(file_text(path("in.flow")), kLogHeader + "exit 0\n");
 }
 
+TEST_F(Log, LogThatIsTheOutputFileIsAUsageError) {
+  // By a link too: the picture would be renamed over the log, or the log
+  // written over the picture; neither is touched.
+  ProcessResult r = run("ln -s out.tex link.tex && \"$DIAGRIX\" --log=link.tex in.flow out.tex");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err,
+            "diagrix: the log file is also the output file\n"
+            "Try 'diagrix --help' for more information.\n");
+  EXPECT_EQ(file_text(path("out.tex")), kEmptyPicture);
+  // Standard output is no file of that name.
+  ProcessResult stdout_output = run("\"$DIAGRIX\" --log=- in.flow - > /dev/null && cat ./-");
+  EXPECT_EQ(stdout_output.exit_code, 0);
+  EXPECT_EQ(stdout_output.out, kLogHeader + "exit 0\n");
+}
+
 TEST_F(Log, UnwritableLogFails) {
   ProcessResult unopenable = run("\"$DIAGRIX\" --log=nowhere/run.log in.flow out.tex");
   EXPECT_EQ(unopenable.exit_code, 1);

@@ -1,6 +1,7 @@
 #include "driver/options.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cstring>
@@ -175,6 +176,15 @@ bool parse_unit(const char* text, double& points, std::string& error) {
   return false;
 }
 
+// True when the names `a` and `b` are the same, or name the same existing
+// regular file (by way of another path or a link).
+bool same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
 UnitLength parse_unit_length(const std::string& text, double& points) {
@@ -271,6 +281,13 @@ CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::s
     if (!take_positional(options, positionals, output_given, argv[optind], error)) {
       return CommandLine::UsageError;
     }
+  }
+  // The picture would replace the log, or the log overwrite the picture:
+  // neither file is written, so no log either.
+  if (!options.log.empty() && options.output != "-" && same_file(options.log, options.output)) {
+    error = "the log file is also the output file";
+    options.log.clear();
+    return CommandLine::UsageError;
   }
   return CommandLine::Run;
 }

@@ -33,7 +33,8 @@ enum class CommandLine { Run, Help, Version, UsageError };
 // Reads argv with getopt_long: options anywhere before "--", in order; the
 // first of --help, --version or a usage error decides. On a usage error,
 // `error` holds its one-line message without a newline. `options.log` is
-// set as soon as --log has been read, even when a usage error follows.
+// set as soon as --log has been read, even when a usage error follows,
+// except when the error is that the log is the output file.
 CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::string& error);
 
 // How reading a unit length ended.
