@@ -2,6 +2,7 @@
 // a picture file is replaced whole or not at all, whatever fails and
 // whichever signal comes.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -321,6 +322,27 @@ TEST_F(Replacement, OwnerAndGroupAreKeptWhereTheSystemAllows) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "65534:65534\n");
   EXPECT_EQ(file_text(path("out.tex")), kOneBox);
+}
+
+TEST_F(Replacement, ExtendedAttributesAreKeptWhereTheSystemAllows) {
+  const std::string old_file = path("out.tex");
+  const std::string binary("a\0b\xff", 4);
+  if (setxattr(old_file.c_str(), "user.note", "keep", 4, 0) != 0) {
+    GTEST_SKIP() << "the scratch directory's file system holds no user attributes";
+  }
+  ASSERT_EQ(setxattr(old_file.c_str(), "user.binary", binary.data(), binary.size(), 0), 0);
+  ProcessResult r = run("\"$DIAGRIX\" in.flow out.tex");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(file_text(old_file), kOneBox);
+  char value[16];
+  ssize_t n = getxattr(old_file.c_str(), "user.note", value, sizeof value);
+  EXPECT_EQ(std::string(value, n > 0 ? n : 0), "keep");
+  n = getxattr(old_file.c_str(), "user.binary", value, sizeof value);
+  EXPECT_EQ(std::string(value, n > 0 ? n : 0), binary);
+  // A new file gets none.
+  ProcessResult fresh = run("\"$DIAGRIX\" in.flow new.tex");
+  EXPECT_EQ(fresh.exit_code, 0);
+  EXPECT_LT(getxattr(path("new.tex").c_str(), "user.note", value, sizeof value), 0);
 }
 
 TEST_F(Replacement, OtherKindsOfFileAreWrittenInPlace) {

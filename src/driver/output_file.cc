@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,6 +144,30 @@ int descriptor_entry(const std::string& path) {
   }
   const int fd = std::atoi(stem.c_str());
   return ::fcntl(fd, F_GETFD) >= 0 ? fd : -1;
+}
+
+// Copies the extended attributes of the file at `path` (its ACLs among
+// them) onto the temporary `fd`, where the system allows: an attribute it
+// refuses to set (a security label, or a trusted one without privilege) is
+// left out, as an owner it refuses is.
+void copy_extended_attributes(const std::string& path, int fd) {
+  const ssize_t listed = ::listxattr(path.c_str(), nullptr, 0);
+  if (listed <= 0) return;
+  std::string names(static_cast<std::size_t>(listed), '\0');
+  const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
+  if (got <= 0) return;
+  names.resize(static_cast<std::size_t>(got));
+  std::string value;
+  for (std::size_t start = 0; start < names.size();) {
+    const char* name = names.c_str() + start;
+    start += std::strlen(name) + 1;
+    const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+    if (size < 0) continue;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (n >= 0) ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(n), 0);
+  }
+  errno = 0;
 }
 
 // The process's umask, which can only be read by setting it.
@@ -304,6 +329,7 @@ int open_output(OutputTarget& target) {
       errno = 0;
     }
     ::fchmod(target.fd, st.st_mode & 07777);
+    copy_extended_attributes(target.final_path, target.fd);
   } else {
     ::fchmod(target.fd, 0666 & ~current_umask());
   }

@@ -76,8 +76,9 @@ bool has_diagrix_header(std::string_view head);
 int named_descriptor(const std::string& name);
 
 // Opens `target.name` for writing the chart: a hidden temporary in the
-// directory of the file it names (mode of the old file, or 0666 less the
-// umask for a new one), or the file itself when it is not a regular file or
+// directory of the file it names (mode, owner and extended attributes of
+// the old file where the system allows, or 0666 less the umask for a new
+// one), or the file itself when it is not a regular file or
 // its directory allows no new file. Returns errno on failure, and sets
 // `target.changed` when the name no longer holds `target.expected`.
 int open_output(OutputTarget& target);
