@@ -9,6 +9,10 @@
 //   devnull    opening /dev/null fails with ENFILE
 //   locale     newlocale fails with ENOMEM
 //   write0     write() to standard output returns 0
+//   rename     renaming a hidden file (the output's temporary) fails with
+//              EIO
+//   close      closing a hidden file fails with EIO after closing it, as
+//              a file system that reports a lost write at close does
 //   overwrite=PATH  the first write to a hidden file first writes "notes"
 //              over the file PATH (another program writing the output's
 //              file while the picture is being written)
@@ -146,6 +150,26 @@ ssize_t write(int fd, const void* buf, size_t count) {
   if (fault_is("write0") && fd == STDOUT_FILENO) return 0;
   using Write = ssize_t (*)(int, const void*, size_t);
   return next<Write>("write")(fd, buf, count);
+}
+
+int rename(const char* from, const char* to) {
+  const char* slash = std::strrchr(from, '/');
+  const char* base = slash != nullptr ? slash + 1 : from;
+  if (fault_is("rename") && base[0] == '.') {
+    errno = EIO;
+    return -1;
+  }
+  using Rename = int (*)(const char*, const char*);
+  return next<Rename>("rename")(from, to);
+}
+
+int close(int fd) {
+  const bool fail = fault_is("close") && fd > STDERR_FILENO && is_hidden_file(fd);
+  using Close = int (*)(int);
+  const int result = next<Close>("close")(fd);
+  if (!fail) return result;
+  errno = EIO;
+  return -1;
 }
 
 int open(const char* path, int flags, ...) {

@@ -207,6 +207,19 @@ TEST_F(Replacement, ReadBackFailureKeepsTheOldPicture) {
   expect_old_picture_kept();
 }
 
+TEST_F(Replacement, FailedCloseOrRenameKeepsTheOldPicture) {
+  for (const char* fault : {"close", "rename"}) {
+    for (const char* output : {"out.tex", "new.tex"}) {
+      SCOPED_TRACE(std::string(fault) + " " + output);
+      ProcessResult r = run(with_fault(fault) + "\"$DIAGRIX\" in.flow " + output);
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err,
+                "diagrix error : can't write " + std::string(output) + ": Input/output error\n");
+      expect_old_picture_kept();
+    }
+  }
+}
+
 TEST_F(Replacement, SymbolicLinksStayAndTheirTargetIsReplaced) {
   ProcessResult r =
       run("mkdir sub && ln -s ../out.tex sub/first && ln -s sub/first link.tex &&"
