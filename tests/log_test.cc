@@ -72,8 +72,8 @@ TEST_F(Log, IsWrittenAsTheRunGoes) {
   EXPECT_EQ(without.exit_code, 2);
   EXPECT_EQ(with.exit_code, 2);
   EXPECT_GT(with.err.size(), 9000000u);
-  EXPECT_EQ(with.err, without.err);
-  EXPECT_EQ(file_text(path("run.log")), kLogHeader + with.err + "exit 2\n");
+  EXPECT_EQ(text_difference(with.err, without.err), "");
+  EXPECT_EQ(text_difference(file_text(path("run.log")), kLogHeader + with.err + "exit 2\n"), "");
 #ifndef DIAGRIX_SANITIZED
   EXPECT_LT(with.peak_rss_kb, without.peak_rss_kb + 1024);
 #endif

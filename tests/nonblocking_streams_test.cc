@@ -90,8 +90,7 @@ TEST_F(NonBlockingStreams, FullOutputPipeIsWaitedFor) {
     PipeRun r = run_on_pipe(dir_, PipedStream::Output, args, "");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.size(), expected.out.size());
-    EXPECT_TRUE(r.out == expected.out);
+    EXPECT_EQ(text_difference(r.out, expected.out), "");
   }
 }
 
