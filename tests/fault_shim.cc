@@ -13,6 +13,9 @@
 //              EIO
 //   close      closing a hidden file fails with EIO after closing it, as
 //              a file system that reports a lost write at close does
+//   appear=PATH  renaming a hidden file first creates the file PATH with
+//              "notes" (another program making the output file just before
+//              the new picture is put in place)
 //   overwrite=PATH  the first write to a hidden file first writes "notes"
 //              over the file PATH (another program writing the output's
 //              file while the picture is being written)
@@ -81,6 +84,25 @@ void maybe_overwrite() {
   using Write = ssize_t (*)(int, const void*, size_t);
   next<Write>("write")(fd, "notes\n", 6);
   close(fd);
+}
+
+// Before renaming `from`: makes the appear fault's file, and true (with
+// errno set) when the rename fault makes the renaming of a hidden file fail.
+bool renaming_fails(const char* from) {
+  const char* slash = std::strrchr(from, '/');
+  const char* base = slash != nullptr ? slash + 1 : from;
+  if (base[0] != '.') return false;
+  const char* fault = std::getenv("DIAGRIX_FAULT");
+  if (fault != nullptr && std::strncmp(fault, "appear=", 7) == 0) {
+    using Open = int (*)(const char*, int, ...);
+    int fd = next<Open>("open")(fault + 7, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    using Write = ssize_t (*)(int, const void*, size_t);
+    if (fd >= 0) next<Write>("write")(fd, "notes\n", 6);
+    if (fd >= 0) close(fd);
+  }
+  if (!fault_is("rename")) return false;
+  errno = EIO;
+  return true;
 }
 
 // True when `fd` is open on a file whose name starts with a dot.
@@ -153,14 +175,15 @@ ssize_t write(int fd, const void* buf, size_t count) {
 }
 
 int rename(const char* from, const char* to) {
-  const char* slash = std::strrchr(from, '/');
-  const char* base = slash != nullptr ? slash + 1 : from;
-  if (fault_is("rename") && base[0] == '.') {
-    errno = EIO;
-    return -1;
-  }
+  if (renaming_fails(from)) return -1;
   using Rename = int (*)(const char*, const char*);
   return next<Rename>("rename")(from, to);
+}
+
+int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
+  if (renaming_fails(from)) return -1;
+  using Renameat2 = int (*)(int, const char*, int, const char*, unsigned);
+  return next<Renameat2>("renameat2")(from_dir, from, to_dir, to, flags);
 }
 
 int close(int fd) {

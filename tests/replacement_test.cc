@@ -151,6 +151,16 @@ TEST_F(Replacement, FileWrittenDuringTheRunIsKept) {
     EXPECT_EQ(file_text(path("out.tex")), "notes\n");
     EXPECT_EQ(listing(), "big.flow in.flow out.tex tmp ");
   }
+  // A new file that appears at the last moment, between that check and the
+  // rename, stays too.
+  std::remove(path("new.tex").c_str());
+  ProcessResult late = run(with_fault("appear=new.tex") + "\"$DIAGRIX\" in.flow new.tex");
+  EXPECT_EQ(late.exit_code, 1);
+  EXPECT_EQ(late.err,
+            "diagrix error : new.tex was not written by diagrix; not replaced (use --force)\n");
+  EXPECT_EQ(file_text(path("new.tex")), "notes\n");
+  std::remove(path("new.tex").c_str());
+  EXPECT_EQ(listing(), "big.flow in.flow out.tex tmp ");
   // --force replaces whatever is there.
   ProcessResult forced = run(with_fault("overwrite=out.tex") + "\"$DIAGRIX\" -f in.flow out.tex");
   EXPECT_EQ(forced.exit_code, 0);

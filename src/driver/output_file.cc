@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -244,6 +245,24 @@ bool directory_refuses_new_file(int err) {
   return err == EACCES || err == EPERM || err == EROFS;
 }
 
+// Renames the temporary over the file it replaces. Where the name held no
+// file, it must still hold none at the rename itself, where the file system
+// can promise that (else at the check just before); sets `target.changed`
+// when a file came.
+int put_in_place(OutputTarget& target) {
+  const char* from = target.temporary_path.c_str();
+  const char* to = target.final_path.c_str();
+  if (target.expected.kind == FileIdentity::Kind::Nothing) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno == EEXIST) {
+      target.changed = true;
+      return EEXIST;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+  }
+  return ::rename(from, to) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 bool has_diagrix_header(std::string_view head) {
@@ -343,9 +362,7 @@ int commit_output(OutputTarget& target) {
     target.changed = true;
     err = EEXIST;
   }
-  if (err == 0 && ::rename(target.temporary_path.c_str(), target.final_path.c_str()) != 0) {
-    err = errno;
-  }
+  if (err == 0) err = put_in_place(target);
   drop_temporary(target, err != 0);
   return err;
 }
