@@ -114,19 +114,47 @@ TEST(UninterpretableLine, QuotesTheLineWithControlBytesShown) {
   });
 }
 
-TEST(UninterpretableLine, CutsTheQuoteAfterEightyBytes) {
-  const std::string x77(77, 'x'), x79(79, 'x'), x80(80, 'x');
+TEST(UninterpretableLine, CutsTheQuoteAfterSixtyCharacters) {
+  const std::string x56(56, 'x'), x57(57, 'x'), x60(60, 'x');
+  std::string e60;
+  for (int i = 0; i < 60; ++i) e60 += "é";
+  const std::string head = "diagrix error : can't interpret line 1\n  1 | ";
   expect_same_drawings({
-      {x80 + "\n", "", "diagrix error : can't interpret line 1\n  1 | " + x80 + "\n"},
-      {x80 + "y\n", "", "diagrix error : can't interpret line 1\n  1 | " + x80 + "...\n"},
-      {std::string(100000, 'x'), "",
-       "diagrix error : can't interpret line 1\n  1 | " + x80 + "...\n"},
-      // Never inside an escape or a UTF-8 character.
-      {x77 + "\tz\n", "", "diagrix error : can't interpret line 1\n  1 | " + x77 + "...\n"},
-      {x79 + "é\n", "", "diagrix error : can't interpret line 1\n  1 | " + x79 + "...\n"},
-      {std::string(76, 'x') + "\t\n", "",
-       "diagrix error : can't interpret line 1\n  1 | " + std::string(76, 'x') + "\\x09\n"},
+      {x60 + "\n", "", head + x60 + "\n"},
+      {x60 + "y\n", "", head + x60 + "...\n"},
+      {std::string(100000, 'x'), "", head + x60 + "...\n"},
+      // A UTF-8 character counts as one, an escape as its four; neither is
+      // ever cut.
+      {e60 + "\n", "", head + e60 + "\n"},
+      {e60 + "é\n", "", head + e60 + "...\n"},
+      {x57 + "\tz\n", "", head + x57 + "...\n"},
+      {x56 + "\t\n", "", head + x56 + "\\x09\n"},
   });
+}
+
+// A Join's name is outside text: quoted as a line is, so terminal escapes
+// are shown rather than sent, and a huge name gives a short message.
+TEST(JoinMessage, QuotesTheNameAsALineIsQuoted) {
+  const std::string huge(10 << 20, 'n');
+  struct Case {
+    std::string description;
+    std::string messages;
+  };
+  const std::vector<Case> cases = {
+      {"Box\nJoin \x1b]0;pwned\a\n", "diagrix error : line 2: no Tag named '\\x1b]0;pwned\\x07'\n"},
+      {"Box\nJoin \x1b[2J\n", "diagrix error : line 2: no Tag named '\\x1b[2J'\n"},
+      {"Box\nJoin " + huge + "\n",
+       "diagrix error : line 2: no Tag named '" + std::string(60, 'n') + "...'\n"},
+      {"Box\nTag \x1b[2J\nJoin \x1b[2J\n",
+       "diagrix error : line 3: Join \\x1b[2J: the target is not ahead; turn toward it first\n"},
+      {"Box\nTag " + huge + "\nJoin " + huge + "\n",
+       "diagrix error : line 3: Join " + std::string(60, 'n') +
+           "...: the target is not ahead; turn toward it first\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.messages);
+    EXPECT_EQ(convert_text(c.description).messages, c.messages);
+  }
 }
 
 TEST(UninterpretableLine, SuggestsTheCommandAFirstWordIsOneSlipFrom) {
@@ -189,7 +217,7 @@ TEST(NumberWarning, NamesTheWordAndWhatTheCommandDoesInstead) {
       {"Skip q\nBox\nBox\n", "Box\nBox\n", head + "q" + tail + "Skip changes nothing\n"},
       // A long word is cut like a quoted line.
       {"Box " + std::string(100, 'w') + "\n", "Box\n",
-       head + std::string(80, 'w') + "..." + tail + "the Box keeps its size\n"},
+       head + std::string(60, 'w') + "..." + tail + "the Box keeps its size\n"},
   });
 }
 

@@ -226,7 +226,7 @@ TEST_F(Driver, ClosedStandardErrorNeverGetsTheIntermediateFile) {
           " \"$DIAGRIX\" big.flow 2>/dev/null");
   EXPECT_EQ(file_text(path("status")), "2\n");
   EXPECT_EQ(spilled.exit_code, 2);
-  EXPECT_EQ(file_text(path("big.tex")), spilled.out);
+  EXPECT_EQ(text_difference(file_text(path("big.tex")), spilled.out), "");
   EXPECT_NE(spilled.out.find("\\end{picture}\n"), std::string::npos);
   ProcessResult closed_out = run("\"$DIAGRIX\" in.flow >&- 2>&-");
   EXPECT_EQ(closed_out.exit_code, 1);

@@ -9,6 +9,16 @@
 //   devnull    opening /dev/null fails with ENFILE
 //   locale     newlocale fails with ENOMEM
 //   write0     write() to standard output returns 0
+//   rename     renaming a hidden file (the output's temporary) fails with
+//              EIO
+//   close      closing a hidden file fails with EIO after closing it, as
+//              a file system that reports a lost write at close does
+//   appear=PATH  renaming a hidden file first creates the file PATH with
+//              "notes" (another program making the output file just before
+//              the new picture is put in place)
+//   overwrite=PATH  the first write to a hidden file first writes "notes"
+//              over the file PATH (another program writing the output's
+//              file while the picture is being written)
 // Every other call goes to the C library unchanged.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -53,6 +63,46 @@ void maybe_signal() {
     sent = true;
     kill(getpid(), sig);
   }
+}
+
+// The path of "overwrite=PATH", or nullptr.
+const char* fault_overwrite_path() {
+  const char* fault = std::getenv("DIAGRIX_FAULT");
+  if (fault == nullptr || std::strncmp(fault, "overwrite=", 10) != 0) return nullptr;
+  return fault + 10;
+}
+
+// Writes "notes" over the overwrite fault's file, once.
+void maybe_overwrite() {
+  static bool done = false;
+  const char* path = fault_overwrite_path();
+  if (path == nullptr || done) return;
+  done = true;
+  using Open = int (*)(const char*, int, ...);
+  int fd = next<Open>("open")(path, O_WRONLY | O_TRUNC);
+  if (fd < 0) return;
+  using Write = ssize_t (*)(int, const void*, size_t);
+  next<Write>("write")(fd, "notes\n", 6);
+  close(fd);
+}
+
+// Before renaming `from`: makes the appear fault's file, and true (with
+// errno set) when the rename fault makes the renaming of a hidden file fail.
+bool renaming_fails(const char* from) {
+  const char* slash = std::strrchr(from, '/');
+  const char* base = slash != nullptr ? slash + 1 : from;
+  if (base[0] != '.') return false;
+  const char* fault = std::getenv("DIAGRIX_FAULT");
+  if (fault != nullptr && std::strncmp(fault, "appear=", 7) == 0) {
+    using Open = int (*)(const char*, int, ...);
+    int fd = next<Open>("open")(fault + 7, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    using Write = ssize_t (*)(int, const void*, size_t);
+    if (fd >= 0) next<Write>("write")(fd, "notes\n", 6);
+    if (fd >= 0) close(fd);
+  }
+  if (!fault_is("rename")) return false;
+  errno = EIO;
+  return true;
 }
 
 // True when `fd` is open on a file whose name starts with a dot.
@@ -116,9 +166,33 @@ ssize_t pread64(int fd, void* buf, size_t count, off_t offset) {
 
 ssize_t write(int fd, const void* buf, size_t count) {
   if (fault_signal() != 0 && fd > STDERR_FILENO && is_hidden_file(fd)) maybe_signal();
+  if (fault_overwrite_path() != nullptr && fd > STDERR_FILENO && is_hidden_file(fd)) {
+    maybe_overwrite();
+  }
   if (fault_is("write0") && fd == STDOUT_FILENO) return 0;
   using Write = ssize_t (*)(int, const void*, size_t);
   return next<Write>("write")(fd, buf, count);
+}
+
+int rename(const char* from, const char* to) {
+  if (renaming_fails(from)) return -1;
+  using Rename = int (*)(const char*, const char*);
+  return next<Rename>("rename")(from, to);
+}
+
+int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
+  if (renaming_fails(from)) return -1;
+  using Renameat2 = int (*)(int, const char*, int, const char*, unsigned);
+  return next<Renameat2>("renameat2")(from_dir, from, to_dir, to, flags);
+}
+
+int close(int fd) {
+  const bool fail = fault_is("close") && fd > STDERR_FILENO && is_hidden_file(fd);
+  using Close = int (*)(int);
+  const int result = next<Close>("close")(fd);
+  if (!fail) return result;
+  errno = EIO;
+  return -1;
 }
 
 int open(const char* path, int flags, ...) {

@@ -117,17 +117,25 @@ std::pair<float, std::size_t> strtof_reading(const std::string& text) {
 // the same length, the same bits, and the same verdict on the range.
 TEST(ReadNumber, AgreesWithStrtofOnDecimalsOfEveryShape) {
   std::mt19937 rng(7);
-  const char* const pieces[] = {"0", "1", "5", "9", ".", "-", "+", "e", "x", " ", "00", "16777216"};
+  // Both cases of the exponent and hex letters: strtof reads "1E1" and
+  // "0X1P3" as it reads "1e1" and "0x1p3".
+  const char* const pieces[] = {"0", "1", "5", "9", ".", "-", "+",  "e",        "E", "x",
+                                "X", "p", "P", "a", "F", " ", "00", "16777216", "0x"};
+  const std::size_t piece_count = std::size(pieces);
   std::vector<std::string> texts = {"16777215",     "16777216",      "16777217",
                                     "0.1",          "0.30000001",    "3.4028235e38",
                                     "-0",           "-0.0",          "0.0000000001",
                                     "12345678901",  "1.00000000005", "00000000000000000001.5",
                                     "2.",           "-.5",           "999999.99",
-                                    "1000000.0625", "1000000.0626",  "-0.00000000001"};
+                                    "1000000.0625", "1000000.0626",  "-0.00000000001",
+                                    "1E1",          "1e1",           "2E-1",
+                                    "1E+2",         "0X1P3",         "0x1p3",
+                                    "0XAp-2",       "0xFP1",         "0X1.8P1",
+                                    "1E39",         "0X1P20",        "0XG"};
   for (int i = 0; i < 200000; ++i) {
     std::string text;
     int length = 1 + static_cast<int>(rng() % 12);
-    for (int k = 0; k < length; ++k) text += pieces[rng() % 12];
+    for (int k = 0; k < length; ++k) text += pieces[rng() % piece_count];
     texts.push_back(text);
     // Plain decimals with many digits, where rounding is hardest.
     std::string number = std::to_string(rng() % 100000000u);

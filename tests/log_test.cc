@@ -1,5 +1,6 @@
-// --log=FILE as a process: the file holds exactly what went to standard
-// error, then "exit STATUS"; it never replaces a file that is not a log.
+// --log=FILE as a process: the file holds its header line, exactly what went
+// to standard error, then "exit STATUS"; it never replaces a file that is
+// not a log.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,9 @@
 
 namespace diagrix {
 namespace {
+
+// The line every log begins with.
+const std::string kLogHeader = "# diagrix log 0.99\n";
 
 class Log : public ProcessTest {
  protected:
@@ -50,7 +54,7 @@ TEST_F(Log, HoldsStandardErrorThenTheExitStatus) {
     EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_EQ(r.err, c.messages);
     EXPECT_EQ(file_text(path("run.log")),
-              c.messages + "exit " + std::to_string(c.exit_code) + "\n");
+              kLogHeader + c.messages + "exit " + std::to_string(c.exit_code) + "\n");
     std::remove(path("run.log").c_str());
   }
 }
@@ -68,8 +72,8 @@ TEST_F(Log, IsWrittenAsTheRunGoes) {
   EXPECT_EQ(without.exit_code, 2);
   EXPECT_EQ(with.exit_code, 2);
   EXPECT_GT(with.err.size(), 9000000u);
-  EXPECT_EQ(with.err, without.err);
-  EXPECT_EQ(file_text(path("run.log")), with.err + "exit 2\n");
+  EXPECT_EQ(text_difference(with.err, without.err), "");
+  EXPECT_EQ(text_difference(file_text(path("run.log")), kLogHeader + with.err + "exit 2\n"), "");
 #ifndef DIAGRIX_SANITIZED
   EXPECT_LT(with.peak_rss_kb, without.peak_rss_kb + 1024);
 #endif
@@ -79,7 +83,7 @@ TEST_F(Log, GetsTheMessagesEvenWithStandardErrorClosed) {
   write_file(path("bad.flow"), "ToTag\n");
   ProcessResult r = run("\"$DIAGRIX\" --log=run.log bad.flow 2>&-");
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(file_text(path("run.log")), "diagrix error - Tag stack empty \nexit 2\n");
+  EXPECT_EQ(file_text(path("run.log")), kLogHeader + "diagrix error - Tag stack empty \nexit 2\n");
 }
 
 TEST_F(Log, UsageErrorBeforeTheLogOptionWritesNoLog) {
@@ -95,13 +99,19 @@ TEST_F(Log, ReplacesOnlyAnEarlierLog) {
   };
   const std::vector<Case> cases = {
       {"", true},
-      {"exit 0\n", true},
-      {"diagrix error - Tag stack empty \nexit 2\n", true},
-      {std::string(1000, 'x') + "\nexit 1\n", true},
+      {kLogHeader, true},
+      {kLogHeader + "diagrix error - Tag stack empty \nexit 2\n", true},
+      {"# diagrix log 1.4.2\nexit 0\n", true},
+      {kLogHeader + std::string(100000, 'x') + "\n", true},
       {"keep me\n", false},
-      {"exit 0", false},
-      {"exit \n", false},
-      {"exit 0\nmore\n", false},
+      // A shell script ends with an exit line, as a log does.
+      {"#!/bin/sh\nmake deploy\nexit 0\n", false},
+      {"exit 0\n", false},
+      {"diagrix error - Tag stack empty \nexit 2\n", false},
+      {"# diagrix log \nexit 0\n", false},
+      {"# diagrix log 0.99", false},
+      {"# diagrix logs 0.99\n", false},
+      {"\n" + kLogHeader, false},
       {"Box\n  a\n", false},
   };
   for (const Case& c : cases) {
@@ -110,7 +120,7 @@ TEST_F(Log, ReplacesOnlyAnEarlierLog) {
     write_file(path("out.tex"), kEmptyPicture);
     ProcessResult r = run("\"$DIAGRIX\" --log=run.log in.flow out.tex");
     EXPECT_EQ(r.exit_code, c.replaced ? 0 : 1);
-    EXPECT_EQ(file_text(path("run.log")), c.replaced ? "exit 0\n" : c.old_text);
+    EXPECT_EQ(file_text(path("run.log")), c.replaced ? kLogHeader + "exit 0\n" : c.old_text);
     // A refused log stops the run before anything else is done.
     EXPECT_EQ(file_text(path("out.tex")), c.replaced ? kOneBox : kEmptyPicture);
     if (!c.replaced) {
@@ -128,7 +138,22 @@ TEST_F(Log, DescriptionMistakenForTheLogIsKept) {
   EXPECT_EQ(file_text(path("out.tex")), kEmptyPicture);
   ProcessResult forced = run("\"$DIAGRIX\" --force --log=in.flow - < /dev/null");
   EXPECT_EQ(forced.exit_code, 0);
-  EXPECT_EQ(file_text(path("in.flow")), "exit 0\n");
+  EXPECT_EQ(file_text(path("in.flow")), kLogHeader + "exit 0\n");
+}
+
+TEST_F(Log, LogThatIsTheOutputFileIsAUsageError) {
+  // By a link too: the picture would be renamed over the log, or the log
+  // written over the picture; neither is touched.
+  ProcessResult r = run("ln -s out.tex link.tex && \"$DIAGRIX\" --log=link.tex in.flow out.tex");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err,
+            "diagrix: the log file is also the output file\n"
+            "Try 'diagrix --help' for more information.\n");
+  EXPECT_EQ(file_text(path("out.tex")), kEmptyPicture);
+  // Standard output is no file of that name.
+  ProcessResult stdout_output = run("\"$DIAGRIX\" --log=- in.flow - > /dev/null && cat ./-");
+  EXPECT_EQ(stdout_output.exit_code, 0);
+  EXPECT_EQ(stdout_output.out, kLogHeader + "exit 0\n");
 }
 
 TEST_F(Log, UnwritableLogFails) {
@@ -144,11 +169,11 @@ TEST_F(Log, UnwritableLogFails) {
   EXPECT_EQ(file_text(path("out.tex")), kOneBox);
 }
 
-TEST_F(Log, SignalLeavesAnEmptyLog) {
-  write_file(path("run.log"), "exit 0\n");
+TEST_F(Log, SignalLeavesTheHeaderLineAlone) {
+  write_file(path("run.log"), kLogHeader + "exit 0\n");
   ProcessResult r = run(with_fault("signal=15") + "\"$DIAGRIX\" --log=run.log in.flow out.tex");
   EXPECT_EQ(r.exit_code, 128 + 15);
-  EXPECT_EQ(file_text(path("run.log")), "");
+  EXPECT_EQ(file_text(path("run.log")), kLogHeader);
   EXPECT_EQ(file_text(path("out.tex")), kEmptyPicture);
 }
 

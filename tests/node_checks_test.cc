@@ -269,6 +269,24 @@ TEST(OverlapIndex, StopsOnceAfterItsLimit) {
   EXPECT_FALSE(add_node(index, {0, 0, 4, 2}, 1, NodeKind::Box).hit.found);
 }
 
+TEST(OverlapIndex, ChecksAndStoresTheNodeAtItsLimit) {
+  OverlapIndex index;
+  for (std::uint64_t i = 0; i + 1 < kOverlapIndexLimit; ++i) {
+    const double x = static_cast<double>(i % 1000) * 5, y = static_cast<double>(i / 1000) * 3;
+    add_node(index, {x, y, x + 4, y + 2}, i + 1, NodeKind::Box);
+  }
+  // The last node the index takes is checked like the others, and stored.
+  const OverlapResult last = add_node(index, {1, 1, 3, 3}, kOverlapIndexLimit, NodeKind::Oval);
+  EXPECT_TRUE(last.hit.found);
+  EXPECT_EQ(last.hit.line, 1u);
+  EXPECT_FALSE(last.stopped_now);
+  EXPECT_EQ(index.count, kOverlapIndexLimit);
+  // The next one is where the checks stop.
+  const OverlapResult past = add_node(index, {1, 1, 3, 3}, kOverlapIndexLimit + 1, NodeKind::Box);
+  EXPECT_FALSE(past.hit.found);
+  EXPECT_TRUE(past.stopped_now);
+}
+
 // The statement that opens a node's text box, found by its frame.
 std::string text_box_line(const std::string& picture, std::size_t nth) {
   std::size_t at = 0;

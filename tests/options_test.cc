@@ -148,6 +148,10 @@ TEST_F(Options, UsageErrorsPrintTwoLinesAndTouchNothing) {
       {"in.flow -- out.tex -o", "too many arguments"},
       {"in.flow out.tex -o other.tex", "the output file is given twice"},
       {"-o other.tex in.flow out.tex", "the output file is given twice"},
+      {"--log=out.tex in.flow out.tex", "the log file is also the output file"},
+      {"in.flow -o out.tex --log out.tex", "the log file is also the output file"},
+      {"--log=./out.tex in.flow out.tex", "the log file is also the output file"},
+      {"--log=new.tex in.flow new.tex", "the log file is also the output file"},
       {"-o other.tex -o out.tex", "the output file is given twice"},
       {"in.flow - -o -", "the output file is given twice"},
       {"-T pdf", "unknown format 'pdf' (picture, tikz, svg)"},
@@ -161,6 +165,8 @@ TEST_F(Options, UsageErrorsPrintTwoLinesAndTouchNothing) {
       {"'--unit=8 mm'", "bad unit length '8 mm' (a number above 0 with mm, cm, in or pt)"},
       {"--unit=1e2pt", "bad unit length '1e2pt' (a number above 0 with mm, cm, in or pt)"},
       {"--unit=227in", "unit length '227in' is longer than TeX's largest length"},
+      {"--unit=0.00001pt", "unit length '0.00001pt' is shorter than TeX's smallest length"},
+      {"--unit=0.000005mm", "unit length '0.000005mm' is shorter than TeX's smallest length"},
       {"--font-size=9", "unknown font size '9' (10, 11, 12)"},
       {"--font-size=10pt", "unknown font size '10pt' (10, 11, 12)"},
       {"--bogus --help", "unknown option '--bogus'"},
@@ -183,33 +189,46 @@ TEST(UnitLength, ReadsEveryUnitIntoTexPoints) {
     double points;
   };
   const Case cases[] = {
-      {"1in", 72.27},    {"2.54cm", 72.27},
-      {"25.4mm", 72.27}, {"10pt", 10.0},
-      {".5in", 36.135},  {"8mm", 8 * 72.27 / 25.4},
-      {"3.pt", 3.0},     {"16383.99999pt", 16383.99999},
+      {"1in", 72.27},
+      {"2.54cm", 72.27},
+      {"25.4mm", 72.27},
+      {"10pt", 10.0},
+      {".5in", 36.135},
+      {"8mm", 8 * 72.27 / 25.4},
+      {"3.pt", 3.0},
+      {"16383.99999pt", 16383.99999},
+      // 1sp, TeX's smallest length.
+      {"0.0000152587890625pt", 1.0 / 65536},
   };
   for (const Case& c : cases) {
     double points = 0;
-    bool too_large = true;
-    EXPECT_TRUE(parse_unit_length(c.text, points, too_large)) << c.text;
-    EXPECT_NEAR(points, c.points, 1e-9) << c.text;
-    EXPECT_FALSE(too_large) << c.text;
+    EXPECT_EQ(parse_unit_length(c.text, points), UnitLength::Read) << c.text;
+    EXPECT_NEAR(points, c.points, 1e-12) << c.text;
   }
 }
 
-TEST(UnitLength, RefusesWhatIsNotALength) {
+TEST(UnitLength, RefusesWhatIsNotALengthOrOutOfTexsRange) {
+  struct Case {
+    std::string text;
+    UnitLength result;
+  };
+  std::vector<Case> cases = {
+      {"16384pt", UnitLength::TooLong},
+      {"227in", UnitLength::TooLong},
+      {"1" + std::string(400, '0') + "pt", UnitLength::TooLong},
+      {"0.0000152587890624pt", UnitLength::TooShort},
+      {"0.00001pt", UnitLength::TooShort},
+      {"0." + std::string(400, '0') + "1mm", UnitLength::TooShort},
+  };
   for (const char* text : {"", "8", "mm", ".mm", "0pt", "0.0mm", "+1mm", "1.2.3mm", "8MM", "8mmm",
                            " 8mm", "8mm ", "inf", "nanpt", "0x10pt"}) {
-    double points = -1;
-    bool too_large = true;
-    EXPECT_FALSE(parse_unit_length(text, points, too_large)) << text;
-    EXPECT_FALSE(too_large) << text;
-    EXPECT_EQ(points, -1) << text;
+    cases.push_back({text, UnitLength::Malformed});
   }
-  double points = 0;
-  bool too_large = false;
-  EXPECT_FALSE(parse_unit_length("16384pt", points, too_large));
-  EXPECT_TRUE(too_large);
+  for (const Case& c : cases) {
+    double points = -1;
+    EXPECT_EQ(parse_unit_length(c.text, points), c.result) << c.text;
+    EXPECT_EQ(points, -1) << c.text;
+  }
 }
 
 }  // namespace

@@ -89,11 +89,14 @@ diagrix block 4: unit '1mm; touch PWNED' is not a length in mm, cm, in or pt
 diagrix block 4: the code block is kept
 diagrix block 5: unknown format 'svg' (picture, tikz)
 diagrix block 5: the code block is kept
+diagrix block 7: diagrix: unit length '0.00001pt' is shorter than TeX's smallest length
+diagrix block 7: Try 'diagrix --help' for more information.
+diagrix block 7: the code block is kept
 "
   [ "$(count_lines broken.tex '^\\begin\{picture\}')" -eq 3 ] || fail "not three pictures (blocks 1, 2 and 6)"
   expect_line broken.tex '^drawn$'
   expect_no_line broken.tex 'not drawn'
-  for kept in "too large" "hostile unit" "not for LaTeX"; do
+  for kept in "too large" "hostile unit" "not for LaTeX" "too small"; do
     expect_line broken.tex "^\\\\NormalTok\\{  $kept\\}"
   done
   expect_line broken.tex '^\\caption\{see \\\$\(touch PWNED\) and \\texttt\{touch\\ PWNED\} \\textbackslash input\\\{/etc/passwd\\\}\}$'

@@ -27,6 +27,24 @@ void write_file(const std::string& path, const std::string& text) {
   out << text;
 }
 
+std::string text_difference(const std::string& got, const std::string& expected) {
+  if (got == expected) return "";
+  const auto lines = [](const std::string& text) {
+    return std::to_string(std::count(text.begin(), text.end(), '\n'));
+  };
+  std::size_t at = std::mismatch(got.begin(), got.begin() + std::min(got.size(), expected.size()),
+                                 expected.begin())
+                       .first -
+                   got.begin();
+  const std::size_t start = at == 0 ? 0 : got.rfind('\n', at - 1) + 1;
+  const auto line_at = [start](const std::string& text) {
+    return text.substr(start, std::min<std::size_t>(text.find('\n', start) - start, 200));
+  };
+  const std::size_t number = std::count(got.begin(), got.begin() + start, '\n') + 1;
+  return lines(got) + " lines, expected " + lines(expected) + "; line " + std::to_string(number) +
+         " is '" + line_at(got) + "', expected '" + line_at(expected) + "'";
+}
+
 namespace {
 
 // In a forked child: standard streams from and to the given files, the

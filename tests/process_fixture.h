@@ -44,6 +44,11 @@ std::string file_text(const std::string& path);
 // Writes a file.
 void write_file(const std::string& path, const std::string& text);
 
+// How two texts differ, for outputs too large to print whole: "" when they
+// are equal, else their line counts and the first line that differs in each
+// (cut to 200 bytes).
+std::string text_difference(const std::string& got, const std::string& expected);
+
 // True when this machine lets a process make a private mount namespace.
 bool mount_namespaces_work();
 

@@ -2,6 +2,7 @@
 // a picture file is replaced whole or not at all, whatever fails and
 // whichever signal comes.
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -104,6 +105,68 @@ TEST_F(Replacement, DescriptionNamedAsItsOwnOutput) {
   EXPECT_EQ(file_text(path("in.flow")), kOneBox);
 }
 
+TEST_F(Replacement, FileWrittenDuringTheRunIsKept) {
+  // The description comes through a FIFO, so the script changes the output's
+  // name while diagrix is reading it, after the check before the read.
+  struct Case {
+    std::string output;
+    std::string meanwhile;
+    bool replaced;
+    std::string left;
+  };
+  const std::vector<Case> cases = {
+      {"out.tex", "echo notes > out.tex", false, "notes\n"},
+      {"out.tex", "rm out.tex && echo notes > out.tex", false, "notes\n"},
+      {"out.tex", "echo notes >> out.tex", false, kEmptyPicture + "notes\n"},
+      {"new.tex", "echo notes > new.tex", false, "notes\n"},
+      {"out.tex", "rm out.tex", false, ""},
+      // Reading the old file changes nothing that counts.
+      {"out.tex", "cat out.tex > /dev/null", true, kOneBox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    write_file(path("out.tex"), kEmptyPicture);
+    std::remove(path("new.tex").c_str());
+    ProcessResult r =
+        run("mkfifo in.fifo && { \"$DIAGRIX\" in.fifo " + c.output + " & } && exec 3> in.fifo && " +
+            c.meanwhile + " && cat in.flow >&3 && exec 3>&- && wait $!; a=$?; rm in.fifo; exit $a");
+    EXPECT_EQ(r.exit_code, c.replaced ? 0 : 1);
+    EXPECT_EQ(r.err, c.replaced ? ""
+                                : "diagrix error : " + c.output +
+                                      " was not written by diagrix; not replaced (use --force)\n");
+    EXPECT_EQ(file_text(path(c.output)), c.left);
+    EXPECT_EQ(tmpdir_listing(), "");
+  }
+  // The same check once more just before the new picture is put in place:
+  // a file written while the picture is, from memory or from the
+  // intermediate file, stays too, and the temporary goes.
+  write_file(path("big.flow"), spilling_description());
+  for (const char* input : {"in.flow", "big.flow"}) {
+    SCOPED_TRACE(input);
+    write_file(path("out.tex"), kEmptyPicture);
+    ProcessResult r =
+        run(with_fault("overwrite=out.tex") + "\"$DIAGRIX\" " + std::string(input) + " out.tex");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, kRefusal);
+    EXPECT_EQ(file_text(path("out.tex")), "notes\n");
+    EXPECT_EQ(listing(), "big.flow in.flow out.tex tmp ");
+  }
+  // A new file that appears at the last moment, between that check and the
+  // rename, stays too.
+  std::remove(path("new.tex").c_str());
+  ProcessResult late = run(with_fault("appear=new.tex") + "\"$DIAGRIX\" in.flow new.tex");
+  EXPECT_EQ(late.exit_code, 1);
+  EXPECT_EQ(late.err,
+            "diagrix error : new.tex was not written by diagrix; not replaced (use --force)\n");
+  EXPECT_EQ(file_text(path("new.tex")), "notes\n");
+  std::remove(path("new.tex").c_str());
+  EXPECT_EQ(listing(), "big.flow in.flow out.tex tmp ");
+  // --force replaces whatever is there.
+  ProcessResult forced = run(with_fault("overwrite=out.tex") + "\"$DIAGRIX\" -f in.flow out.tex");
+  EXPECT_EQ(forced.exit_code, 0);
+  EXPECT_EQ(file_text(path("out.tex")), kOneBox);
+}
+
 TEST_F(Replacement, LargePictureReplacesTheOldOneWhole) {
   // Copied piece by piece, each piece's write-out started beside the next
   // one's copy: the file put in place is the picture standard output gets.
@@ -154,6 +217,19 @@ TEST_F(Replacement, ReadBackFailureKeepsTheOldPicture) {
   expect_old_picture_kept();
 }
 
+TEST_F(Replacement, FailedCloseOrRenameKeepsTheOldPicture) {
+  for (const char* fault : {"close", "rename"}) {
+    for (const char* output : {"out.tex", "new.tex"}) {
+      SCOPED_TRACE(std::string(fault) + " " + output);
+      ProcessResult r = run(with_fault(fault) + "\"$DIAGRIX\" in.flow " + output);
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err,
+                "diagrix error : can't write " + std::string(output) + ": Input/output error\n");
+      expect_old_picture_kept();
+    }
+  }
+}
+
 TEST_F(Replacement, SymbolicLinksStayAndTheirTargetIsReplaced) {
   ProcessResult r =
       run("mkdir sub && ln -s ../out.tex sub/first && ln -s sub/first link.tex &&"
@@ -176,6 +252,57 @@ TEST_F(Replacement, SymbolicLinkToAForeignFileIsRefused) {
   EXPECT_EQ(r.err,
             "diagrix error : out.link was not written by diagrix; not replaced (use --force)\n");
   EXPECT_EQ(file_text(path("notes.txt")), "keep me\n");
+}
+
+TEST_F(Replacement, LinkOfAnotherUserInAStickyDirectoryIsNotFollowed) {
+  // Only a privileged process can make a link that belongs to someone else.
+  if (geteuid() != 0) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+      FAIL() << "CI is true but the tests are not root";
+    GTEST_SKIP() << "needs root to give a link away";
+  }
+  // The kernel's rule for protected symbolic links: a link in a sticky,
+  // world-writable directory is followed only when it belongs to the user
+  // running or to the directory's owner.
+  struct Case {
+    std::string directory_mode;
+    std::string directory_owner;
+    std::string link_owner;
+    bool followed;
+  };
+  const std::vector<Case> cases = {
+      {"1777", "0", "65534", false}, {"1777", "65534", "65534", true}, {"1777", "65534", "0", true},
+      {"1777", "0", "0", true},      {"0777", "0", "65534", true},     {"1775", "0", "65534", true},
+  };
+  const std::string refusal =
+      "diagrix error : shared/out.tex leads through a symbolic link of another user in a sticky "
+      "world-writable directory; not followed\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory_mode + " " + c.directory_owner + " " + c.link_owner);
+    write_file(path("out.tex"), kEmptyPicture);
+    for (const char* force : {"", "--force "}) {
+      ProcessResult r = run("mkdir -m " + c.directory_mode +
+                            " shared && ln -s ../out.tex shared &&"
+                            " chown -h " +
+                            c.link_owner + " shared/out.tex && chown " + c.directory_owner +
+                            " shared && \"$DIAGRIX\" " + force +
+                            "in.flow shared/out.tex; a=$?; rm -r shared; exit $a");
+      EXPECT_EQ(r.exit_code, c.followed ? 0 : 1);
+      EXPECT_EQ(r.err, c.followed ? "" : refusal);
+      EXPECT_EQ(file_text(path("out.tex")), c.followed ? kOneBox : kEmptyPicture);
+    }
+  }
+  // Further along a chain of links too.
+  ProcessResult chain =
+      run("mkdir -m 1777 shared && ln -s ../out.tex shared/out.tex && chown -h 65534 shared/out.tex"
+          " && ln -s shared/out.tex first.tex && \"$DIAGRIX\" in.flow first.tex;"
+          " a=$?; rm -r shared first.tex; exit $a");
+  EXPECT_EQ(chain.exit_code, 1);
+  EXPECT_EQ(chain.err,
+            "diagrix error : first.tex leads through a symbolic link of another user in a sticky "
+            "world-writable directory; not followed\n");
+  EXPECT_EQ(listing(), "in.flow out.tex tmp ");
 }
 
 TEST_F(Replacement, SymbolicLinkLoopFails) {
@@ -220,6 +347,27 @@ TEST_F(Replacement, OwnerAndGroupAreKeptWhereTheSystemAllows) {
   EXPECT_EQ(file_text(path("out.tex")), kOneBox);
 }
 
+TEST_F(Replacement, ExtendedAttributesAreKeptWhereTheSystemAllows) {
+  const std::string old_file = path("out.tex");
+  const std::string binary("a\0b\xff", 4);
+  if (setxattr(old_file.c_str(), "user.note", "keep", 4, 0) != 0) {
+    GTEST_SKIP() << "the scratch directory's file system holds no user attributes";
+  }
+  ASSERT_EQ(setxattr(old_file.c_str(), "user.binary", binary.data(), binary.size(), 0), 0);
+  ProcessResult r = run("\"$DIAGRIX\" in.flow out.tex");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(file_text(old_file), kOneBox);
+  char value[16];
+  ssize_t n = getxattr(old_file.c_str(), "user.note", value, sizeof value);
+  EXPECT_EQ(std::string(value, n > 0 ? n : 0), "keep");
+  n = getxattr(old_file.c_str(), "user.binary", value, sizeof value);
+  EXPECT_EQ(std::string(value, n > 0 ? n : 0), binary);
+  // A new file gets none.
+  ProcessResult fresh = run("\"$DIAGRIX\" in.flow new.tex");
+  EXPECT_EQ(fresh.exit_code, 0);
+  EXPECT_LT(getxattr(path("new.tex").c_str(), "user.note", value, sizeof value), 0);
+}
+
 TEST_F(Replacement, OtherKindsOfFileAreWrittenInPlace) {
   ProcessResult fifo =
       run("mkfifo pipe.tex && { cat pipe.tex > got & } && \"$DIAGRIX\" in.flow pipe.tex; a=$?;"
@@ -230,6 +378,41 @@ TEST_F(Replacement, OtherKindsOfFileAreWrittenInPlace) {
   ProcessResult null_device = run("\"$DIAGRIX\" in.flow /dev/null");
   EXPECT_EQ(null_device.exit_code, 0);
   EXPECT_EQ(null_device.err, "");
+}
+
+TEST_F(Replacement, NamesOfItsOwnDescriptorsAreWrittenInPlace) {
+  // The shell's redirection keeps the file: what it writes after diagrix
+  // follows the picture, and a file already holding text keeps it, as with
+  // "-".
+  struct Case {
+    std::string script;
+    std::string old_text;
+  };
+  const std::vector<Case> cases = {
+      {"{ \"$DIAGRIX\" in.flow /dev/stdout; echo footer; } > doc.tex", ""},
+      {"{ \"$DIAGRIX\" in.flow /dev/fd/1; echo footer; } > doc.tex", ""},
+      {"{ \"$DIAGRIX\" in.flow /proc/self/fd/1; echo footer; } > doc.tex", ""},
+      {"{ \"$DIAGRIX\" in.flow /dev/stderr; echo footer >&2; } 2> doc.tex", ""},
+      {"{ \"$DIAGRIX\" -o /dev/fd/3 in.flow; echo footer >&3; } 3> doc.tex", ""},
+      {"ln -s /dev/stdout link.tex && { \"$DIAGRIX\" in.flow link.tex; echo footer; } > doc.tex",
+       ""},
+      {"{ \"$DIAGRIX\" in.flow /dev/stdout; echo footer; } >> doc.tex", "keep me\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    write_file(path("doc.tex"), c.old_text);
+    std::remove(path("link.tex").c_str());
+    ProcessResult r = run(c.script);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(file_text(path("doc.tex")), c.old_text + kOneBox + "footer\n");
+    EXPECT_EQ(file_text(path("out.tex")), kEmptyPicture);
+  }
+  std::remove(path("link.tex").c_str());
+  EXPECT_EQ(listing(), "doc.tex in.flow out.tex tmp ");
+  // A closed standard output fails as it does for "-".
+  ProcessResult closed = run("\"$DIAGRIX\" in.flow /dev/stdout >&-");
+  EXPECT_EQ(closed.exit_code, 1);
+  EXPECT_EQ(closed.err, "diagrix error : can't write /dev/stdout: Bad file descriptor\n");
 }
 
 TEST_F(Replacement, DirectoryThatAllowsNoNewFileIsWrittenInPlace) {

@@ -1,7 +1,7 @@
 // The executable writes only pictures LaTeX accepts and draws as meant:
-// numbers outside 0 to a million are words, empty and bracket- or star-led
-// text lines are guarded, and a diamond gets the drawable slope nearest its
-// shape. Each case is a whole run: picture, messages and exit status.
+// numbers outside 0 to a million are words, empty (or blank and carriage
+// return) and bracket- or star-led text lines are guarded, and a diamond gets the drawable slope
+// nearest its shape. Each case is a whole run: picture, messages and exit status.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +43,17 @@ end
 \put(0.0000,-2.0000){\framebox(4.0000,2.0000)[c]{\shortstack[c]{
 one line\\
 {}
+}}}
+\end{picture}
+)",
+     ""},
+    {"a line of blanks and carriage returns is an empty line", "Box\n  a\n  \r\r\n  \r \r\r\n  b\n",
+     R"(\begin{picture}(4.000000,2.000000)(0.000000,-2.000000)
+\put(0.0000,-2.0000){\framebox(4.0000,2.0000)[c]{\shortstack[c]{
+a\\
+{}\\
+{} \\
+b
 }}}
 \end{picture}
 )",

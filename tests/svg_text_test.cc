@@ -42,7 +42,10 @@ TEST(XmlText, ReplacesControlsAndInvalidUtf8) {
   } cases[] = {
       {std::string("a\0b", 3), "a" + kFffd + "b"},
       {"\x01\x1F\x7F", kFffd + kFffd + kFffd},
-      {"\xC2\x85", kFffd},                          // C1 control NEL
+      {"\xC2\x80", kFffd},                          // C1 controls: the first,
+      {"\xC2\x85", kFffd},                          // NEL,
+      {"\xC2\x9F", kFffd},                          // the last
+      {"\xC2\xA0", "\xC2\xA0"},                     // U+00A0 after them is text
       {"\xEF\xBF\xBE\xEF\xBF\xBF", kFffd + kFffd},  // U+FFFE, U+FFFF
       {"\xFF", kFffd},
       {"\x80\xBF", kFffd + kFffd},                          // stray continuation bytes

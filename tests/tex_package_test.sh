@@ -94,7 +94,16 @@ convert)
   grep -e "charts-diagrix-3.tex\$" "$work/before" > "$work/third"
   mtimes charts-diagrix-3.tex | diff "$work/third" - || fail "the unchanged chart 3 was converted"
   expect_text charts.pdf Begin Finish Saved
-  echo "$engine: converted 3 charts, then none, then the 2 changed ones"
+
+  # A failed run's log as a diagrix without the log's header line wrote it:
+  # that chart is converted again, and its new log has the header line.
+  printf 'exit 1\n' > charts-diagrix-3.log
+  compile charts.tex -shell-escape
+  expect_compiled charts.log
+  expect_clean_log charts.log
+  [ "$(conversions charts.log)" -eq 1 ] || fail "the older log's chart was not converted again"
+  expect_line charts-diagrix-3.log '^# diagrix log '
+  echo "$engine: converted 3 charts, then none, then the 2 changed ones, then the older log's"
   ;;
 
 output-directory)

@@ -1,17 +1,44 @@
 #include "base/fd_io.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace diagrix {
 
+namespace {
+
+// True when a call failed only because the descriptor is non-blocking and
+// not ready: it is worth trying again once poll says it is.
+bool would_block(ssize_t result) {
+  return result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+// Waits until `fd` is ready for `events`; errno when poll fails (a
+// descriptor that reports an error or a hang-up is ready: the next call
+// says what happened).
+int wait_until_ready(int fd, short events) {
+  pollfd p = {fd, events, 0};
+  for (;;) {
+    if (::poll(&p, 1, -1) >= 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+}  // namespace
+
 ssize_t read_some(int fd, char* data, std::size_t n) {
-  ssize_t got;
-  do {
-    got = ::read(fd, data, n);
-  } while (got < 0 && errno == EINTR);
-  return got;
+  for (;;) {
+    const ssize_t got = ::read(fd, data, n);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if (!would_block(got)) return got;
+    if (int err = wait_until_ready(fd, POLLIN)) {
+      errno = err;
+      return -1;
+    }
+  }
 }
 
 ssize_t read_some_at(int fd, char* data, std::size_t n, off_t offset) {
@@ -27,7 +54,9 @@ int write_all(int fd, const char* data, std::size_t n) {
     const ssize_t w = ::write(fd, data, n);
     if (w < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      if (!would_block(w)) return errno;
+      if (int err = wait_until_ready(fd, POLLOUT)) return err;
+      continue;
     }
     if (w == 0) return EIO;
     data += w;

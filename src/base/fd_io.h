@@ -1,5 +1,7 @@
 // Reads and writes on file descriptors that go on where a signal
-// interrupted them: the one place the program calls read, pread and write.
+// interrupted them, and wait until a non-blocking descriptor (a standard
+// stream the caller made so) is ready instead of failing: the one place the
+// program calls read, pread and write.
 #pragma once
 
 #include <sys/types.h>

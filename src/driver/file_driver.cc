@@ -63,6 +63,11 @@ struct ProgramRun {
   ChartSummary chart;
   std::uint64_t description_errors = 0;
   OutputTarget output;
+  // The open log's descriptor (-1 for none), never taken for the output.
+  int log_fd = -1;
+  // The descriptor a name such as /dev/stdout stands for, written in place;
+  // -1 for a file to open.
+  int output_descriptor = -1;
 };
 
 // True for the name "-", which stands for standard input or output.
@@ -104,7 +109,23 @@ int report_usage_error(Messages& messages, const std::string& error) {
 // Refuses a named output that must not be replaced, before anything is read.
 bool check_named_output(ProgramRun& run) {
   if (is_standard_stream(run.options.output)) return true;
+  // A name for one of the process's descriptors is not a file to replace:
+  // what the shell writes after diagrix goes through the same descriptor.
+  const int fd = named_descriptor(run.options.output);
+  if (fd >= 0 && fd != run.log_fd) {
+    run.output_descriptor = fd;
+    return true;
+  }
   OutputCheck check = check_output(run.options.output, run.options.force);
+  if (!run.options.force) run.output.expected = check.found;
+  if (check.protected_link) {
+    report_failure(run.messages,
+                   {"diagrix error : ", run.options.output,
+                    " leads through a symbolic link of another user in a sticky world-writable "
+                    "directory; not followed"},
+                   0);
+    return false;
+  }
   if (check.refused) {
     report_refusal(run.messages, run.options.output);
     return false;
@@ -197,9 +218,19 @@ bool open_chart_output(ProgramRun& run) {
     report_failure(run.messages, {"diagrix error : can't write standard output"}, EBADF);
     return false;
   }
+  if (const int fd = run.output_descriptor; fd >= 0) {
+    run.output.fd = fd;
+    if (fd > STDERR_FILENO || !run.streams.closed[fd]) return true;
+    report_failure(run.messages, {"diagrix error : can't write ", output_label(run)}, EBADF);
+    return false;
+  }
   run.output.name = run.options.output;
   int err = open_output(run.output);
   if (err == 0) return true;
+  if (run.output.changed) {
+    report_refusal(run.messages, run.output.name);
+    return false;
+  }
   report_failure(run.messages, {"Couldn't open output file ", run.output.name}, err);
   return false;
 }
@@ -272,7 +303,10 @@ bool write_chart(ProgramRun& run) {
   if (emitted.body_error == 0 && output_error == 0) output_error = commit_output(run.output);
   if (emitted.body_error == 0 && output_error == 0) return true;
   abandon_output(run.output);
-  if (emitted.body_error != 0) {
+  if (run.output.changed) {
+    // A file put at the name during the run stays, as a foreign file does.
+    report_refusal(run.messages, run.output.name);
+  } else if (emitted.body_error != 0) {
     report_failure(run.messages, {"diagrix error : can't read intermediate file"},
                    emitted.body_error);
   } else {
@@ -325,6 +359,7 @@ int run_program(int argc, char** argv) {
       break;
     case CommandLine::Run: {
       ProgramRun run(options, streams, messages);
+      run.log_fd = log.file.get();
       status = convert_files(run);
       break;
     }

@@ -7,25 +7,34 @@
 #include <cerrno>
 
 #include "base/fd_io.h"
+#include "base/version.h"
 
 namespace diagrix {
 
 namespace {
 
-// How much of an old log's end is read to find its last line.
-constexpr off_t kTailLimit = 64;
+// A log's header line up to its version.
+constexpr std::string_view kLogHeader = "# diagrix log ";
 
-// Reads the last bytes of a regular file of `size` bytes; errno on failure.
-int read_tail(int fd, off_t size, std::string& tail) {
-  off_t start = size > kTailLimit ? size - kTailLimit : 0;
-  if (::lseek(fd, start, SEEK_SET) < 0) return errno;
-  char block[kTailLimit];
-  for (;;) {
-    const ssize_t n = read_some(fd, block, sizeof block);
+// How much of an old log's start is read to find its header line.
+constexpr std::size_t kHeadLimit = 256;
+
+// Reads the start of `fd` until it holds a line (or kHeadLimit bytes);
+// errno on failure.
+int read_head(int fd, std::string& head) {
+  char block[kHeadLimit];
+  while (head.size() < kHeadLimit && head.find('\n') == std::string::npos) {
+    const ssize_t n = read_some(fd, block, kHeadLimit - head.size());
     if (n < 0) return errno;
-    if (n == 0) return 0;
-    tail.append(block, static_cast<std::size_t>(n));
+    if (n == 0) break;
+    head.append(block, static_cast<std::size_t>(n));
   }
+  return 0;
+}
+
+// The header line a new log begins with.
+std::string log_header() {
+  return std::string(kLogHeader) + std::string(kVersion) + "\n";
 }
 
 // Writes the refusal or failure of the log.
@@ -40,16 +49,10 @@ bool log_failure(Messages& messages, const std::string& name, bool refused, int 
 
 }  // namespace
 
-bool ends_with_exit_line(std::string_view tail) {
-  if (tail.empty() || tail.back() != '\n') return false;
-  tail.remove_suffix(1);
-  std::size_t start = tail.rfind('\n');
-  std::string_view line = start == std::string_view::npos ? tail : tail.substr(start + 1);
-  if (line.substr(0, 5) != "exit " || line.size() == 5) return false;
-  for (char c : line.substr(5)) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+bool begins_with_log_header(std::string_view head) {
+  if (head.substr(0, kLogHeader.size()) != kLogHeader) return false;
+  const std::size_t end = head.find('\n');
+  return end != std::string_view::npos && end > kLogHeader.size();
 }
 
 bool open_log(LogFile& log, const std::string& name, bool force, Messages& messages) {
@@ -60,18 +63,21 @@ bool open_log(LogFile& log, const std::string& name, bool force, Messages& messa
     return log_failure(messages, name, false, errno);
   if (S_ISREG(st.st_mode) && st.st_size > 0) {
     if (!force) {
-      std::string tail;
-      if (int err = read_tail(file.get(), st.st_size, tail))
-        return log_failure(messages, name, false, err);
-      if (!ends_with_exit_line(tail)) return log_failure(messages, name, true, 0);
+      std::string head;
+      if (int err = read_head(file.get(), head)) return log_failure(messages, name, false, err);
+      if (!begins_with_log_header(head)) return log_failure(messages, name, true, 0);
     }
     if (::ftruncate(file.get(), 0) != 0 || ::lseek(file.get(), 0, SEEK_SET) < 0) {
       return log_failure(messages, name, false, errno);
     }
   }
   log.file = std::move(file);
-  // A failure to write the messages so far is reported with the exit line.
-  log.error = messages.start_log(log.file.get());
+  // A failure to write the header or the messages so far is reported with
+  // the exit line.
+  const std::string header = log_header();
+  log.error = write_all(log.file.get(), header.data(), header.size());
+  const int early_error = messages.start_log(log.file.get());
+  if (log.error == 0) log.error = early_error;
   return true;
 }
 

@@ -1,5 +1,7 @@
-// The --log file: every line the run wrote to standard error, then one line
-// "exit STATUS". A LaTeX package reads it, so its form stays exactly that.
+// The --log file: a header line "# diagrix log VERSION", every line the run
+// wrote to standard error, then one line "exit STATUS". A LaTeX package
+// reads it, so its form stays exactly that; the header tells a log from any
+// other file that might be named as one.
 #pragma once
 
 #include <string>
@@ -18,13 +20,15 @@ struct LogFile {
   int error = 0;
 };
 
-// True when `tail`, the end of a file, is a last line "exit N".
-bool ends_with_exit_line(std::string_view tail);
+// True when `head`, the start of a file, begins with a log's header line
+// (any version).
+bool begins_with_log_header(std::string_view head);
 
 // Opens the log and empties it, so no earlier run's log can be taken for
-// this one's, and has every message from now on written into it as well as
-// to standard error. A non-empty regular file whose last line is not an exit
-// line is refused unless `force`. Reports a failure and returns false.
+// this one's, writes its header line, and has every message from now on
+// written into it as well as to standard error. A non-empty regular file
+// that does not begin with a log's header line is refused unless `force`.
+// Reports a failure and returns false.
 bool open_log(LogFile& log, const std::string& name, bool force, Messages& messages);
 
 // Sends the last messages and writes "exit STATUS" into an open log.

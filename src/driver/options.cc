@@ -1,10 +1,12 @@
 #include "driver/options.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
 namespace diagrix {
 
@@ -32,6 +34,10 @@ constexpr char kShortOptions[] = "-:hVo:fT:";
 
 // Largest length TeX can hold, in points (\maxdimen).
 constexpr double kMaxDimenPoints = 16383.99999;
+
+// Smallest length TeX can hold, in points (1sp): a shorter unit makes every
+// size in the chart overflow.
+constexpr double kScaledPointPoints = 1.0 / 65536;
 
 // One unit a length may carry and its size in TeX points.
 struct LengthUnit {
@@ -100,7 +106,7 @@ std::string missing_argument_message(char** argv) {
   const char* element = argv[optind - 1];
   std::string typed = std::strncmp(element, "--", 2) == 0
                           ? long_option_text(element)
-                          : "-" + std::string(1, static_cast<char>(optopt));
+                          : std::string{'-', static_cast<char>(optopt)};
   return "option '" + typed + "' needs an argument";
 }
 
@@ -154,20 +160,34 @@ bool parse_font_size(const char* text, int& size, std::string& error) {
 
 // Reads --unit's value.
 bool parse_unit(const char* text, double& points, std::string& error) {
-  bool too_large = false;
-  if (parse_unit_length(text, points, too_large)) return true;
-  if (too_large) {
-    error = std::string("unit length '") + text + "' is longer than TeX's largest length";
-  } else {
-    error = std::string("bad unit length '") + text + "' (a number above 0 with mm, cm, in or pt)";
+  switch (parse_unit_length(text, points)) {
+    case UnitLength::Read:
+      return true;
+    case UnitLength::TooLong:
+      error = std::string("unit length '") + text + "' is longer than TeX's largest length";
+      return false;
+    case UnitLength::TooShort:
+      error = std::string("unit length '") + text + "' is shorter than TeX's smallest length";
+      return false;
+    case UnitLength::Malformed:
+      break;
   }
+  error = std::string("bad unit length '") + text + "' (a number above 0 with mm, cm, in or pt)";
   return false;
+}
+
+// True when the names `a` and `b` are the same, or name the same existing
+// regular file (by way of another path or a link).
+bool same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
 
-bool parse_unit_length(const std::string& text, double& points, bool& too_large) {
-  too_large = false;
+UnitLength parse_unit_length(const std::string& text, double& points) {
   std::size_t digits_end = 0;
   bool any_digit = false, any_point = false;
   for (; digits_end < text.size(); ++digits_end) {
@@ -180,22 +200,28 @@ bool parse_unit_length(const std::string& text, double& points, bool& too_large)
       break;
     }
   }
-  if (!any_digit) return false;
+  if (!any_digit) return UnitLength::Malformed;
   std::string_view unit = std::string_view(text).substr(digits_end);
   for (const LengthUnit& u : kLengthUnits) {
     if (u.name != unit) continue;
     double number = 0;
-    std::from_chars(text.data(), text.data() + digits_end, number);
-    double value = number * u.points;
-    if (!(value > 0)) return false;
-    if (value > kMaxDimenPoints) {
-      too_large = true;
-      return false;
+    const std::string_view digits = std::string_view(text).substr(0, digits_end);
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), number).ec ==
+        std::errc::result_out_of_range) {
+      // Beyond a double either way: huge when a digit before the point is
+      // not 0, else tiny.
+      const std::string_view whole = digits.substr(0, digits.find('.'));
+      return whole.find_first_not_of('0') != std::string_view::npos ? UnitLength::TooLong
+                                                                    : UnitLength::TooShort;
     }
+    double value = number * u.points;
+    if (!(value > 0)) return UnitLength::Malformed;
+    if (value > kMaxDimenPoints) return UnitLength::TooLong;
+    if (value < kScaledPointPoints) return UnitLength::TooShort;
     points = value;
-    return true;
+    return UnitLength::Read;
   }
-  return false;
+  return UnitLength::Malformed;
 }
 
 CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::string& error) {
@@ -255,6 +281,13 @@ CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::s
     if (!take_positional(options, positionals, output_given, argv[optind], error)) {
       return CommandLine::UsageError;
     }
+  }
+  // The picture would replace the log, or the log overwrite the picture:
+  // neither file is written, so no log either.
+  if (!options.log.empty() && options.output != "-" && same_file(options.log, options.output)) {
+    error = "the log file is also the output file";
+    options.log.clear();
+    return CommandLine::UsageError;
   }
   return CommandLine::Run;
 }

@@ -33,13 +33,24 @@ enum class CommandLine { Run, Help, Version, UsageError };
 // Reads argv with getopt_long: options anywhere before "--", in order; the
 // first of --help, --version or a usage error decides. On a usage error,
 // `error` holds its one-line message without a newline. `options.log` is
-// set as soon as --log has been read, even when a usage error follows.
+// set as soon as --log has been read, even when a usage error follows,
+// except when the error is that the log is the output file.
 CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::string& error);
 
-// Reads a length such as "8mm", "0.5in", "1cm" or "22.76pt" into TeX points;
-// false when it is not a number above 0 with one of those units. Sets
-// `too_large` when it is longer than TeX's largest length.
-bool parse_unit_length(const std::string& text, double& points, bool& too_large);
+// How reading a unit length ended.
+enum class UnitLength {
+  Read,
+  // Not a number above 0 with mm, cm, in or pt.
+  Malformed,
+  // Longer than TeX's largest length.
+  TooLong,
+  // Shorter than TeX's smallest length, 1sp.
+  TooShort,
+};
+
+// Reads a length such as "8mm", "0.5in", "1cm" or "22.76pt" into TeX points
+// (`points` is set only when it is read).
+UnitLength parse_unit_length(const std::string& text, double& points);
 
 // The text --help prints.
 const char* usage_text();

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -87,8 +90,21 @@ std::string directory_part(const std::string& path) {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// True when following the symbolic link `path` (of status `link`) is what
+// the kernel's protected_symlinks refuses for an open: a link in a sticky,
+// world-writable directory (such as /tmp) that belongs neither to the user
+// running nor to the directory's owner, since that user may have planted it.
+bool is_protected_link(const std::string& path, const struct stat& link) {
+  const std::string directory = directory_part(path);
+  struct stat dir;
+  if (::stat(directory.empty() ? "." : directory.c_str(), &dir) != 0) return false;
+  return (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0 &&
+         link.st_uid != ::geteuid() && link.st_uid != dir.st_uid;
+}
+
 // Follows symbolic links from `path` to the name of the file they end at
-// (which need not exist). Returns errno on failure.
+// (which need not exist). Returns errno on failure: EACCES for a protected
+// link, which is not followed.
 int resolve_links(std::string path, std::string& resolved) {
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat st;
@@ -96,6 +112,7 @@ int resolve_links(std::string path, std::string& resolved) {
       resolved = path;
       return 0;
     }
+    if (is_protected_link(path, st)) return EACCES;
     char target[4096];
     ssize_t n = ::readlink(path.c_str(), target, sizeof target);
     if (n < 0) return errno;
@@ -104,6 +121,54 @@ int resolve_links(std::string path, std::string& resolved) {
     path = next[0] == '/' ? next : directory_part(path) + next;
   }
   return ELOOP;
+}
+
+// The real path of `path` ("" when it has none).
+std::string real_path(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) != nullptr ? resolved : "";
+}
+
+// The descriptor `path` names when it is an entry of the process's own
+// descriptor directory, seen through any name for it (/dev/fd, /proc/self/fd,
+// /proc/thread-self/fd); -1 otherwise.
+int descriptor_entry(const std::string& path) {
+  const std::string stem = path.substr(directory_part(path).size());
+  if (stem.empty() || stem.size() > 9 ||
+      stem.find_first_not_of("0123456789") != std::string::npos) {
+    return -1;
+  }
+  const std::string directory = real_path(directory_part(path));
+  if (directory.empty() ||
+      (directory != real_path("/proc/self/fd") && directory != real_path("/proc/thread-self/fd"))) {
+    return -1;
+  }
+  const int fd = std::atoi(stem.c_str());
+  return ::fcntl(fd, F_GETFD) >= 0 ? fd : -1;
+}
+
+// Copies the extended attributes of the file at `path` (its ACLs among
+// them) onto the temporary `fd`, where the system allows: an attribute it
+// refuses to set (a security label, or a trusted one without privilege) is
+// left out, as an owner it refuses is.
+void copy_extended_attributes(const std::string& path, int fd) {
+  const ssize_t listed = ::listxattr(path.c_str(), nullptr, 0);
+  if (listed <= 0) return;
+  std::string names(static_cast<std::size_t>(listed), '\0');
+  const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
+  if (got <= 0) return;
+  names.resize(static_cast<std::size_t>(got));
+  std::string value;
+  for (std::size_t start = 0; start < names.size();) {
+    const char* name = names.c_str() + start;
+    start += std::strlen(name) + 1;
+    const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+    if (size < 0) continue;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (n >= 0) ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(n), 0);
+  }
+  errno = 0;
 }
 
 // The process's umask, which can only be read by setting it.
@@ -149,9 +214,53 @@ int open_in_place(OutputTarget& target) {
   return 0;
 }
 
+// What `path` names now, symbolic links followed; Unchecked (with errno
+// set) when that can't be learnt.
+FileIdentity identity_at(const std::string& path) {
+  FileIdentity identity;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) identity.kind = FileIdentity::Kind::Nothing;
+    return identity;
+  }
+  if (!S_ISREG(st.st_mode)) return identity;
+  identity = {FileIdentity::Kind::Regular, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  return identity;
+}
+
+// True when `path` still names what `expected` describes; always true for a
+// name that was not checked.
+bool still_holds(const std::string& path, const FileIdentity& expected) {
+  if (expected.kind == FileIdentity::Kind::Unchecked) return true;
+  const FileIdentity now = identity_at(path);
+  if (now.kind != expected.kind) return false;
+  if (now.kind == FileIdentity::Kind::Nothing) return true;
+  return now.device == expected.device && now.inode == expected.inode &&
+         now.size == expected.size && now.modified.tv_sec == expected.modified.tv_sec &&
+         now.modified.tv_nsec == expected.modified.tv_nsec;
+}
+
 // True for the errors that say the directory allows no new file.
 bool directory_refuses_new_file(int err) {
   return err == EACCES || err == EPERM || err == EROFS;
+}
+
+// Renames the temporary over the file it replaces. Where the name held no
+// file, it must still hold none at the rename itself, where the file system
+// can promise that (else at the check just before); sets `target.changed`
+// when a file came.
+int put_in_place(OutputTarget& target) {
+  const char* from = target.temporary_path.c_str();
+  const char* to = target.final_path.c_str();
+  if (target.expected.kind == FileIdentity::Kind::Nothing) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno == EEXIST) {
+      target.changed = true;
+      return EEXIST;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+  }
+  return ::rename(from, to) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -166,8 +275,29 @@ bool has_diagrix_header(std::string_view head) {
   return false;
 }
 
+int named_descriptor(const std::string& name) {
+  std::string path = name;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    if (const int fd = descriptor_entry(path); fd >= 0) return fd;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return -1;
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) == sizeof target) return -1;
+    std::string next(target, static_cast<std::size_t>(n));
+    path = next[0] == '/' ? next : directory_part(path) + next;
+  }
+  return -1;
+}
+
 OutputCheck check_output(const std::string& name, bool force) {
   OutputCheck check;
+  std::string resolved;
+  if (resolve_links(name, resolved) == EACCES) {
+    check.protected_link = true;
+    return check;
+  }
+  check.found = identity_at(name);
   struct stat st;
   if (::stat(name.c_str(), &st) != 0) return check;
   if (S_ISDIR(st.st_mode)) {
@@ -193,6 +323,10 @@ int open_output(OutputTarget& target) {
   bool exists = ::stat(target.name.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) return errno;
   if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+  if (!still_holds(target.name, target.expected)) {
+    target.changed = true;
+    return EEXIST;
+  }
   if (exists && !S_ISREG(st.st_mode)) {
     target.file = FileDescriptor(::open(target.name.c_str(), O_WRONLY | O_CLOEXEC));
     if (target.file.get() < 0) return errno;
@@ -214,6 +348,7 @@ int open_output(OutputTarget& target) {
       errno = 0;
     }
     ::fchmod(target.fd, st.st_mode & 07777);
+    copy_extended_attributes(target.final_path, target.fd);
   } else {
     ::fchmod(target.fd, 0666 & ~current_umask());
   }
@@ -223,9 +358,11 @@ int open_output(OutputTarget& target) {
 int commit_output(OutputTarget& target) {
   int err = target.file.reset();
   if (target.temporary_path.empty()) return err;
-  if (err == 0 && ::rename(target.temporary_path.c_str(), target.final_path.c_str()) != 0) {
-    err = errno;
+  if (err == 0 && !still_holds(target.final_path, target.expected)) {
+    target.changed = true;
+    err = EEXIST;
   }
+  if (err == 0) err = put_in_place(target);
   drop_temporary(target, err != 0);
   return err;
 }

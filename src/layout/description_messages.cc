@@ -36,22 +36,22 @@ std::string_view first_word(std::string_view line) {
 
 void write_quoted(OutputBuffer& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::size_t written = 0;
+  std::size_t shown = 0;  // characters written
   std::size_t i = 0;
   while (i < text.size()) {
     auto b = static_cast<unsigned char>(text[i]);
     if (is_control(b)) {
-      if (written + 4 > kQuotedBytes) break;
+      if (shown + 4 > kQuotedCharacters) break;
       const char escape[4] = {'\\', 'x', kHex[b >> 4], kHex[b & 0xf]};
       out.write(std::string_view(escape, 4));
-      written += 4;
+      shown += 4;
       ++i;
       continue;
     }
     std::size_t n = piece_length(text, i);
-    if (written + n > kQuotedBytes) break;
+    if (shown + 1 > kQuotedCharacters) break;
     out.write(text.substr(i, n));
-    written += n;
+    ++shown;
     i += n;
   }
   if (i < text.size()) out.write("...");

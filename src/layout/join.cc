@@ -1,6 +1,7 @@
 // Join: a connector routed on the grid from the current element to an
 // element saved by a named Tag.
 #include "layout/actions.h"
+#include "layout/description_messages.h"
 #include "layout/route.h"
 #include "reader/items.h"
 
@@ -28,7 +29,7 @@ void action_join(Conversion& c, std::string_view args) {
   if (found == s.named_tags.end()) {
     start_message(c);
     c.messages.write("no Tag named '");
-    c.messages.write(name);
+    write_quoted(c.messages, name);
     c.messages.write("'\n");
     ++c.description_errors;
     return;
@@ -40,7 +41,7 @@ void action_join(Conversion& c, std::string_view args) {
   if (route.kind == RouteKind::NotAhead) {
     start_message(c);
     c.messages.write("Join ");
-    c.messages.write(name);
+    write_quoted(c.messages, name);
     c.messages.write(": the target is not ahead; turn toward it first\n");
     ++c.description_errors;
     return;

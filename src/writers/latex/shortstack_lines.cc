@@ -9,6 +9,25 @@ namespace {
 // Longest node text line written through reserved room.
 constexpr std::size_t kLongLine = 1024;
 
+// True when `piece` holds only blanks and carriage returns.
+bool is_blank(std::string_view piece) {
+  return piece.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+// Writes a line of only blanks and carriage returns as the empty line it is
+// to TeX: the guard, then the blanks. A carriage return is TeX's end of a
+// line, which would drop the break after it (and, leading the line, end
+// \shortstack's argument), so it is left out.
+void put_blank_line(OutputBuffer& out, std::string_view prefix, std::string_view text,
+                    std::string_view suffix) {
+  out.write("{}");
+  for (std::string_view piece : {prefix, text, suffix}) {
+    for (char c : piece) {
+      if (c != '\r') out.put(c);
+    }
+  }
+}
+
 }  // namespace
 
 void put_text_line(OutputBuffer& out, std::string_view prefix, std::string_view text,
@@ -16,6 +35,10 @@ void put_text_line(OutputBuffer& out, std::string_view prefix, std::string_view 
   // An empty line would leave a blank source line, which ends \shortstack's
   // argument; a line led by [ or * after the break \\ would be taken as
   // the break's own argument. An empty group prevents both.
+  if (is_blank(prefix) && is_blank(text) && is_blank(suffix)) {
+    put_blank_line(out, prefix, text, suffix);
+    return;
+  }
   std::string_view first = !prefix.empty() ? prefix : !text.empty() ? text : suffix;
   bool guarded = first.empty() || first[0] == '[' || first[0] == '*';
   std::size_t size = 2 + prefix.size() + text.size() + suffix.size();

@@ -9,8 +9,9 @@
 namespace diagrix {
 
 // One node text line: prefix, text, suffix (the line end is written apart),
-// after an empty group "{}" when that line would be empty or begin with
-// "[" or "*".
+// after an empty group "{}" when that line would be empty (or hold only
+// blanks and carriage returns, the carriage returns then left out) or begin
+// with "[" or "*".
 void put_text_line(OutputBuffer& out, std::string_view prefix, std::string_view text,
                    std::string_view suffix);
 
