@@ -83,6 +83,12 @@ TEST(TypesetLine, ShowsTheCharactersTheFontsPrint) {
       {"$\\alpha\\beta - 2$", "\u03B1|\u03B2|\u2212|2"},
       {"$x \\ne y \\Longrightarrow z$", "x|\u2260|y|\u27F9|z"},
       {"\\textit{\\$3}", "$|3"},
+      // UTF-8 letters as LaTeX builds them, each the one character Unicode
+      // has for it.
+      {"Pr\u00FCfung der Gr\u00F6\u00DFe", "Pr\u00FCfung der Gr\u00F6\u00DFe"},
+      {"gar\u00E7on \\c{c}a", "gar|\u00E7|on|\u00E7|a"},
+      {"\u0141\u00F3d\u017A \u00C5ngstr\u00F6m", "\u0141|\u00F3d\u017A \u00C5ngstr\u00F6m"},
+      {"!`Si! ?`Qu\\'e?", "\u00A1Si!|\u00BFQu\u00E9?"},
   };
   for (const Case& c : cases) EXPECT_EQ(run_texts(typeset(c.line)), c.shown) << c.line;
 }

@@ -110,6 +110,7 @@ SvgWriter::SvgWriter(OutputBuffer& body, const WriterOptions& options)
   const Font roman = text_font(font_size_, TextShape::Upright, TextWeight::Medium);
   sheet_.size_pt = points_of(roman.size_sp);
   sheet_.design_points = design_points_of(roman.file);
+  sheet_.family = font_family_of(TypeFace::Roman, sheet_.design_points);
   for (Direction d : {Direction::Up, Direction::Down, Direction::Left, Direction::Right}) {
     head_paths_[static_cast<int>(d)] = head_path(d, head_length_, kHeadWidthPt / unit_pt_);
   }
@@ -225,9 +226,9 @@ class SvgWriter::LineWriter final : public TypesetReceiver {
 
   void take(const TypesetLine& batch) override {
     if (batch.runs.empty() && batch.rules.empty()) return;
-    writer_.open_text_group();
-    write_typeset_line(writer_.body_, {batch.text, batch.runs, batch.rules}, left_, baseline_,
-                       writer_.sheet_);
+    const TypesetParts parts{batch.text, batch.runs, batch.rules};
+    writer_.open_text_group(parts);
+    write_typeset_line(writer_.body_, parts, left_, baseline_, writer_.group_sheet_);
   }
 
  private:
@@ -283,14 +284,17 @@ void SvgWriter::plan_text_group(double x, double y) {
   group_open_ = false;
 }
 
-void SvgWriter::open_text_group() {
+void SvgWriter::open_text_group(const TypesetParts& first) {
   if (group_open_) return;
   group_open_ = true;
+  group_sheet_ = group_style(first, sheet_);
   body_.write("<g");
   body_.write(kTextInk);
-  body_.write(" font-size=\"");
-  body_.write_fixed4(sheet_.size_pt);
-  body_.write("\" transform=\"matrix(");
+  // The root sets the family but no size: it counts in picture units.
+  TextStyleSheet root = sheet_;
+  root.size_pt = 0;
+  write_style(body_, group_sheet_, root);
+  body_.write(" transform=\"matrix(");
   const double scale = 1 / unit_pt_;
   body_.write_fixed6(scale);
   body_.write(" 0 0 ");
@@ -326,11 +330,10 @@ void SvgWriter::text_end() {
           std::string_view(sources_).substr(start.source, end.source - start.source);
       typeset_line(source, font_size_, line_, &writer);
     } else if (end.runs > start.runs || end.rules > start.rules) {
-      open_text_group();
-      write_typeset_line(body_,
-                         {kept_.text, runs.subspan(start.runs, end.runs - start.runs),
-                          rules.subspan(start.rules, end.rules - start.rules)},
-                         left, baseline, sheet_);
+      const TypesetParts parts{kept_.text, runs.subspan(start.runs, end.runs - start.runs),
+                               rules.subspan(start.rules, end.rules - start.rules)};
+      open_text_group(parts);
+      write_typeset_line(body_, parts, left, baseline, group_sheet_);
     }
     start = end;
   }

@@ -54,13 +54,16 @@ class SvgWriter : public Writer {
   // it is written when something is shown in it.
   void plan_text_group(double x, double y);
   // Writes the planned group's opening unless it is open: coordinates in
-  // points from its layout point.
-  void open_text_group();
+  // points from its layout point, the style of `first` (its first line
+  // that shows something) set for its lines.
+  void open_text_group(const TypesetParts& first);
   // Closes the text group if one was opened.
   void close_text_group();
 
   FontSize font_size_;
+  // The document's text style, which the root sets, and the open group's.
   TextStyleSheet sheet_;
+  TextStyleSheet group_sheet_;
   // The open text box: its rectangle and placement, and its lines so far,
   // with their extents. A line of up to kKeptLineBytes is typeset as it
   // comes and its runs, rules and text kept in `kept_`; a longer one is

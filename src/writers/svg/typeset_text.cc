@@ -57,15 +57,34 @@ int optical_size(Family family, int design_points) {
   return best;
 }
 
-// Appends the attributes a run needs beyond what the root sets.
-void write_face(OutputBuffer& out, const TypesetRun& run, const TextStyleSheet& sheet) {
-  const Family family = family_of(run.face);
-  if (family != Family::Roman ||
-      optical_size(family, run.design_points) != optical_size(family, sheet.design_points)) {
+// The family list and size a run is shown in, which an element may set
+// for the runs inside it.
+struct Look {
+  std::string_view family;
+  double size_pt;
+};
+
+Look look_of(const TypesetRun& run) {
+  return {font_family_of(run.face, run.design_points), points_of(run.size)};
+}
+
+// Appends the family and size of `look` where they differ from `around`.
+void write_look(OutputBuffer& out, const Look& look, const Look& around) {
+  if (look.family != around.family) {
     out.write(" font-family=\"");
-    out.write(font_family_of(run.face, run.design_points));
+    out.write(look.family);
     out.put('"');
   }
+  if (look.size_pt != around.size_pt) {
+    out.write(" font-size=\"");
+    out.write_fixed4(look.size_pt);
+    out.put('"');
+  }
+}
+
+// Appends the attributes a run needs beyond what its line sets.
+void write_face(OutputBuffer& out, const TypesetRun& run, const Look& line) {
+  write_look(out, look_of(run), line);
   if (run.face == TypeFace::Italic || run.face == TypeFace::BoldItalic ||
       run.face == TypeFace::MathItalic || run.face == TypeFace::MonoItalic ||
       run.face == TypeFace::SansItalic) {
@@ -74,12 +93,6 @@ void write_face(OutputBuffer& out, const TypesetRun& run, const TextStyleSheet& 
   if (run.face == TypeFace::Bold || run.face == TypeFace::BoldItalic ||
       run.face == TypeFace::SansBold) {
     out.write(" font-weight=\"bold\"");
-  }
-  const double size_pt = points_of(run.size);
-  if (size_pt != sheet.size_pt) {
-    out.write(" font-size=\"");
-    out.write_fixed4(size_pt);
-    out.put('"');
   }
 }
 
@@ -125,17 +138,39 @@ std::string_view font_family_of(TypeFace face, int design_points) {
   return families[static_cast<std::size_t>(face)][static_cast<std::size_t>(size)];
 }
 
+TextStyleSheet group_style(const TypesetParts& line, const TextStyleSheet& document) {
+  TextStyleSheet group = document;
+  for (const TypesetRun& run : line.runs) {
+    if (family_of(run.face) == Family::Math) continue;
+    const Look look = look_of(run);
+    group.family = look.family;
+    group.size_pt = look.size_pt;
+    break;
+  }
+  return group;
+}
+
+void write_style(OutputBuffer& out, const TextStyleSheet& group, const TextStyleSheet& around) {
+  write_look(out, {group.family, group.size_pt}, {around.family, around.size_pt});
+}
+
 void write_typeset_line(OutputBuffer& out, const TypesetParts& line, double left, double baseline,
                         const TextStyleSheet& sheet) {
   if (!line.runs.empty()) {
-    // A text's y is 0 unless it says otherwise.
-    if (baseline == 0) {
-      out.write("<text>");
-    } else {
-      out.write("<text y=\"");
+    // The line sets the family and size of its first run of text (not of
+    // symbols) where they differ from its group's; a text's y is 0 unless
+    // it says otherwise.
+    const Look group{sheet.family, sheet.size_pt};
+    const TextStyleSheet line_style = group_style(line, sheet);
+    const Look look{line_style.family, line_style.size_pt};
+    out.write("<text");
+    if (baseline != 0) {
+      out.write(" y=\"");
       out.write_fixed4(baseline);
-      out.write("\">");
+      out.put('"');
     }
+    write_look(out, look, group);
+    out.put('>');
     // A tspan's y holds for the tspans after it, so each run whose
     // baseline differs from the one before says so.
     std::int64_t current_shift = 0;
@@ -149,7 +184,7 @@ void write_typeset_line(OutputBuffer& out, const TypesetParts& line, double left
         out.put('"');
         current_shift = run.shift;
       }
-      write_face(out, run, sheet);
+      write_face(out, run, look);
       out.write(" textLength=\"");
       out.write_fixed4(points_of(run.width));
       out.write("\" lengthAdjust=\"spacingAndGlyphs\">");

@@ -18,7 +18,9 @@ namespace diagrix {
 // (so that font sizes are whole points, which every renderer sets alike),
 // in the document's text typeface and size, which that group sets once.
 struct TextStyleSheet {
-  // The group's font size in points and the design size of its typeface.
+  // The family list and font size in points the element around sets, and
+  // the design size of the document's typeface.
+  std::string_view family;
   double size_pt = 10;
   int design_points = 10;
 };
@@ -33,6 +35,13 @@ struct TypesetParts {
   std::span<const TypesetRun> runs;
   std::span<const TypesetRule> rules;
 };
+
+// The style a group of text sets for its lines: the family and size of
+// the first run of text (not of symbols) in `line`, else the document's.
+TextStyleSheet group_style(const TypesetParts& line, const TextStyleSheet& document);
+
+// Appends the attributes of `group` that differ from `around`.
+void write_style(OutputBuffer& out, const TextStyleSheet& group, const TextStyleSheet& around);
 
 // Appends the line's runs as one <text> element and its rules as paths,
 // its left end at `left` and its baseline at `baseline` (points in the
