@@ -257,13 +257,13 @@ void text_command(Horizontal& h, FontStyle style) {
 int ot1_letter_code(std::string_view name);
 
 // Whether an accent is one of those OT1 sets over a dotless i when given an
-// i (\\` \\' \\^ \\").
+// i (\` \' \^ \").
 bool takes_dotless_i(int accent_code) {
   return accent_code == 18 || accent_code == 19 || accent_code == 94 || accent_code == 127;
 }
 
-// A text accent over its argument, as TeX's \\accent builds it, with OT1's
-// composites: \\.i is a dotless i, \\r A LaTeX's ring over the A.
+// A text accent over its argument, as TeX's \accent builds it, with OT1's
+// composites: \.i is a dotless i, \r A LaTeX's ring over the A.
 void accent(Horizontal& h, int accent_code) {
   flush(h);
   const Font f = current_font(h);
@@ -376,7 +376,7 @@ int code_of(std::span<const NamedCode> table, std::string_view name) {
   return -1;
 }
 
-// The OT1 character an OT1 letter command (\\ae, \\i, ...) stands for, or -1.
+// The OT1 character an OT1 letter command (\ae, \i, ...) stands for, or -1.
 int ot1_letter_code(std::string_view name) {
   return code_of(kOt1Letters, name);
 }
@@ -454,7 +454,7 @@ bool bound_follows(StyleCommand::Effect e) {
   }
 }
 
-// \\normalfont: roman upright medium, at the size in force.
+// \normalfont: roman upright medium, at the size in force.
 FontStyle normal_of(FontStyle s) {
   FontStyle n;
   n.size = s.size;
@@ -713,7 +713,7 @@ void built_letter(Horizontal& h, ActionMacro::Action action) {
   switch (action) {
     case Action::Cedilla: {
       const HBox letter = argument_box(h, single);
-      // OT1 makes \\c g a comma above.
+      // OT1 makes \c g a comma above.
       append_box(h, single == 'g' ? comma_above(f, small(), letter) : cedilla_under(f, letter));
       break;
     }
@@ -1069,7 +1069,9 @@ const PlainFont& plain_font(FontSize size, FontStyle style) {
             if (is_plain_char(ch)) b.kind = sc.exists ? PlainClass::Char : PlainClass::Missing;
             b.width = sc.width;
             b.space_factor = static_cast<std::int16_t>(space_factor_code(c));
-            b.pairs = file.pairs[static_cast<std::size_t>(c)];
+            if (static_cast<std::size_t>(c) < file.pairs.size()) {
+              b.pairs = file.pairs[static_cast<std::size_t>(c)];
+            }
           }
         }
       }
@@ -1310,6 +1312,15 @@ TextMacroEffect text_macro_effect(std::string_view name) {
     e.size = c.size;
   }
   return e;
+}
+
+HBox measure_text_character(LineState& line, FontStyle style) {
+  Horizontal h{line, style, false};
+  // utf8_character reads on from the character's first byte.
+  next_token(line.cursor);
+  utf8_character(h);
+  flush(h);
+  return h.box;
 }
 
 bool text_command_style(std::string_view name, FontStyle& style) {
