@@ -1039,48 +1039,84 @@ std::int32_t largest_value(const std::array<std::int32_t, 32>& values, std::uint
   return low == 0 ? 0 : values[static_cast<std::size_t>(std::bit_width(low) - 1)];
 }
 
-// The plain-run tables of every text font at every document size, built
-// once from the scaled characters and read-only after.
-const PlainFont& plain_font(FontSize size, FontStyle style) {
-  static const std::array<PlainFont, 12> tables = [] {
-    std::array<PlainFont, 12> t{};
-    for (int z = 0; z < 3; ++z) {
-      for (int sh = 0; sh < 2; ++sh) {
-        for (int w = 0; w < 2; ++w) {
-          const auto size = static_cast<FontSize>(z);
-          const auto shape = static_cast<TextShape>(sh);
-          const auto weight = static_cast<TextWeight>(w);
-          PlainFont& f = t[static_cast<std::size_t>(z * 4 + sh * 2 + w)];
-          f.font = text_font(size, shape, weight);
-          f.space = font_param(f.font, FontParam::Space);
-          f.extra_space = font_param(f.font, FontParam::ExtraSpace);
-          const ScaledChars& chars = text_font_chars(size, shape, weight);
-          f.usable = distinct_values(chars, &ScaledChar::height, f.heights) &&
-                     distinct_values(chars, &ScaledChar::depth, f.depths);
-          if (!f.usable) continue;
-          const FontFile& file = font_file(f.font.file);
-          for (int c = 0; c < 256; ++c) {
-            PlainByte& b = f.bytes[static_cast<std::size_t>(c)];
-            const char ch = static_cast<char>(c);
-            if (ch == ' ' || ch == '\t') b.kind = PlainClass::Blank;
-            const ScaledChar sc = c < 128 ? chars[static_cast<std::size_t>(c)] : ScaledChar{};
-            b.verticals = value_bit(f.heights, sc.height) | value_bit(f.depths, sc.depth) << 32;
-            if (c > 127) continue;
-            if (is_plain_char(ch)) b.kind = sc.exists ? PlainClass::Char : PlainClass::Missing;
-            b.width = sc.width;
-            b.space_factor = static_cast<std::int16_t>(space_factor_code(c));
-            if (static_cast<std::size_t>(c) < file.pairs.size()) {
-              b.pairs = file.pairs[static_cast<std::size_t>(c)];
-            }
-          }
-        }
-      }
+// The plain-run table of a roman text font.
+PlainFont build_plain_font(const Font& font) {
+  PlainFont f{};
+  f.font = font;
+  f.space = font_param(font, FontParam::Space);
+  f.extra_space = font_param(font, FontParam::ExtraSpace);
+  ScaledChars chars{};
+  for (int c = 0; c < 128; ++c) chars[static_cast<std::size_t>(c)] = scaled_char(font, c);
+  f.usable = distinct_values(chars, &ScaledChar::height, f.heights) &&
+             distinct_values(chars, &ScaledChar::depth, f.depths);
+  if (!f.usable) return f;
+  const FontFile& file = font_file(font.file);
+  for (int c = 0; c < 256; ++c) {
+    PlainByte& b = f.bytes[static_cast<std::size_t>(c)];
+    const char ch = static_cast<char>(c);
+    if (ch == ' ' || ch == '\t') b.kind = PlainClass::Blank;
+    const ScaledChar sc = c < 128 ? chars[static_cast<std::size_t>(c)] : ScaledChar{};
+    b.verticals = value_bit(f.heights, sc.height) | value_bit(f.depths, sc.depth) << 32;
+    if (c > 127) continue;
+    if (is_plain_char(ch)) b.kind = sc.exists ? PlainClass::Char : PlainClass::Missing;
+    b.width = sc.width;
+    b.space_factor = static_cast<std::int16_t>(space_factor_code(c));
+    if (static_cast<std::size_t>(c) < file.pairs.size()) {
+      b.pairs = file.pairs[static_cast<std::size_t>(c)];
     }
-    return t;
-  }();
-  const int i = static_cast<int>(size) * 4 + static_cast<int>(style.shape) * 2 +
+  }
+  return f;
+}
+
+// The sizes with plain-run tables: \tiny to \normalsize.
+constexpr int kPlainSizes = static_cast<int>(TextSize::Normal) + 1;
+
+// The plain-run tables of one document size: the roman fonts of \tiny to
+// \normalsize in each shape and weight.
+using PlainFonts = std::array<PlainFont, kPlainSizes * 4>;
+
+PlainFonts build_plain_fonts(FontSize size) {
+  PlainFonts t{};
+  for (int z = 0; z < kPlainSizes; ++z) {
+    for (int k = 0; k < 4; ++k) {
+      t[static_cast<std::size_t>(z * 4 + k)] = build_plain_font(
+          styled_font(size, static_cast<TextSize>(z), TextFamily::Roman,
+                      static_cast<TextShape>(k >> 1), static_cast<TextWeight>(k & 1)));
+    }
+  }
+  return t;
+}
+
+// The plain-run table of a style's font, or null for a font without one
+// (sans serif, typewriter, small caps, the sizes above the normal one).
+// Each document size's tables are built when it is first used and
+// read-only after.
+const PlainFont* plain_font(FontSize size, FontStyle style) {
+  if (style.family != TextFamily::Roman || style.shape == TextShape::SmallCaps ||
+      style.size > TextSize::Normal) {
+    return nullptr;
+  }
+  const PlainFonts* fonts = nullptr;
+  switch (size) {
+    case FontSize::Eleven: {
+      static const PlainFonts eleven = build_plain_fonts(FontSize::Eleven);
+      fonts = &eleven;
+      break;
+    }
+    case FontSize::Twelve: {
+      static const PlainFonts twelve = build_plain_fonts(FontSize::Twelve);
+      fonts = &twelve;
+      break;
+    }
+    case FontSize::Ten: {
+      static const PlainFonts ten = build_plain_fonts(FontSize::Ten);
+      fonts = &ten;
+      break;
+    }
+  }
+  const int i = static_cast<int>(style.size) * 4 + static_cast<int>(style.shape) * 2 +
                 static_cast<int>(style.weight);
-  return tables[static_cast<std::size_t>(i)];
+  return &(*fonts)[static_cast<std::size_t>(i)];
 }
 
 // Whether a character's lig/kern program names `right` (0 to 127).
@@ -1226,12 +1262,9 @@ void append_plain_run(Horizontal& h) {
   TokenCursor& cursor = h.line.cursor;
   const std::string_view t = cursor.text;
   if (cursor.pos >= t.size()) return;
-  // Only the normal-size roman fonts have plain-run tables.
-  if (h.style.size != TextSize::Normal || h.style.family != TextFamily::Roman ||
-      h.style.shape == TextShape::SmallCaps) {
-    return;
-  }
-  const PlainFont& f = plain_font(h.line.size, h.style);
+  const PlainFont* table = plain_font(h.line.size, h.style);
+  if (table == nullptr) return;
+  const PlainFont& f = *table;
   if (!f.usable || f.bytes[static_cast<unsigned char>(t[cursor.pos])].kind == PlainClass::Stop) {
     return;
   }
