@@ -131,6 +131,7 @@ TEST(MeasureTextLine, Utf8LettersAreTheAccentsAndGlyphsLatexSets) {
       {"a comma below from the scriptscript font", "\\textcommabelow{s}", 3.94444, 4.30554,
        2.30692},
       {"a TS1 symbol", "50 €", 21.10924, 6.8872, 0},
+      {"a letter in math is set as text", "$x ß$", 10.71529, 6.94444, 0},
   });
 }
 
@@ -165,6 +166,7 @@ TEST(MeasureTextLine, ACharacterLatexLacksIsAQuadAndNamed) {
   // The first one of a row is named.
   EXPECT_EQ(measure_text_line("a Ħ Α", FontSize::Ten).missing, 0x126u);
   EXPECT_EQ(measure_text_line("é", FontSize::Ten).missing, 0u);
+  EXPECT_EQ(measure_text_line("$x + Ħ$", FontSize::Ten).missing, 0x126u);
   StackMeasure stack;
   for (std::string_view row : {"é", "Α", "x"}) add_stack_row(stack, row, FontSize::Ten);
   ASSERT_EQ(stack.missing.size(), 1u);
@@ -317,8 +319,24 @@ TEST(FontTables, EveryFileIdNamesItsFile) {
   EXPECT_EQ(font_file(FontFileId::Cmex10).params.size(), 13u);
 }
 
+TEST(FontTables, ACharacterOfNoWidthExistsAndAMissingOneDoesNot) {
+  const Font cmsy{FontFileId::Cmsy10, 10 * 65536};
+  // \not is cmsy's character 54, of width 0.
+  EXPECT_TRUE(has_char(cmsy, 54));
+  EXPECT_EQ(scaled_char(cmsy, 54).width, 0);
+  EXPECT_GT(scaled_char(cmsy, 54).height, 0);
+  // No file has a character past 127, and a TS1 file holds only its
+  // symbols' slots, with no lig/kern program.
+  const Font cmtt{FontFileId::Cmtt10, 10 * 65536};
+  EXPECT_FALSE(has_char(cmtt, 128));
+  EXPECT_FALSE(scaled_char(cmtt, 200).exists);
+  const Font tcrm{FontFileId::Tcrm1000, 10 * 65536};
+  EXPECT_LT(font_file(tcrm.file).chars.size(), 128u);
+  EXPECT_FALSE(may_lig_kern(tcrm, 3, 4));
+}
+
 // A size command, family, shape and weight, and the file and size LaTeX
-// loads for them (\\fontname\\font in a 10pt article).
+// loads for them (\fontname\font in a 10pt article).
 struct FontChoice {
   TextSize size;
   TextFamily family;
@@ -355,16 +373,16 @@ TEST(FontTables, StyledFontsAreTheFilesLatexLoads) {
     EXPECT_EQ(font_file(f.file).name, c.file);
     EXPECT_NEAR(f.size_sp / 65536.0, c.points, 1e-4) << c.file;
   }
-  // \\small in an 11pt document is 10pt, \\Huge in a 12pt one 24.88pt.
+  // \small in an 11pt document is 10pt, \Huge in a 12pt one 24.88pt.
   EXPECT_EQ(styled_font(FontSize::Eleven, TextSize::Small, Roman, n, m).size_sp, 10 * 65536);
   EXPECT_EQ(styled_font(FontSize::Twelve, TextSize::Huger, Roman, n, m).size_sp, 1630536);
-  // Bold text takes its symbols from cmbsy; math in \\small from cmmi9.
+  // Bold text takes its symbols from cmbsy; math in \small from cmmi9.
   EXPECT_STREQ(font_file(text_symbol_font(FontSize::Ten, TextSize::Small, bx).file).name, "cmbsy9");
   EXPECT_STREQ(
       font_file(math_font(FontSize::Ten, TextSize::Small, MathFamily::Letters, MathSize::Text).file)
           .name,
       "cmmi9");
-  // A \\Large formula's scripts are 10 and 7pt.
+  // A \Large formula's scripts are 10 and 7pt.
   EXPECT_EQ(math_font(FontSize::Ten, TextSize::Larger, MathFamily::Roman, MathSize::Script).size_sp,
             10 * 65536);
 }

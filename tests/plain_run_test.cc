@@ -63,6 +63,11 @@ TEST(PlainRun, EveryPairOfPrintableCharactersMatchesTheTokenPath) {
     lines.push_back(row);
   }
   lines.emplace_back("ffi ffl --- `` '' !` ?` AV To Wa y. x: So? Yes! A. a,b;c");
+  // The smaller sizes have tables of their own.
+  const std::size_t pairs = lines.size();
+  for (const std::string_view size : {"\\tiny ", "\\scriptsize\\bf ", "\\small\\it "}) {
+    for (std::size_t i = 0; i < pairs; i += 7) lines.push_back(std::string(size) + lines[i]);
+  }
   expect_same_figures(lines);
 }
 
@@ -73,7 +78,8 @@ TEST(PlainRun, SpaceFactorBeforeEachBlankMatchesTheTokenPath) {
   // markup, so that the factor comes in from before the run.
   const std::string codes = "Aa.)?:,;']!1";
   std::vector<std::string> lines;
-  for (const std::string_view font : {"", "\\bf ", "\\it ", "\\bfseries\\itshape "}) {
+  for (const std::string_view font :
+       {"", "\\bf ", "\\it ", "\\bfseries\\itshape ", "\\footnotesize ", "\\tiny\\bf\\it "}) {
     for (char a : codes) {
       std::string row(font);
       for (char b : codes) {

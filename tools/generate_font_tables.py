@@ -25,11 +25,11 @@ import subprocess
 import sys
 import tempfile
 
-# Every font LaTeX loads for text and inline math at the sizes of \\tiny to
-# \\Huge in 10, 11 and 12pt documents (5, 6, 7, 8, 9, 10, 10.95, 12, 14.4,
+# Every font LaTeX loads for text and inline math at the sizes of \tiny to
+# \Huge in 10, 11 and 12pt documents (5, 6, 7, 8, 9, 10, 10.95, 12, 14.4,
 # 17.28, 20.74 and 24.88pt), as ot1cmr.fd, ot1cmss.fd, ot1cmtt.fd, omlcmm.fd,
 # omscmsy.fd and omxcmex.fd pick the file for each size, with the script sizes
-# of fontmath.ltx's \\DeclareMathSizes. The first 23 keep the numbers they had.
+# of fontmath.ltx's \DeclareMathSizes. The first 23 keep the numbers they had.
 FONTS = [
     "cmr10", "cmr12", "cmbx10", "cmbx12", "cmti10", "cmti12", "cmbxti10",
     "cmmi10", "cmmi12", "cmsy10", "cmex10",
@@ -49,7 +49,7 @@ FONTS = [
     "cmbsy5", "cmbsy6", "cmbsy7", "cmbsy8", "cmbsy9", "cmbsy10",
 ]
 
-# The TS1 files LaTeX takes its text symbols (\\textbullet, \\textdegree, ...)
+# The TS1 files LaTeX takes its text symbols (\textbullet, \textdegree, ...)
 # from, by the prefix ts1cmr.fd, ts1cmss.fd and ts1cmtt.fd give each shape
 # and the sizes it has: the EC fonts have a file for every size.
 TS1_SIZES = ["0500", "0600", "0700", "0800", "0900", "1000", "1095", "1200", "1440", "1728", "2074", "2488"]
@@ -160,8 +160,21 @@ class Tfm:
                 start = rem
                 if lig_kern[start][0] > 128:
                     start = 256 * lig_kern[start][2] + lig_kern[start][3]
-            self.chars.append((widths[wi], heights[hi], depths[di], italics[ii], start, successor))
+            self.chars.append((wi, hi, di, ii, start, successor))
         self.lig_kern = lig_kern
+        # Each kind of dimension as the characters kept use it, after a 0 at
+        # index 0: as in TFM, width index 0 is a character the font lacks, so
+        # a character of width 0 (\not) has a 0 of its own further on.
+        self.dimensions = []
+        for kind, values in enumerate((widths, heights, depths, italics)):
+            used = sorted({values[c[kind]] for c in self.chars if c is not None})
+            table = [0] + used
+            position = {v: i + 1 for i, v in enumerate(used)}
+            self.dimensions.append(table)
+            self.chars = [None if c is None else
+                          c[:kind] + (position[values[c[kind]]],) + c[kind + 1:] for c in self.chars]
+            if len(table) > 256:
+                sys.exit(name + ": more dimensions than a byte indexes")
         # For each left character, the right characters its program names.
         self.pairs = []
         for c in self.chars:
@@ -333,17 +346,17 @@ def write_header(path):
         "// Number of FontFileId values.",
         "constexpr int kFontFileCount = %d;" % len(FONTS + TS1_FONTS),
         "",
-        "// One character's dimensions as fix_words (units of the design size / 2^20),",
+        "// One character: the indices of its width, height, depth and italic",
+        "// correction in its font's tables (width 0 for a character the font lacks),",
         "// the index of its first lig/kern step (-1 without a program) and the next",
         "// larger variant of a delimiter (-1 for none).",
         "struct CharMetrics {",
-        "  std::int32_t width;",
-        "  std::int32_t height;",
-        "  std::int32_t depth;",
-        "  std::int32_t italic;",
+        "  std::uint8_t width;",
+        "  std::uint8_t height;",
+        "  std::uint8_t depth;",
+        "  std::uint8_t italic;",
         "  std::int16_t lig_kern_start;",
         "  std::int16_t successor;",
-        "  bool exists;",
         "};",
         "",
         "// One lig/kern instruction: for the next character `next`, a kern",
@@ -364,12 +377,18 @@ def write_header(path):
         "};",
         "",
         "// A font file's metrics: characters 0 to 127 (for a TS1 file only its",
-        "// symbols, by their slot), lig/kern program, kerns and parameters",
-        "// (params[0] is the slant, the others are fix_words).",
+        "// symbols, by their slot), the widths, heights, depths and italic",
+        "// corrections they use as fix_words (units of the design size / 2^20),",
+        "// their pairs (none without a lig/kern program), lig/kern program, kerns",
+        "// and parameters (params[0] is the slant, the others are fix_words).",
         "struct FontFile {",
         "  const char* name;",
         "  std::int32_t design_size;",
         "  std::span<const CharMetrics> chars;",
+        "  std::span<const std::int32_t> widths;",
+        "  std::span<const std::int32_t> heights;",
+        "  std::span<const std::int32_t> depths;",
+        "  std::span<const std::int32_t> italics;",
         "  std::span<const PairMask> pairs;",
         "  std::span<const LigKernStep> lig_kern;",
         "  std::span<const std::int32_t> kerns;",
@@ -397,19 +416,25 @@ def write_tables(path, tfms):
     ]
     for t in tfms:
         n = cxx_name(t.name)
-        out.append("constexpr CharMetrics %sChars[128] = {" % n)
         count = len(t.chars)
-        out[-1] = "constexpr CharMetrics %sChars[%d] = {" % (n, count)
-        cells = ["{0, 0, 0, 0, -1, -1, false}," if c is None else "{%d, %d, %d, %d, %d, %d, true}," % c
+        out.append("constexpr CharMetrics %sChars[%d] = {" % (n, count))
+        cells = ["{0, 0, 0, 0, -1, -1}," if c is None else "{%d, %d, %d, %d, %d, %d}," % c
                  for c in t.chars]
-        for i in range(0, count, 4):
-            out.append("    %s  // %d" % (" ".join(cells[i:i + 4]), i))
+        for i in range(0, count, 6):
+            out.append("    %s  // %d" % (" ".join(cells[i:i + 6]), i))
         out.append("};")
-        out.append("constexpr PairMask %sPairs[%d] = {" % (n, count))
-        pairs = ["{0x%xu, 0x%xu}," % p for p in t.pairs]
-        for i in range(0, count, 8):
-            out.append("    " + " ".join(pairs[i:i + 8]))
-        out.append("};")
+        for kind, table in zip(("Widths", "Heights", "Depths", "Italics"), t.dimensions):
+            out.append("constexpr std::int32_t %s%s[] = {" % (n, kind))
+            for i in range(0, len(table), 8):
+                out.append("    " + " ".join("%d," % v for v in table[i:i + 8]))
+            out.append("};")
+        # A file without a lig/kern program (the TS1 symbols) needs no pairs.
+        if t.lig_kern:
+            out.append("constexpr PairMask %sPairs[%d] = {" % (n, count))
+            pairs = ["{0x%xu, 0x%xu}," % p for p in t.pairs]
+            for i in range(0, count, 8):
+                out.append("    " + " ".join(pairs[i:i + 8]))
+            out.append("};")
         if t.lig_kern:
             out.append("constexpr LigKernStep %sLigKern[] = {" % n)
             for i in range(0, len(t.lig_kern), 4):
@@ -430,7 +455,9 @@ def write_tables(path, tfms):
         n = cxx_name(t.name)
         lk = "%sLigKern" % n if t.lig_kern else "{}"
         kn = "%sKerns" % n if t.kerns else "{}"
-        out.append('    {"%s", %d, %sChars, %sPairs, %s, %s, %sParams},' % (t.name, t.design_size, n, n, lk, kn, n))
+        pairs = "%sPairs" % n if t.lig_kern else "{}"
+        out.append('    {"%s", %d, %sChars, %sWidths, %sHeights, %sDepths, %sItalics, %s, %s, %s, %sParams},'
+                   % (t.name, t.design_size, n, n, n, n, n, pairs, lk, kn, n))
     out += [
         "};",
         "// clang-format on",

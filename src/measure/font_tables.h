@@ -175,17 +175,17 @@ enum class FontFileId : std::uint8_t {
 // Number of FontFileId values.
 constexpr int kFontFileCount = 161;
 
-// One character's dimensions as fix_words (units of the design size / 2^20),
+// One character: the indices of its width, height, depth and italic
+// correction in its font's tables (width 0 for a character the font lacks),
 // the index of its first lig/kern step (-1 without a program) and the next
 // larger variant of a delimiter (-1 for none).
 struct CharMetrics {
-  std::int32_t width;
-  std::int32_t height;
-  std::int32_t depth;
-  std::int32_t italic;
+  std::uint8_t width;
+  std::uint8_t height;
+  std::uint8_t depth;
+  std::uint8_t italic;
   std::int16_t lig_kern_start;
   std::int16_t successor;
-  bool exists;
 };
 
 // One lig/kern instruction: for the next character `next`, a kern
@@ -206,12 +206,18 @@ struct PairMask {
 };
 
 // A font file's metrics: characters 0 to 127 (for a TS1 file only its
-// symbols, by their slot), lig/kern program, kerns and parameters
-// (params[0] is the slant, the others are fix_words).
+// symbols, by their slot), the widths, heights, depths and italic
+// corrections they use as fix_words (units of the design size / 2^20),
+// their pairs (none without a lig/kern program), lig/kern program, kerns
+// and parameters (params[0] is the slant, the others are fix_words).
 struct FontFile {
   const char* name;
   std::int32_t design_size;
   std::span<const CharMetrics> chars;
+  std::span<const std::int32_t> widths;
+  std::span<const std::int32_t> heights;
+  std::span<const std::int32_t> depths;
+  std::span<const std::int32_t> italics;
   std::span<const PairMask> pairs;
   std::span<const LigKernStep> lig_kern;
   std::span<const std::int32_t> kerns;

@@ -232,10 +232,10 @@ ScaledChar scaled_char(const Font& font, int code) {
   const FontFile& file = font_file(font.file);
   if (code < 0 || static_cast<std::size_t>(code) >= file.chars.size()) return {};
   const CharMetrics& c = file.chars[static_cast<std::size_t>(code)];
-  if (!c.exists) return {};
+  if (c.width == 0) return {};
   const FixWordScale s = fix_word_scale(font.size_sp);
-  return {true, scale_fix_word(c.width, s), scale_fix_word(c.height, s), scale_fix_word(c.depth, s),
-          scale_fix_word(c.italic, s)};
+  return {true, scale_fix_word(file.widths[c.width], s), scale_fix_word(file.heights[c.height], s),
+          scale_fix_word(file.depths[c.depth], s), scale_fix_word(file.italics[c.italic], s)};
 }
 
 const ScaledChars& text_font_chars(FontSize size, TextShape shape, TextWeight weight) {

@@ -20,8 +20,8 @@ enum class TextShape : std::uint8_t { Upright, Italic, SmallCaps };
 // Medium or bold extended text.
 enum class TextWeight : std::uint8_t { Medium, Bold };
 
-// The size commands, \\tiny to \\Huge: Large, Larger, Largest, Huge and
-// Huger stand for \\large, \\Large, \\LARGE, \\huge and \\Huge.
+// The size commands, \tiny to \Huge: Large, Larger, Largest, Huge and
+// Huger stand for \large, \Large, \LARGE, \huge and \Huge.
 enum class TextSize : std::uint8_t {
   Tiny,
   Script,
@@ -111,7 +111,7 @@ Font math_font(FontSize size, MathFamily family, MathSize math_size);
 // The font of a math family in a formula set at a size command's size.
 Font math_font(FontSize size, TextSize text_size, MathFamily family, MathSize math_size);
 
-// A math alphabet's font (\\mathbf, \\mathit, \\mathsf, \\mathtt: OT1 text
+// A math alphabet's font (\mathbf, \mathit, \mathsf, \mathtt: OT1 text
 // fonts) at one of the math sizes of a formula set at `text_size`.
 Font math_alphabet_font(FontSize size, TextSize text_size, TextFamily family, TextShape shape,
                         TextWeight weight, MathSize math_size);
@@ -121,17 +121,17 @@ Font math_alphabet_font(FontSize size, TextSize text_size, TextFamily family, Te
 Font text_ts1_font(FontSize size, TextSize text_size, TextFamily family, TextShape shape,
                    TextWeight weight);
 
-// The OMS symbol font of text (\\textbackslash, \\{) at a size and weight.
+// The OMS symbol font of text (\textbackslash, \{) at a size and weight.
 Font text_symbol_font(FontSize size, TextSize text_size, TextWeight weight);
 
 // Whether the font has a character.
 inline bool has_char(const Font& font, int code) {
   const FontFile& f = font_file(font.file);
   return code >= 0 && static_cast<std::size_t>(code) < f.chars.size() &&
-         f.chars[static_cast<std::size_t>(code)].exists;
+         f.chars[static_cast<std::size_t>(code)].width != 0;
 }
 
-// The document's \\normalsize in scaled points.
+// The document's \normalsize in scaled points.
 std::int32_t normal_size_sp(FontSize size);
 
 // False when the font's lig/kern program says nothing about the pair: a

@@ -115,6 +115,11 @@ constexpr int kMaxNesting = 8;
 // `until_group_end`, to the "}" that closes the group already opened.
 HBox measure_horizontal(LineState& line, FontStyle style, bool until_group_end);
 
+// Measures the UTF-8 character at the cursor as text in `style`, and moves
+// past it: what a letter typed in math comes to (LaTeX sets its text
+// symbol in the text font).
+HBox measure_text_character(LineState& line, FontStyle style);
+
 // Measures inline math from just after its opening "$" to the closing "$"
 // (or the end of the line).
 HBox measure_inline_math(LineState& line, FontStyle text_style);
@@ -145,7 +150,7 @@ struct TextMacroEffect {
   TextSize size = TextSize::Normal;
 };
 
-// The style a text command (\\textbf, \\texttt, ...) gives its argument
+// The style a text command (\textbf, \texttt, ...) gives its argument
 // when the text around it is in `style`; false when `name` is none.
 bool text_command_style(std::string_view name, FontStyle& style);
 

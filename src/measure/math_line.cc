@@ -1051,7 +1051,11 @@ HBox parse_list(MathState& m, Style style, ListEnd end, bool* kept_char) {
     if (end == ListEnd::Right && t.kind == TokenKind::ControlWord && t.name == "right") break;
     switch (t.kind) {
       case TokenKind::Character:
-        if (t.ch == '\'') {
+        if (static_cast<unsigned char>(t.ch) >= 0x80) {
+          // A UTF-8 character: read again from its first byte, as text.
+          --m.line.cursor.pos;
+          push_box(m, MathClass::Ord, measure_text_character(m.line, m.text_style));
+        } else if (t.ch == '\'') {
           attach_prime(m, start, style);
         } else {
           push_character(m, t.ch, style);

@@ -103,7 +103,7 @@ struct BoundFonts {
 
 // The bound's figures at one size: for the fonts a row may use, upright
 // medium with italic (bit 0) and bold (bit 1) ones if it changes to them,
-// and at the sizes of \\tiny to \\small (bit 2) if it changes to one.
+// and at the sizes of \tiny to \small (bit 2) if it changes to one.
 struct BoundSize {
   std::array<BoundFonts, 8> sets;
   // False when a font's ligatures are beyond the bound's rule.
@@ -234,6 +234,8 @@ FontFigures figures_of(FontSize size, TextSize text_size, TextShape shape, TextW
   // Calls visit(left, right, result) for each pair a program names.
   const auto each_pair = [&](auto visit) {
     for (int left = 0; left < 128; ++left) {
+      // A file without a lig/kern program holds no pairs.
+      if (static_cast<std::size_t>(left) >= file.pairs.size()) break;
       const PairMask& m = file.pairs[static_cast<std::size_t>(left)];
       for (const auto& [bits, first] : {std::pair{m.low, 0}, std::pair{m.high, 64}}) {
         for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
@@ -375,7 +377,7 @@ BoundFonts merged(std::span<const FontFigures* const> fonts) {
 BoundSize build_size(FontSize size) {
   constexpr TextShape kShapes[] = {TextShape::Upright, TextShape::Italic};
   constexpr TextWeight kWeights[] = {TextWeight::Medium, TextWeight::Bold};
-  // Each font's figures: by size command up to \\normalsize, then italic
+  // Each font's figures: by size command up to \normalsize, then italic
   // (bit 0) and bold (bit 1).
   constexpr int kSizes = static_cast<int>(TextSize::Normal) + 1;
   std::vector<FontFigures> figures(kSizes * 4);

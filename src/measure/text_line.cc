@@ -280,13 +280,11 @@ void text_command(Horizontal& h, FontStyle style) {
 int ot1_letter_code(std::string_view name);
 
 // Whether an accent is one of those OT1 sets over a dotless i when given an
-// i (\\` \\' \\^ \\").
+// i (\` \' \^ \").
 bool takes_dotless_i(int accent_code) {
   return accent_code == 18 || accent_code == 19 || accent_code == 94 || accent_code == 127;
 }
 
-// A text accent over its argument, as TeX's \\accent builds it, with OT1's
-// composites: \\.i is a dotless i, \\r A LaTeX's ring over the A.
 // Records letter `base` of `f` with the text accent `accent_code` over it,
 // where the list ends now.
 void record_accented(Horizontal& h, const Font& f, int base, int accent_code) {
@@ -295,6 +293,8 @@ void record_accented(Horizontal& h, const Font& f, int base, int accent_code) {
   h.line.items->back().accent = static_cast<std::uint8_t>(accent_code);
 }
 
+// A text accent over its argument, as TeX's \accent builds it, with OT1's
+// composites: \.i is a dotless i, \r A LaTeX's ring over the A.
 void accent(Horizontal& h, int accent_code) {
   flush(h);
   const Font f = current_font(h);
@@ -411,7 +411,7 @@ int code_of(std::span<const NamedCode> table, std::string_view name) {
   return -1;
 }
 
-// The OT1 character an OT1 letter command (\\ae, \\i, ...) stands for, or -1.
+// The OT1 character an OT1 letter command (\ae, \i, ...) stands for, or -1.
 int ot1_letter_code(std::string_view name) {
   return code_of(kOt1Letters, name);
 }
@@ -489,7 +489,7 @@ bool bound_follows(StyleCommand::Effect e) {
   }
 }
 
-// \\normalfont: roman upright medium, at the size in force.
+// \normalfont: roman upright medium, at the size in force.
 FontStyle normal_of(FontStyle s) {
   FontStyle n;
   n.size = s.size;
@@ -840,7 +840,7 @@ void built_letter(Horizontal& h, ActionMacro::Action action) {
   switch (action) {
     case Action::Cedilla: {
       const HBox letter = argument_box(h, single);
-      // OT1 makes \\c g a comma above.
+      // OT1 makes \c g a comma above.
       append_box(h, single == 'g' ? comma_above(f, small(), letter) : cedilla_under(f, letter));
       break;
     }
@@ -1168,46 +1168,84 @@ std::int32_t largest_value(const std::array<std::int32_t, 32>& values, std::uint
   return low == 0 ? 0 : values[static_cast<std::size_t>(std::bit_width(low) - 1)];
 }
 
-// The plain-run tables of every text font at every document size, built
-// once from the scaled characters and read-only after.
-const PlainFont& plain_font(FontSize size, FontStyle style) {
-  static const std::array<PlainFont, 12> tables = [] {
-    std::array<PlainFont, 12> t{};
-    for (int z = 0; z < 3; ++z) {
-      for (int sh = 0; sh < 2; ++sh) {
-        for (int w = 0; w < 2; ++w) {
-          const auto size = static_cast<FontSize>(z);
-          const auto shape = static_cast<TextShape>(sh);
-          const auto weight = static_cast<TextWeight>(w);
-          PlainFont& f = t[static_cast<std::size_t>(z * 4 + sh * 2 + w)];
-          f.font = text_font(size, shape, weight);
-          f.space = font_param(f.font, FontParam::Space);
-          f.extra_space = font_param(f.font, FontParam::ExtraSpace);
-          const ScaledChars& chars = text_font_chars(size, shape, weight);
-          f.usable = distinct_values(chars, &ScaledChar::height, f.heights) &&
-                     distinct_values(chars, &ScaledChar::depth, f.depths);
-          if (!f.usable) continue;
-          const FontFile& file = font_file(f.font.file);
-          for (int c = 0; c < 256; ++c) {
-            PlainByte& b = f.bytes[static_cast<std::size_t>(c)];
-            const char ch = static_cast<char>(c);
-            if (ch == ' ' || ch == '\t') b.kind = PlainClass::Blank;
-            const ScaledChar sc = c < 128 ? chars[static_cast<std::size_t>(c)] : ScaledChar{};
-            b.verticals = value_bit(f.heights, sc.height) | value_bit(f.depths, sc.depth) << 32;
-            if (c > 127) continue;
-            if (is_plain_char(ch)) b.kind = sc.exists ? PlainClass::Char : PlainClass::Missing;
-            b.width = sc.width;
-            b.space_factor = static_cast<std::int16_t>(space_factor_code(c));
-            b.pairs = file.pairs[static_cast<std::size_t>(c)];
-          }
-        }
-      }
+// The plain-run table of a roman text font.
+PlainFont build_plain_font(const Font& font) {
+  PlainFont f{};
+  f.font = font;
+  f.space = font_param(font, FontParam::Space);
+  f.extra_space = font_param(font, FontParam::ExtraSpace);
+  ScaledChars chars{};
+  for (int c = 0; c < 128; ++c) chars[static_cast<std::size_t>(c)] = scaled_char(font, c);
+  f.usable = distinct_values(chars, &ScaledChar::height, f.heights) &&
+             distinct_values(chars, &ScaledChar::depth, f.depths);
+  if (!f.usable) return f;
+  const FontFile& file = font_file(font.file);
+  for (int c = 0; c < 256; ++c) {
+    PlainByte& b = f.bytes[static_cast<std::size_t>(c)];
+    const char ch = static_cast<char>(c);
+    if (ch == ' ' || ch == '\t') b.kind = PlainClass::Blank;
+    const ScaledChar sc = c < 128 ? chars[static_cast<std::size_t>(c)] : ScaledChar{};
+    b.verticals = value_bit(f.heights, sc.height) | value_bit(f.depths, sc.depth) << 32;
+    if (c > 127) continue;
+    if (is_plain_char(ch)) b.kind = sc.exists ? PlainClass::Char : PlainClass::Missing;
+    b.width = sc.width;
+    b.space_factor = static_cast<std::int16_t>(space_factor_code(c));
+    if (static_cast<std::size_t>(c) < file.pairs.size()) {
+      b.pairs = file.pairs[static_cast<std::size_t>(c)];
     }
-    return t;
-  }();
-  const int i = static_cast<int>(size) * 4 + static_cast<int>(style.shape) * 2 +
+  }
+  return f;
+}
+
+// The sizes with plain-run tables: \tiny to \normalsize.
+constexpr int kPlainSizes = static_cast<int>(TextSize::Normal) + 1;
+
+// The plain-run tables of one document size: the roman fonts of \tiny to
+// \normalsize in each shape and weight.
+using PlainFonts = std::array<PlainFont, kPlainSizes * 4>;
+
+PlainFonts build_plain_fonts(FontSize size) {
+  PlainFonts t{};
+  for (int z = 0; z < kPlainSizes; ++z) {
+    for (int k = 0; k < 4; ++k) {
+      t[static_cast<std::size_t>(z * 4 + k)] = build_plain_font(
+          styled_font(size, static_cast<TextSize>(z), TextFamily::Roman,
+                      static_cast<TextShape>(k >> 1), static_cast<TextWeight>(k & 1)));
+    }
+  }
+  return t;
+}
+
+// The plain-run table of a style's font, or null for a font without one
+// (sans serif, typewriter, small caps, the sizes above the normal one).
+// Each document size's tables are built when it is first used and
+// read-only after.
+const PlainFont* plain_font(FontSize size, FontStyle style) {
+  if (style.family != TextFamily::Roman || style.shape == TextShape::SmallCaps ||
+      style.size > TextSize::Normal) {
+    return nullptr;
+  }
+  const PlainFonts* fonts = nullptr;
+  switch (size) {
+    case FontSize::Eleven: {
+      static const PlainFonts eleven = build_plain_fonts(FontSize::Eleven);
+      fonts = &eleven;
+      break;
+    }
+    case FontSize::Twelve: {
+      static const PlainFonts twelve = build_plain_fonts(FontSize::Twelve);
+      fonts = &twelve;
+      break;
+    }
+    case FontSize::Ten: {
+      static const PlainFonts ten = build_plain_fonts(FontSize::Ten);
+      fonts = &ten;
+      break;
+    }
+  }
+  const int i = static_cast<int>(style.size) * 4 + static_cast<int>(style.shape) * 2 +
                 static_cast<int>(style.weight);
-  return tables[static_cast<std::size_t>(i)];
+  return &(*fonts)[static_cast<std::size_t>(i)];
 }
 
 // Whether a character's lig/kern program names `right` (0 to 127).
@@ -1395,12 +1433,9 @@ void append_plain_run(Horizontal& h) {
     while (cut > cursor.pos && (t[cut - 1] == ' ' || t[cut - 1] == '\t')) --cut;
     if (cut > cursor.pos) t = t.substr(0, cut);
   }
-  // Only the normal-size roman fonts have plain-run tables.
-  if (h.style.size != TextSize::Normal || h.style.family != TextFamily::Roman ||
-      h.style.shape == TextShape::SmallCaps) {
-    return;
-  }
-  const PlainFont& f = plain_font(h.line.size, h.style);
+  const PlainFont* table = plain_font(h.line.size, h.style);
+  if (table == nullptr) return;
+  const PlainFont& f = *table;
   if (!f.usable || f.bytes[static_cast<unsigned char>(t[cursor.pos])].kind == PlainClass::Stop) {
     return;
   }
@@ -1521,6 +1556,15 @@ bool text_knows_word(std::string_view name) {
     if (t.name == name) return true;
   }
   return code_of(kAccents, name) >= 0 || code_of(kOt1Letters, name) >= 0;
+}
+
+HBox measure_text_character(LineState& line, FontStyle style) {
+  Horizontal h{line, style, false};
+  // utf8_character reads on from the character's first byte.
+  next_token(line.cursor);
+  utf8_character(h);
+  flush(h);
+  return h.box;
 }
 
 bool text_command_style(std::string_view name, FontStyle& style) {

@@ -37,9 +37,9 @@
 //   \, \quad \qquad \enspace, \hspace{}, \rule{}{}, "~" and "\ " are set as
 //   LaTeX sets them;
 // - UTF-8 characters are the LaTeX they stand for in a default document
-//   (é is \\'e, ß is \\ss, “ is \\textquotedblleft); one LaTeX lacks is a quad;
-// - \\c, \\b, \\d, \\r{A}, \\AA, \\L, \\l, \\IJ, \\ij, \\textcommabelow and
-//   \\textcommaabove are built as LaTeX builds them;
+//   (é is \'e, ß is \ss, “ is \textquotedblleft); one LaTeX lacks is a quad;
+// - \c, \b, \d, \r{A}, \AA, \L, \l, \IJ, \ij, \textcommabelow and
+//   \textcommaabove are built as LaTeX builds them;
 // - any other macro is zero width and its braced arguments are measured as
 //   text; "%" ends the line.
 #pragma once
