@@ -13,16 +13,16 @@ namespace {
 TEST(TextPlacement, ReadsBoxPositionLettersInAnyCombination) {
   struct Case {
     const char* word;
-    Horizontal h;
+    HorizontalAlign h;
     Vertical v;
   } cases[] = {
-      {"[c]", Horizontal::Centre, Vertical::Middle}, {"", Horizontal::Centre, Vertical::Middle},
-      {"[t]", Horizontal::Centre, Vertical::Top},    {"[b]", Horizontal::Centre, Vertical::Bottom},
-      {"[l]", Horizontal::Left, Vertical::Middle},   {"[r]", Horizontal::Right, Vertical::Middle},
-      {"[tr]", Horizontal::Right, Vertical::Top},    {"[rt]", Horizontal::Right, Vertical::Top},
-      {"[bl]", Horizontal::Left, Vertical::Bottom},  {"[tb]", Horizontal::Centre, Vertical::Top},
-      {"[lr]", Horizontal::Left, Vertical::Middle},  {"[x]", Horizontal::Centre, Vertical::Middle},
-      {"tr", Horizontal::Centre, Vertical::Middle},  {"{", Horizontal::Centre, Vertical::Middle},
+      {"[c]", HorizontalAlign::Centre, Vertical::Middle}, {"", HorizontalAlign::Centre, Vertical::Middle},
+      {"[t]", HorizontalAlign::Centre, Vertical::Top},    {"[b]", HorizontalAlign::Centre, Vertical::Bottom},
+      {"[l]", HorizontalAlign::Left, Vertical::Middle},   {"[r]", HorizontalAlign::Right, Vertical::Middle},
+      {"[tr]", HorizontalAlign::Right, Vertical::Top},    {"[rt]", HorizontalAlign::Right, Vertical::Top},
+      {"[bl]", HorizontalAlign::Left, Vertical::Bottom},  {"[tb]", HorizontalAlign::Centre, Vertical::Top},
+      {"[lr]", HorizontalAlign::Left, Vertical::Middle},  {"[x]", HorizontalAlign::Centre, Vertical::Middle},
+      {"tr", HorizontalAlign::Centre, Vertical::Middle},  {"{", HorizontalAlign::Centre, Vertical::Middle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
@@ -33,10 +33,10 @@ TEST(TextPlacement, ReadsBoxPositionLettersInAnyCombination) {
 }
 
 TEST(TextPlacement, StackAlignsOnlyOnExactWords) {
-  EXPECT_EQ(stack_alignment_of("[l]"), Horizontal::Left);
-  EXPECT_EQ(stack_alignment_of("[r]"), Horizontal::Right);
+  EXPECT_EQ(stack_alignment_of("[l]"), HorizontalAlign::Left);
+  EXPECT_EQ(stack_alignment_of("[r]"), HorizontalAlign::Right);
   for (const char* other : {"[c]", "", "[lr]", "l", "[t]"}) {
-    EXPECT_EQ(stack_alignment_of(other), Horizontal::Centre) << other;
+    EXPECT_EQ(stack_alignment_of(other), HorizontalAlign::Centre) << other;
   }
 }
 
@@ -46,14 +46,14 @@ struct TwoLines {
   Rect box{0, 0, 4, 2};
   std::vector<LineExtent> lines{{20, 5, 2}, {10, 5, 2}};
   TextBlock block;
-  void place(const char* pos, Horizontal align) {
+  void place(const char* pos, HorizontalAlign align) {
     place_lines(box, box_placement_of(pos), align, lines, 10, block);
   }
 };
 
 TEST(PlaceLines, StacksLinesThreePointsApartInTheMiddle) {
   TwoLines t;
-  t.place("[c]", Horizontal::Centre);
+  t.place("[c]", HorizontalAlign::Centre);
   EXPECT_DOUBLE_EQ(t.block.x, 2);
   ASSERT_EQ(t.block.baselines.size(), 2u);
   EXPECT_DOUBLE_EQ(t.block.baselines[0], -1 + 0.85 - 0.5);
@@ -62,37 +62,37 @@ TEST(PlaceLines, StacksLinesThreePointsApartInTheMiddle) {
 
 TEST(PlaceLines, TopAndBottomTouchTheFrame) {
   TwoLines t;
-  t.place("[t]", Horizontal::Centre);
+  t.place("[t]", HorizontalAlign::Centre);
   EXPECT_DOUBLE_EQ(t.block.baselines[0], -0.5);
-  t.place("[b]", Horizontal::Centre);
+  t.place("[b]", HorizontalAlign::Centre);
   EXPECT_DOUBLE_EQ(t.block.baselines[1], -2 + 0.2);
 }
 
 TEST(PlaceLines, AgreeingAlignmentsUseTheEdgeItself) {
   TwoLines t;
-  t.place("[l]", Horizontal::Left);
+  t.place("[l]", HorizontalAlign::Left);
   EXPECT_EQ(t.block.x, 0);
-  t.place("[r]", Horizontal::Right);
+  t.place("[r]", HorizontalAlign::Right);
   EXPECT_EQ(t.block.x, 4);
-  t.place("[tr]", Horizontal::Right);
+  t.place("[tr]", HorizontalAlign::Right);
   EXPECT_EQ(t.block.x, 4);
 }
 
 TEST(PlaceLines, MixedAlignmentsUseTheWidestLine) {
   TwoLines t;  // the widest line is 2 units
-  t.place("[l]", Horizontal::Centre);
+  t.place("[l]", HorizontalAlign::Centre);
   EXPECT_DOUBLE_EQ(t.block.x, 1);
-  t.place("[c]", Horizontal::Left);
+  t.place("[c]", HorizontalAlign::Left);
   EXPECT_DOUBLE_EQ(t.block.x, 1);
-  t.place("[r]", Horizontal::Left);
+  t.place("[r]", HorizontalAlign::Left);
   EXPECT_DOUBLE_EQ(t.block.x, 2);
-  EXPECT_EQ(anchor_of(Horizontal::Left), TextAnchor::Start);
-  EXPECT_EQ(anchor_of(Horizontal::Right), TextAnchor::End);
+  EXPECT_EQ(anchor_of(HorizontalAlign::Left), TextAnchor::Start);
+  EXPECT_EQ(anchor_of(HorizontalAlign::Right), TextAnchor::End);
 }
 
 TEST(PlaceLines, NoLinesNoBaselines) {
   TextBlock block{7, {1, 2}};
-  place_lines({0, 0, 4, 2}, {}, Horizontal::Centre, {}, 10, block);
+  place_lines({0, 0, 4, 2}, {}, HorizontalAlign::Centre, {}, 10, block);
   EXPECT_TRUE(block.baselines.empty());
 }
 

@@ -71,7 +71,7 @@ class SvgWriter : public Writer {
   // typeset when the box closes, its runs written as they are set.
   Rect box_;
   BoxPlacement placement_;
-  Horizontal alignment_ = Horizontal::Centre;
+  HorizontalAlign alignment_ = HorizontalAlign::Centre;
   std::string_view prefix_;
   std::string_view suffix_;
   // Where a line's kept parts, or its source, end.

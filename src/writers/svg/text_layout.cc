@@ -9,13 +9,13 @@ namespace {
 constexpr double kLineGap = 3;  // points between two lines of a stack
 
 // Share of a width left of a place: 0 at the left, 1 at the right.
-double fraction_of(Horizontal h) {
+double fraction_of(HorizontalAlign h) {
   switch (h) {
-    case Horizontal::Left:
+    case HorizontalAlign::Left:
       return 0;
-    case Horizontal::Centre:
+    case HorizontalAlign::Centre:
       return 0.5;
-    case Horizontal::Right:
+    case HorizontalAlign::Right:
       break;
   }
   return 1;
@@ -29,30 +29,30 @@ BoxPlacement box_placement_of(std::string_view word) {
   std::string_view letters = word.substr(1, word.size() - 2);
   if (letters.find('b') != std::string_view::npos) p.vertical = Vertical::Bottom;
   if (letters.find('t') != std::string_view::npos) p.vertical = Vertical::Top;
-  if (letters.find('r') != std::string_view::npos) p.horizontal = Horizontal::Right;
-  if (letters.find('l') != std::string_view::npos) p.horizontal = Horizontal::Left;
+  if (letters.find('r') != std::string_view::npos) p.horizontal = HorizontalAlign::Right;
+  if (letters.find('l') != std::string_view::npos) p.horizontal = HorizontalAlign::Left;
   return p;
 }
 
-Horizontal stack_alignment_of(std::string_view word) {
-  if (word == "[l]") return Horizontal::Left;
-  if (word == "[r]") return Horizontal::Right;
-  return Horizontal::Centre;
+HorizontalAlign stack_alignment_of(std::string_view word) {
+  if (word == "[l]") return HorizontalAlign::Left;
+  if (word == "[r]") return HorizontalAlign::Right;
+  return HorizontalAlign::Centre;
 }
 
-TextAnchor anchor_of(Horizontal alignment) {
+TextAnchor anchor_of(HorizontalAlign alignment) {
   switch (alignment) {
-    case Horizontal::Left:
+    case HorizontalAlign::Left:
       return TextAnchor::Start;
-    case Horizontal::Centre:
+    case HorizontalAlign::Centre:
       return TextAnchor::Middle;
-    case Horizontal::Right:
+    case HorizontalAlign::Right:
       break;
   }
   return TextAnchor::End;
 }
 
-void place_lines(const Rect& r, BoxPlacement placement, Horizontal alignment,
+void place_lines(const Rect& r, BoxPlacement placement, HorizontalAlign alignment,
                  std::span<const LineExtent> lines, double unit_pt, TextBlock& block) {
   block.baselines.clear();
   if (lines.empty()) {

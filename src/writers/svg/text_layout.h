@@ -22,8 +22,8 @@ struct LineExtent {
 // Where along a line its anchor point is: SVG's text-anchor.
 enum class TextAnchor { Start, Middle, End };
 
-// Horizontal place of the stack in the box, or of a line in the stack.
-enum class Horizontal { Left, Centre, Right };
+// Where the stack stands across the box, or a line across the stack.
+enum class HorizontalAlign { Left, Centre, Right };
 
 // Vertical place of the stack in the box.
 enum class Vertical { Top, Middle, Bottom };
@@ -32,7 +32,7 @@ enum class Vertical { Top, Middle, Bottom };
 // before b, l before r, as LaTeX takes them) inside brackets, such as
 // "[tr]"; any other word, or none, centres the stack.
 struct BoxPlacement {
-  Horizontal horizontal = Horizontal::Centre;
+  HorizontalAlign horizontal = HorizontalAlign::Centre;
   Vertical vertical = Vertical::Middle;
 };
 
@@ -40,10 +40,10 @@ struct BoxPlacement {
 BoxPlacement box_placement_of(std::string_view word);
 
 // Reads a stack alignment word: "[l]" and "[r]"; anything else centres.
-Horizontal stack_alignment_of(std::string_view word);
+HorizontalAlign stack_alignment_of(std::string_view word);
 
 // The anchor an alignment puts at the line's x.
-TextAnchor anchor_of(Horizontal alignment);
+TextAnchor anchor_of(HorizontalAlign alignment);
 
 // Picture units of the lines of one text box: the x of every line's anchor
 // and each line's baseline (y upwards, as in the layout).
@@ -55,7 +55,7 @@ struct TextBlock {
 // Places lines of the given extents (points) in the rectangle `r` (picture
 // units, one unit being `unit_pt` points). Lines stand 3pt apart, from the
 // depth of one to the height of the next, as in a \shortstack.
-void place_lines(const Rect& r, BoxPlacement placement, Horizontal alignment,
+void place_lines(const Rect& r, BoxPlacement placement, HorizontalAlign alignment,
                  std::span<const LineExtent> lines, double unit_pt, TextBlock& block);
 
 // The baseline of a label whose text has `extent`, with its `anchor`
