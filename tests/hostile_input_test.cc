@@ -334,12 +334,22 @@ TEST_F(HostileInput, OpenConstructionsAreMeasuredInLinearTime) {
   };
   const std::vector<std::vector<std::string>> modes = {{"-T", "svg", "in.flow", "out.svg"},
                                                        {"--unit=10pt", "in.flow", "out.tex"}};
+#ifndef DIAGRIX_SANITIZED
+  const std::size_t length = kTenMegabytes;
+  const double allowance = 3;
+#else
+  // The sanitizers slow markup down more than plain words, and everything a
+  // great deal: shorter lines, a looser ratio (a search of the rest of the
+  // line each time would still take a hundred times as long).
+  const std::size_t length = kTenMegabytes / 5;
+  const double allowance = 8;
+#endif
   for (const std::vector<std::string>& args : modes) {
     double words_seconds = 0;
     for (const Construction& c : constructions) {
       SCOPED_TRACE(std::string(c.what) + " with " + args[0]);
       std::string line(c.head);
-      while (line.size() < kTenMegabytes) line.append(c.piece);
+      while (line.size() < length) line.append(c.piece);
       write_file(path("in.flow"), "Box\n  " + line + "\n");
       // The fastest of three runs, so that a busy machine does not decide.
       double seconds = 1e9;
@@ -356,7 +366,8 @@ TEST_F(HostileInput, OpenConstructionsAreMeasuredInLinearTime) {
         continue;
       }
       // Three times as long, and a quarter second for the scheduler.
-      EXPECT_LT(seconds, 3 * words_seconds + 0.25) << "plain words took " << words_seconds << "s";
+      EXPECT_LT(seconds, allowance * words_seconds + 0.25)
+          << "plain words took " << words_seconds << "s";
     }
   }
 }
