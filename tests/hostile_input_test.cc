@@ -351,15 +351,14 @@ TEST_F(HostileInput, OpenConstructionsAreMeasuredInLinearTime) {
       std::string line(c.head);
       while (line.size() < length) line.append(c.piece);
       write_file(path("in.flow"), "Box\n  " + line + "\n");
-      // The fastest of three runs, so that a busy machine does not decide.
+      // The CPU time of the fastest of three runs, so that a busy machine
+      // does not decide.
       double seconds = 1e9;
       for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
         const DirectResult r = run_direct(args, "/dev/null", path("stdout"), 60);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         ASSERT_FALSE(r.timed_out);
         EXPECT_EQ(r.exit_code, 0);
-        seconds = std::min(seconds, took.count());
+        seconds = std::min(seconds, r.cpu_seconds);
       }
       if (words_seconds == 0) {
         words_seconds = seconds;

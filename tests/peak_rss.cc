@@ -1,6 +1,7 @@
-// Runs a command and records its peak resident set size. A child forked
-// from a large process inherits that process's peak; one forked from this
-// small program reports its own.
+// Runs a command and records its peak resident set size and the CPU time
+// it took (user and system, in microseconds). A child forked from a large
+// process inherits that process's peak; one forked from this small program
+// reports its own.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,10 @@ int main(int argc, char** argv) {
   struct rusage usage {};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return 126;
   if (FILE* report = std::fopen(argv[1], "w")) {
-    std::fprintf(report, "%ld\n", usage.ru_maxrss);
+    const long long cpu_us =
+        (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000 +
+        usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    std::fprintf(report, "%ld %lld\n", usage.ru_maxrss, cpu_us);
     std::fclose(report);
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);

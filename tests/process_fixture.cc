@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -124,7 +125,9 @@ DirectResult run_diagrix(const std::string& dir, const std::string& tmpdir,
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  result.peak_rss_kb = std::atol(file_text(rss_path).c_str());
+  long long cpu_us = 0;
+  std::sscanf(file_text(rss_path).c_str(), "%ld %lld", &result.peak_rss_kb, &cpu_us);
+  result.cpu_seconds = static_cast<double>(cpu_us) / 1e6;
   std::filesystem::remove(rss_path);
   result.err = file_text(err_path);
   std::filesystem::remove(err_path);

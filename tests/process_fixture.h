@@ -28,6 +28,7 @@ struct DirectResult {
   int exit_code = -1;  // -1 when it did not exit normally
   bool timed_out = false;
   long peak_rss_kb = 0;  // ru_maxrss of diagrix alone
+  double cpu_seconds = 0;  // user and system time of diagrix alone
   std::string err;
 };
 
