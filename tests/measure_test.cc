@@ -63,6 +63,7 @@ TEST(MeasureTextLine, MarkupChangesTheFontWithLatexsItalicCorrection) {
       {"nested emphasis turns upright", "\\emph{a \\emph{b} c}", 23.75452, 6.94444, 0},
       {"an accent raises the height", "Caf\\'e", 19.72226, 6.94444, 0},
       {"escaped specials are characters", "50\\% off", 32.50009, 7.5, 0.55554},
+      {"a blank after \\ldots is a sentence's", "\\ldots{} VJfWh", 49.30563, 6.94444, 0},
   });
 }
 
@@ -117,6 +118,8 @@ TEST(MeasureTextLine, InlineMathFollowsTexOverLongListsAndSingleCharacterGroups)
       {"a long script chain", chain, 755.64297, 10.11893, 0},
       {"a group of one character is that character", "${x}_1$", 10.2014, 4.30554, 1.49998},
       {"so is a math alphabet's argument", "$\\mathbf{v}_w$", 12.54282, 4.44444, 1.49998},
+      {"a script after an indexed root has an atom of its own", "$\\sqrt[3]{x}^2$", 19.15988,
+       8.14003, 2.39725},
   });
 }
 

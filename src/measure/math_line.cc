@@ -394,15 +394,59 @@ void push_fraction(MathState& m, Style style) {
   const std::int64_t below = theta - ((axis - half) - (den.height - down));
   if (above > 0) up += above;
   if (below > 0) down += below;
-  // Numerator and denominator centred over each other, the bar on the
-  // axis, between the null delimiters.
+  // LaTeX's \frac sets its fraction in braces, so it is an ordinary atom:
+  // numerator and denominator centred over each other, the bar on the axis,
+  // between the null delimiters.
   const std::int64_t inner = std::max(num.width, den.width);
   move_items(m.line, num, kNullDelimiterSpace + (inner - num.width) / 2, up);
   move_items(m.line, den, kNullDelimiterSpace + (inner - den.width) / 2, -down);
   record_rule(m.line, kNullDelimiterSpace, axis + half - theta, inner, theta);
   HBox box{inner + 2 * kNullDelimiterSpace, up + num.height, down + den.depth};
   hold_items_since(m.line, mark, box);
-  push_box(m, MathClass::Inner, box);
+  push_box(m, MathClass::Ord, box);
+}
+
+// The size the next larger math size's fonts are, from scriptscript to text.
+MathSize larger_size(MathSize size) {
+  return size == MathSize::ScriptScript ? MathSize::Script : MathSize::Text;
+}
+
+// TeX's var_delimiter: the first character at least `needed` high and deep
+// (or the largest there is) among the small character's variants in its
+// family, at the style's size and then at each larger size up to the text
+// size, and after them the large character's variants in cmex.
+// A delimiter or radical sign as var_delimiter chose it: its metrics, its
+// font and its code (-1 for none).
+struct ChosenDelimiter {
+  ScaledChar c{};
+  Font font{};
+  int code = -1;
+};
+
+ChosenDelimiter var_delimiter(const MathState& m, MathFamily small_family, int small_code,
+                              int large_code, Style style, std::int64_t needed) {
+  ChosenDelimiter best;
+  std::int64_t best_total = -1;
+  const auto look_at = [&](const Font& f, int code) {
+    for (; code >= 0; code = next_larger(f, code)) {
+      const ScaledChar c = scaled_char(f, code);
+      if (!c.exists) return false;
+      const std::int64_t total = static_cast<std::int64_t>(c.height) + c.depth;
+      if (total > best_total) {
+        best = {c, f, code};
+        best_total = total;
+        if (total >= needed) return true;
+      }
+    }
+    return false;
+  };
+  for (MathSize size = style.size;; size = larger_size(size)) {
+    if (look_at(family_font(m, small_family, size), small_code)) return best;
+    if (size == MathSize::Text) break;
+  }
+  // cmex is the same font at every size.
+  look_at(family_font(m, MathFamily::Extension, style.size), large_code);
+  return best;
 }
 
 // \sqrt: the smallest radical sign that covers the radicand, a rule above.
@@ -429,37 +473,41 @@ void push_root(MathState& m, Style style) {
       m.line.cursor.pos = close + 1;
     }
   }
+  const std::uint32_t radicand_mark = item_mark(m.line);
   const HBox x = parse_field(m, cramped_of(style));
   const std::int64_t theta = rule_thickness(m, style.size);
   std::int64_t clr = theta + theta / 4;
   const std::int64_t needed = x.height + x.depth + clr + theta;
-  Font surd_font = family_font(m, MathFamily::Symbols, style.size);
-  int surd_code = 112;
-  ScaledChar surd = scaled_char(surd_font, surd_code);
-  for (int code = 112; code <= 115 && surd.height + surd.depth < needed; ++code) {
-    surd_font = family_font(m, MathFamily::Extension, style.size);
-    surd_code = code;
-    surd = scaled_char(surd_font, code);
-  }
+  const ChosenDelimiter sign = var_delimiter(m, MathFamily::Symbols, 112, 112, style, needed);
+  const ScaledChar& surd = sign.c;
   const std::int64_t delta = surd.depth - (x.height + x.depth + clr);
   if (delta > 0) clr += (delta + 1) / 2;
   HBox root{surd.width + x.width, x.height + clr + 2 * static_cast<std::int64_t>(surd.height),
             std::max<std::int64_t>(x.depth, surd.depth - (x.height + clr))};
   // The sign raised to meet the rule over the radicand, whose thickness is
   // the sign's height.
-  std::int64_t sign_x = 0;
-  if (has_index) {
-    const std::int64_t raise = (root.height - root.depth) * 6 / 10;
-    move_items(m.line, index, 5 * mu(m, style.size), raise);
-    sign_x = index.width - 5 * mu(m, style.size);
-    root.width += index.width - 5 * mu(m, style.size);
-    root.height = std::max(root.height, index.height + raise);
+  move_items(m.line, x, surd.width, 0);
+  record_glyph(m.line, sign.font, sign.code, 0, x.height + clr);
+  record_rule(m.line, surd.width, x.height + clr, x.width, surd.height);
+  hold_items_since(m.line, radicand_mark, root);
+  if (!has_index) {
+    push_box(m, MathClass::Ord, root);
+    return;
   }
-  move_items(m.line, x, sign_x + surd.width, 0);
-  record_glyph(m.line, surd_font, surd_code, sign_x, x.height + clr);
-  record_rule(m.line, sign_x + surd.width, x.height + clr, x.width, surd.height);
-  hold_items_since(m.line, mark, root);
+  // LaTeX's \root: 5mu, the index raised as an ordinary box of its own,
+  // -10mu and the radical's box, all in a \mathchoice, after which a script
+  // has no atom to attach to: TeX gives it an empty one, as it gives one
+  // after glue.
+  const std::int64_t raise = (root.height - root.depth) * 6 / 10;
+  move_items(m.line, index, 0, raise);
+  HBox raised{index.width, index.height + raise, index.depth - raise};
+  raised.first_item = mark;
+  raised.end_item = radicand_mark;
+  push_glue(m, 5 * mu(m, style.size));
+  push_box(m, MathClass::Ord, raised);
+  push_glue(m, -10 * mu(m, style.size));
   push_box(m, MathClass::Ord, root);
+  push_glue(m, 0);
 }
 
 // The delimiter a token names after \left or \right; null for "." and
@@ -488,28 +536,11 @@ const MathDelimiter* delimiter_of(const Token& t) {
 // character, then cmex's larger variants; centred on the axis.
 HBox sized_delimiter(const MathState& m, const MathDelimiter* d, Style style, std::int64_t needed) {
   if (d == nullptr) return {kNullDelimiterSpace, 0, 0};
-  ScaledChar best{};
-  Font best_font{};
-  int best_code = -1;
-  std::int64_t best_total = -1;
-  const auto look_at = [&](const Font& f, int code) {
-    for (; code >= 0; code = next_larger(f, code)) {
-      const ScaledChar c = scaled_char(f, code);
-      if (!c.exists) return false;
-      const std::int64_t total = static_cast<std::int64_t>(c.height) + c.depth;
-      if (total > best_total) {
-        best = c;
-        best_font = f;
-        best_code = code;
-        best_total = total;
-        if (total >= needed) return true;
-      }
-    }
-    return false;
-  };
-  if (!look_at(family_font(m, d->small_family, style.size), d->small_code)) {
-    look_at(family_font(m, MathFamily::Extension, style.size), d->large_code);
-  }
+  const ChosenDelimiter chosen =
+      var_delimiter(m, d->small_family, d->small_code, d->large_code, style, needed);
+  const ScaledChar& best = chosen.c;
+  const Font& best_font = chosen.font;
+  const int best_code = chosen.code;
   const std::int64_t axis = symbol_param(m, style.size, FontParam::AxisHeight);
   const std::int64_t difference = best.height - best.depth;
   const std::int64_t shift = (difference % 2 != 0 ? difference + 1 : difference) / 2 - axis;

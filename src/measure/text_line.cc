@@ -280,9 +280,10 @@ void text_command(Horizontal& h, FontStyle style) {
 int ot1_letter_code(std::string_view name);
 
 // Whether an accent is one of those OT1 sets over a dotless i when given an
-// i (\` \' \^ \").
+// i (\` \' \^ \" \.).
 bool takes_dotless_i(int accent_code) {
-  return accent_code == 18 || accent_code == 19 || accent_code == 94 || accent_code == 127;
+  return accent_code == 18 || accent_code == 19 || accent_code == 94 || accent_code == 127 ||
+         accent_code == 95;
 }
 
 // Records letter `base` of `f` with the text accent `accent_code` over it,
@@ -294,7 +295,7 @@ void record_accented(Horizontal& h, const Font& f, int base, int accent_code) {
 }
 
 // A text accent over its argument, as TeX's \accent builds it, with OT1's
-// composites: \.i is a dotless i, \r A LaTeX's ring over the A.
+// composites: accents over a dotless i, \r A LaTeX's ring over the A.
 void accent(Horizontal& h, int accent_code) {
   flush(h);
   const Font f = current_font(h);
@@ -308,10 +309,6 @@ void accent(Horizontal& h, int accent_code) {
     base = static_cast<unsigned char>(t.ch);
   } else if (t.kind == TokenKind::ControlWord) {
     base = ot1_letter_code(t.name);
-  }
-  if ((base == 'i' || base == 16) && accent_code == 95) {
-    append_isolated_char(h, f, 16);
-    return;
   }
   if (base == 'i' && takes_dotless_i(accent_code)) base = 16;
   const ScaledChar a = scaled_char(f, accent_code);
@@ -342,12 +339,15 @@ void symbol(Horizontal& h, MathFamily family, int code) {
   append_isolated_char(h, f, code);
 }
 
+// \textellipsis: three periods, each followed by a kern; the kerns leave
+// the periods' space factor, so a blank after it is a sentence's.
 void dots(Horizontal& h) {
   const Font f = current_font(h);
   for (int i = 0; i < 3; ++i) {
     append_isolated_char(h, f, '.');
     append_kern(h, font_param(f, FontParam::SpaceStretch));
   }
+  h.space_factor = space_factor_code('.');
 }
 
 // \rule[raise]{width}{height}.
