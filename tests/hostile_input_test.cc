@@ -314,9 +314,10 @@ TEST_F(HostileInput, CrlfLineEndsReadAsPlainNewlines) {
 }
 
 // A ten-megabyte text line of one construction opened over and over and
-// never closed is measured in about the time a line of plain words takes,
-// as an SVG chart (whose unit turns the checks on) and with --unit: no
-// construction searches the rest of the line again each time it opens.
+// never closed is measured in time linear in its length, and not many times
+// the time a line of plain words takes, as an SVG chart (whose unit turns
+// the checks on) and with --unit: no construction searches the rest of the
+// line again each time it opens.
 TEST_F(HostileInput, OpenConstructionsAreMeasuredInLinearTime) {
   struct Construction {
     const char* what;
@@ -336,37 +337,38 @@ TEST_F(HostileInput, OpenConstructionsAreMeasuredInLinearTime) {
                                                        {"--unit=10pt", "in.flow", "out.tex"}};
 #ifndef DIAGRIX_SANITIZED
   const std::size_t length = kTenMegabytes;
-  const double allowance = 3;
 #else
-  // The sanitizers slow markup down more than plain words, and everything a
-  // great deal: shorter lines, a looser ratio (a search of the rest of the
-  // line each time would still take a hundred times as long).
+  // The sanitizers slow everything down a great deal: shorter lines.
   const std::size_t length = kTenMegabytes / 5;
-  const double allowance = 8;
 #endif
+  // The CPU time of the fastest of three conversions of a line of `bytes`
+  // bytes of construction `c`, so that a busy machine does not decide.
+  auto fastest = [&](const Construction& c, std::size_t bytes,
+                     const std::vector<std::string>& args) {
+    std::string line(c.head);
+    while (line.size() < bytes) line.append(c.piece);
+    write_file(path("in.flow"), "Box\n  " + line + "\n");
+    double seconds = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      const DirectResult r = run_direct(args, "/dev/null", path("stdout"), 60);
+      EXPECT_FALSE(r.timed_out);
+      EXPECT_EQ(r.exit_code, 0);
+      seconds = std::min(seconds, r.cpu_seconds);
+    }
+    return seconds;
+  };
   for (const std::vector<std::string>& args : modes) {
-    double words_seconds = 0;
+    const double words_seconds = fastest(constructions[0], length, args);
     for (const Construction& c : constructions) {
       SCOPED_TRACE(std::string(c.what) + " with " + args[0]);
-      std::string line(c.head);
-      while (line.size() < length) line.append(c.piece);
-      write_file(path("in.flow"), "Box\n  " + line + "\n");
-      // The CPU time of the fastest of three runs, so that a busy machine
-      // does not decide.
-      double seconds = 1e9;
-      for (int run = 0; run < 3; ++run) {
-        const DirectResult r = run_direct(args, "/dev/null", path("stdout"), 60);
-        ASSERT_FALSE(r.timed_out);
-        EXPECT_EQ(r.exit_code, 0);
-        seconds = std::min(seconds, r.cpu_seconds);
-      }
-      if (words_seconds == 0) {
-        words_seconds = seconds;
-        continue;
-      }
-      // Three times as long, and a quarter second for the scheduler.
-      EXPECT_LT(seconds, allowance * words_seconds + 0.25)
-          << "plain words took " << words_seconds << "s";
+      const double whole = fastest(c, length, args);
+      const double quarter = fastest(c, length / 4, args);
+      // Four times the bytes take about four times as long (a search of the
+      // rest of the line each time would take sixteen), and no construction
+      // takes many times as long as plain words (bench/run holds them to
+      // three times; a busy machine moves this figure too much for a test).
+      EXPECT_LT(whole, 6 * quarter + 0.1) << "a quarter of the line took " << quarter << "s";
+      EXPECT_LT(whole, 6 * words_seconds + 0.25) << "plain words took " << words_seconds << "s";
     }
   }
 }

@@ -22,31 +22,7 @@ trap '[ -n "${KEEP:-}" ] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
 unit_pt=22.76 margin=2.5 resolution=200
 
 "$diagrix" "$flow" "$work/picture.tex"
-read -r w h <<EOF2
-$(picture_size "$work/picture.tex")
-EOF2
-dims=$(awk -v w="$w" -v h="$h" -v u="$unit_pt" -v m="$margin" 'BEGIN {
-  printf "%.4f %.4f %.4f %.4f %.4f", (w + 2 * m) * u, (h + 2 * m) * u, m * u, w * u + 1, h * u + 1 }')
-read -r page_w page_h margin_pt text_w text_h <<EOF2
-$dims
-EOF2
-cat >"$work/page.tex" <<TEX
-\documentclass{article}
-\usepackage{pict2e}
-\pagestyle{empty}
-\setlength{\unitlength}{${unit_pt}pt}
-\paperwidth=${page_w}pt \paperheight=${page_h}pt
-\pdfpagewidth=\paperwidth \pdfpageheight=\paperheight
-\hoffset=-1in \voffset=-1in
-\oddsidemargin=${margin_pt}pt \topmargin=${margin_pt}pt
-\headheight=0pt \headsep=0pt \footskip=0pt
-\textwidth=${text_w}pt \textheight=${text_h}pt
-\parindent=0pt
-\begin{document}
-\input{picture}
-\end{document}
-TEX
-run_pdflatex "$work" page.tex || { cat "$work/page.log"; exit 1; }
+render_picture_page "$work" "$unit_pt" "$margin" || exit 1
 pdftoppm -gray -r "$resolution" -singlefile "$work/page.pdf" "$work/latex"
 read -r pw ph <<EOF2
 $(sed -n '2p' "$work/latex.pgm")

@@ -37,6 +37,39 @@ picture_size() {
   sed -n '1s/^\\begin{picture}(\([^,]*\),\([^)]*\)).*/\1 \2/p' "$1"
 }
 
+# Writes and compiles $1/page.tex: the picture $1/picture.tex, with pict2e,
+# on a page of its declared size with a margin of $3 units on every side, at
+# $2 pt a unit (the margin the SVG's viewBox adds, so both show a chart at
+# the same scale). Prints the log and fails when pdflatex does.
+render_picture_page() {
+  page_dir=$1 page_unit=$2 page_margin=$3
+  read -r page_w0 page_h0 <<EOF2
+$(picture_size "$page_dir/picture.tex")
+EOF2
+  page_dims=$(awk -v w="$page_w0" -v h="$page_h0" -v u="$page_unit" -v m="$page_margin" 'BEGIN {
+    printf "%.4f %.4f %.4f %.4f %.4f", (w + 2 * m) * u, (h + 2 * m) * u, m * u, w * u + 1, h * u + 1 }')
+  read -r page_w page_h margin_pt text_w text_h <<EOF2
+$page_dims
+EOF2
+  cat >"$page_dir/page.tex" <<TEX
+\documentclass{article}
+\usepackage{pict2e}
+\pagestyle{empty}
+\setlength{\unitlength}{${page_unit}pt}
+\paperwidth=${page_w}pt \paperheight=${page_h}pt
+\pdfpagewidth=\paperwidth \pdfpageheight=\paperheight
+\hoffset=-1in \voffset=-1in
+\oddsidemargin=${margin_pt}pt \topmargin=${margin_pt}pt
+\headheight=0pt \headsep=0pt \footskip=0pt
+\textwidth=${text_w}pt \textheight=${text_h}pt
+\parindent=0pt
+\begin{document}
+\input{picture}
+\end{document}
+TEX
+  run_pdflatex "$page_dir" page.tex || { cat "$page_dir/page.log"; return 1; }
+}
+
 # Prints "W H", the size of the bounding box the TikZ chart in file $1
 # declares on its third line.
 tikz_size() {
