@@ -58,7 +58,8 @@ long long micros(const timeval& t) {
 
 // Prints the usage and returns the usage error's status.
 int usage() {
-  std::fprintf(stderr, "usage: timed_runs [--runs N] [--sync] [--stdout FILE] -- COMMAND [ARG]...\n");
+  std::fprintf(stderr,
+               "usage: timed_runs [--runs N] [--sync] [--stdout FILE] -- COMMAND [ARG]...\n");
   return 2;
 }
 
@@ -90,15 +91,17 @@ bool run_once(const Options& options, Cost& total) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   if (options.stdout_file != nullptr) {
-    posix_spawn_file_actions_addopen(&actions, 1, options.stdout_file,
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    posix_spawn_file_actions_addopen(&actions, 1, options.stdout_file, O_WRONLY | O_CREAT | O_TRUNC,
+                                     0666);
   }
   const long long start = now_us();
   pid_t pid = 0;
-  const int error = posix_spawnp(&pid, options.command[0], &actions, nullptr, options.command, environ);
+  const int error =
+      posix_spawnp(&pid, options.command[0], &actions, nullptr, options.command, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
-    std::fprintf(stderr, "timed_runs: can't run %s: %s\n", options.command[0], std::strerror(error));
+    std::fprintf(stderr, "timed_runs: can't run %s: %s\n", options.command[0],
+                 std::strerror(error));
     return false;
   }
   int status = 0;
@@ -126,6 +129,7 @@ int main(int argc, char** argv) {
     if (options.sync_first) sync();
     if (!run_once(options, total)) return 1;
   }
-  std::printf("%lld %lld %lld %ld\n", total.wall_us, total.user_us, total.sys_us, total.peak_rss_kb);
+  std::printf("%lld %lld %lld %ld\n", total.wall_us, total.user_us, total.sys_us,
+              total.peak_rss_kb);
   return 0;
 }

@@ -27,7 +27,7 @@ ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
 struct DirectResult {
   int exit_code = -1;  // -1 when it did not exit normally
   bool timed_out = false;
-  long peak_rss_kb = 0;  // ru_maxrss of diagrix alone
+  long peak_rss_kb = 0;    // ru_maxrss of diagrix alone
   double cpu_seconds = 0;  // user and system time of diagrix alone
   std::string err;
 };

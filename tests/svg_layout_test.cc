@@ -16,13 +16,20 @@ TEST(TextPlacement, ReadsBoxPositionLettersInAnyCombination) {
     HorizontalAlign h;
     Vertical v;
   } cases[] = {
-      {"[c]", HorizontalAlign::Centre, Vertical::Middle}, {"", HorizontalAlign::Centre, Vertical::Middle},
-      {"[t]", HorizontalAlign::Centre, Vertical::Top},    {"[b]", HorizontalAlign::Centre, Vertical::Bottom},
-      {"[l]", HorizontalAlign::Left, Vertical::Middle},   {"[r]", HorizontalAlign::Right, Vertical::Middle},
-      {"[tr]", HorizontalAlign::Right, Vertical::Top},    {"[rt]", HorizontalAlign::Right, Vertical::Top},
-      {"[bl]", HorizontalAlign::Left, Vertical::Bottom},  {"[tb]", HorizontalAlign::Centre, Vertical::Top},
-      {"[lr]", HorizontalAlign::Left, Vertical::Middle},  {"[x]", HorizontalAlign::Centre, Vertical::Middle},
-      {"tr", HorizontalAlign::Centre, Vertical::Middle},  {"{", HorizontalAlign::Centre, Vertical::Middle},
+      {"[c]", HorizontalAlign::Centre, Vertical::Middle},
+      {"", HorizontalAlign::Centre, Vertical::Middle},
+      {"[t]", HorizontalAlign::Centre, Vertical::Top},
+      {"[b]", HorizontalAlign::Centre, Vertical::Bottom},
+      {"[l]", HorizontalAlign::Left, Vertical::Middle},
+      {"[r]", HorizontalAlign::Right, Vertical::Middle},
+      {"[tr]", HorizontalAlign::Right, Vertical::Top},
+      {"[rt]", HorizontalAlign::Right, Vertical::Top},
+      {"[bl]", HorizontalAlign::Left, Vertical::Bottom},
+      {"[tb]", HorizontalAlign::Centre, Vertical::Top},
+      {"[lr]", HorizontalAlign::Left, Vertical::Middle},
+      {"[x]", HorizontalAlign::Centre, Vertical::Middle},
+      {"tr", HorizontalAlign::Centre, Vertical::Middle},
+      {"{", HorizontalAlign::Centre, Vertical::Middle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
