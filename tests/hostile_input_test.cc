@@ -337,9 +337,12 @@ TEST_F(HostileInput, OpenConstructionsAreMeasuredInLinearTime) {
                                                        {"--unit=10pt", "in.flow", "out.tex"}};
 #ifndef DIAGRIX_SANITIZED
   const std::size_t length = kTenMegabytes;
+  const double words_allowance = 6;
 #else
-  // The sanitizers slow everything down a great deal: shorter lines.
+  // The sanitizers slow everything down a great deal, and markup far more
+  // than plain words: shorter lines, and plain words only a loose guide.
   const std::size_t length = kTenMegabytes / 5;
+  const double words_allowance = 20;
 #endif
   // The CPU time of the fastest of three conversions of a line of `bytes`
   // bytes of construction `c`, so that a busy machine does not decide.
@@ -368,7 +371,8 @@ TEST_F(HostileInput, OpenConstructionsAreMeasuredInLinearTime) {
       // takes many times as long as plain words (bench/run holds them to
       // three times; a busy machine moves this figure too much for a test).
       EXPECT_LT(whole, 6 * quarter + 0.1) << "a quarter of the line took " << quarter << "s";
-      EXPECT_LT(whole, 6 * words_seconds + 0.25) << "plain words took " << words_seconds << "s";
+      EXPECT_LT(whole, words_allowance * words_seconds + 0.25)
+          << "plain words took " << words_seconds << "s";
     }
   }
 }
