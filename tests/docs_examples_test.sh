@@ -118,8 +118,10 @@ while [ "$i" -le "$flows" ]; do
   for format in picture tikz svg; do
     status=0
     diagrix -T "$format" "$work/flow-$i.flow" >"$work/out" 2>"$work/messages" || status=$?
-    [ "$status" -eq 0 ] && ! grep -q error "$work/messages" ||
-      { cat "$work/flow-$i.flow" "$work/messages"; fail "description $i exited with $status as $format"; }
+    if [ "$status" -ne 0 ] || grep -q error "$work/messages"; then
+      cat "$work/flow-$i.flow" "$work/messages"
+      fail "description $i exited with $status as $format"
+    fi
   done
   diagrix -o "$work/flow-$i.tex" "$work/flow-$i.flow" 2>/dev/null
   printf '\\noindent\\input{flow-%s}\\clearpage\n' "$i" >>"$work/all.tex"
@@ -127,7 +129,7 @@ while [ "$i" -le "$flows" ]; do
 done
 printf '%s\n' '\end{document}' >>"$work/all.tex"
 run_pdflatex "$work" all.tex || { grep -A5 '^!' "$work/all.log"; fail "the descriptions do not compile"; }
-if grep -E "$latex_log_problems" "$work/all.log" | grep -v 'Overfull \\hbox'; then
+if grep -E "$latex_log_problems" "$work/all.log"; then
   fail "the descriptions' pictures compile with problems"
 fi
 echo "every example of the documentation runs ($flows descriptions)"
