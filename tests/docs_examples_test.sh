@@ -11,7 +11,8 @@
 #   block after <!-- example: run --> is run; all of a page's in order, in a
 #   directory of its own holding the examples' descriptions (also under
 #   examples/) and pandoc/, with diagrix on the PATH and the LaTeX package
-#   on TeX's; each must exit 0;
+#   on TeX's; each must exit 0, and every LaTeX log they leave must be
+#   clean;
 # - every other shell, LaTeX or Markdown block says why it is not run
 #   (<!-- example: not run: REASON -->), so none is left out unnoticed.
 # Blocks without an info string show output (messages, logs, tables).
@@ -107,6 +108,11 @@ for page in "$source_dir/README.md" "$source_dir"/docs/*.md; do
       *) fail "$where: a $info block that nothing runs (mark it <!-- example: not run: REASON -->)" ;;
     esac
   done <"$work/manifest"
+  # What the page's documents gave LaTeX to do, it did without a complaint.
+  for log in "$dir"/*.log; do
+    [ -e "$log" ] && grep -q '^This is .*TeX' "$log" || continue
+    if grep -E "$latex_log_problems" "$log"; then fail "$page: $(basename "$log") reports problems"; fi
+  done
 done
 
 # Each description converts in every format, then all compile as pictures.
