@@ -13,9 +13,12 @@
 #   examples/) and pandoc/, with diagrix on the PATH and the LaTeX package
 #   on TeX's; each must exit 0, and every LaTeX log they leave must be
 #   clean;
-# - every other shell, LaTeX or Markdown block says why it is not run
+# - a description after <!-- example: status N --> (one with errors, say)
+#   exits with status N in every format;
+# - every other block with an info string says why it is not run
 #   (<!-- example: not run: REASON -->), so none is left out unnoticed.
-# Blocks without an info string show output (messages, logs, tables).
+# Blocks without an info string, and text, console and output blocks, show
+# output (messages, logs, tables).
 #   docs_examples_test.sh SOURCE_DIR DIAGRIX
 set -eu
 source_dir=$1 diagrix=$2
@@ -66,6 +69,17 @@ for page in "$source_dir/README.md" "$source_dir"/docs/*.md; do
     case $marker in
       -) ;;
       "not run: "*) continue ;;
+      "status "*)
+        [ "$info" = flow ] || fail "$where: only a description has an exit status"
+        expected=${marker#status }
+        for format in picture tikz svg; do
+          status=0
+          diagrix -T "$format" "$block" >/dev/null 2>"$work/messages" || status=$?
+          [ "$status" -eq "$expected" ] ||
+            { cat "$work/messages"; fail "$where: exited with $status as $format, not $expected"; }
+        done
+        echo "ran $where: exit status $expected"
+        continue ;;
       run)
         [ "$info" = sh ] || fail "$where: only a shell block is run"
         (cd "$dir" && sh -e "$block" </dev/null) >"$work/out" 2>&1 ||
@@ -104,7 +118,7 @@ for page in "$source_dir/README.md" "$source_dir"/docs/*.md; do
         [ ! -e "$dir/make-$n/broken.tex" ] || fail "$where: the broken chart was kept"
         echo "ran $where: make"
         ;;
-      -) ;;
+      - | text | console | output) ;;
       *) fail "$where: a $info block that nothing runs (mark it <!-- example: not run: REASON -->)" ;;
     esac
   done <"$work/manifest"
