@@ -56,6 +56,10 @@ class Converter:
         # "on" always, "off" never.
         self.new_svg_options = new_svg_options
         self.runs = 0
+        # Charts taken from the cache.
+        self.hits = 0
+        # Charts that were not drawn: diagrix failed, or an option was bad.
+        self.failures = 0
         self._executable: Optional[str] = None
         self._identity = ""
         self._features: Optional[Dict[str, bool]] = None
@@ -90,12 +94,21 @@ class Converter:
 
     def convert(self, description: str, options: ChartOptions) -> Result:
         """Converts `description`; DiagrixFailure when no chart was written."""
+        try:
+            return self._convert(description, options)
+        except DiagrixFailure:
+            self.failures += 1
+            raise
+
+    def _convert(self, description: str, options: ChartOptions) -> Result:
+        """Converts through the cache."""
         if not description.endswith("\n"):
             description += "\n"
         args = self.arguments(options)
         key = self._key(description, args)
         cached = self._load(key)
         if cached is not None:
+            self.hits += 1
             return cached
         result = self._run(description, args)
         self._store(key, result)
