@@ -12,11 +12,20 @@
 -- <title>; every other output keeps the code block. Messages go to standard
 -- error and name the block by its number among the document's diagrix
 -- blocks, since pandoc gives no source positions.
+--
+-- Inside Quarto (as the extension _extensions/diagrix/, a copy of this
+-- file), a captioned block whose identifier starts with `fig-` becomes the
+-- Div Quarto's cross-references take for a figure (the chart, then its
+-- caption as the last paragraph), so `@fig-...` refers to it, and LaTeX gets
+-- TikZ unless the block asks for format=picture. Plain pandoc does the same
+-- for a document whose metadata sets `diagrix-quarto: true`.
 
 -- Charts drawn so far in each format, for the LaTeX preamble.
 local drawn = { picture = false, tikz = false }
 -- Number of the diagrix block being converted.
 local block_number = 0
+-- True when figures are made as Quarto's cross-references want them.
+local quarto_figures = quarto ~= nil
 
 -- The units diagrix and LaTeX both read.
 local length_units = { mm = true, cm = true, ["in"] = true, pt = true }
@@ -46,7 +55,7 @@ end
 -- not valid.
 local function chart_options(block)
   local attributes = block.attributes
-  local options = { format = "picture", unit = nil, fit = false }
+  local options = { format = quarto_figures and "tikz" or "picture", unit = nil, fit = false }
   local format = attributes.format
   if format ~= nil then
     if format ~= "picture" and format ~= "tikz" then
@@ -227,6 +236,24 @@ local function html_block(block, svg)
   return pandoc.RawBlock("html", html:gsub("\n?$", "\n") .. "</figure>")
 end
 
+-- The chart as a figure of Quarto: a Div with the block's identifier
+-- holding the chart and the caption as its last paragraph.
+local function quarto_figure(block, options, output, html)
+  local chart
+  if html then
+    chart = pandoc.RawBlock("html", inline_svg(output, block.attributes.caption))
+  else
+    local unit = options.unit or "8mm"
+    chart = pandoc.RawBlock("latex", "\\setlength{\\unitlength}{" .. unit .. "}%\n" .. output:gsub("\n$", ""))
+  end
+  local caption = caption_blocks(block.attributes.caption)
+  local inlines = {}
+  if #caption >= 1 and caption[1].content ~= nil then
+    inlines = caption[1].content
+  end
+  return pandoc.Div({ chart, pandoc.Para(inlines) }, pandoc.Attr(block.identifier, {}, {}))
+end
+
 -- Draws one diagrix block, or leaves it as it is.
 local function draw(block)
   if not block.classes:includes("diagrix") then
@@ -248,10 +275,15 @@ local function draw(block)
   if output == nil then
     return nil
   end
+  if not html then
+    drawn[options.format] = true
+  end
+  if quarto_figures and block.attributes.caption ~= nil and block.identifier:match("^fig%-") then
+    return quarto_figure(block, options, output, html)
+  end
   if html then
     return html_block(block, output)
   end
-  drawn[options.format] = true
   return latex_block(block, options, output)
 end
 
@@ -278,7 +310,17 @@ local function add_packages(meta)
   return meta
 end
 
+-- Reads whether the document asks for Quarto's figures.
+local function read_mode(meta)
+  local asked = meta["diagrix-quarto"]
+  if asked == true or (asked ~= nil and pandoc.utils.stringify(asked) == "true") then
+    quarto_figures = true
+  end
+  return nil
+end
+
 return {
+  { Meta = read_mode },
   { CodeBlock = draw },
   { Meta = add_packages },
 }
