@@ -197,6 +197,11 @@ sphinx-html)
   [ "$(grep -c 'ERROR: diagrix failed: the diagrix executable .* is not an executable file' "$work/errors")" -eq 3 ] ||
     { cat "$work/errors"; fail "not three errors"; }
   grep -q "order.flow:1: ERROR" "$work/errors" || fail "the file chart's error names no file"
+  # A unit diagrix would refuse stops the build before anything is read.
+  status=0
+  "$py" -m sphinx -q -b html -d "$work/doctrees5" -D diagrix_unit=3em "$work/src" "$work/html5" 2>"$work/config" || status=$?
+  [ "$status" -eq 2 ] || fail "a bad diagrix_unit gave exit status $status"
+  grep -q "diagrix: unit '3em' is not a length in mm, cm, in or pt" "$work/config" || { cat "$work/config"; fail "no message on the unit"; }
   echo "three inline charts in the page's colours, light and dark; warning at line $error_line; cached; -W fails; a missing diagrix fails"
   ;;
 

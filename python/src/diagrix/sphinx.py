@@ -16,6 +16,7 @@ from typing import Any, Dict, List, Optional
 from docutils import nodes
 from docutils.parsers.rst import directives
 from sphinx.application import Sphinx
+from sphinx.errors import ConfigError
 from sphinx.util import logging
 from sphinx.util.docutils import SphinxDirective
 
@@ -212,6 +213,19 @@ def visit_other(translator, node: diagrix_chart) -> None:
     raise nodes.SkipNode
 
 
+def _check_config(app: Sphinx, config) -> None:
+    """Refuses a configured unit, LaTeX format or option setting diagrix
+    would refuse or misread."""
+    try:
+        if config.diagrix_unit is not None:
+            check_unit(config.diagrix_unit)
+        check_format(config.diagrix_latex_format, ("picture", "tikz"))
+        if config.diagrix_new_svg_options not in ("auto", "on", "off"):
+            raise OptionError("diagrix_new_svg_options '%s' is none of auto, on, off" % config.diagrix_new_svg_options)
+    except OptionError as problem:
+        raise ConfigError("diagrix: %s" % problem) from problem
+
+
 def _finish(app: Sphinx, exception: Optional[Exception]) -> None:
     """Ends the build with exit status 1 when a chart was not drawn."""
     state = getattr(app, "_diagrix_state", None)
@@ -239,5 +253,6 @@ def setup(app: Sphinx) -> Dict[str, Any]:
     app.add_directive("diagrix", DiagrixDirective)
     app.add_latex_package("pict2e")
     app.add_latex_package("tikz")
+    app.connect("config-inited", _check_config)
     app.connect("build-finished", _finish)
     return {"version": "0.99", "parallel_read_safe": True, "parallel_write_safe": False}
