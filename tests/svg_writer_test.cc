@@ -94,6 +94,34 @@ TEST(SvgEnvelope, ClassComesFromTheDescription) {
   EXPECT_EQ(a.find(" id="), std::string::npos);
 }
 
+TEST(SvgEnvelope, CurrentColourDrawsEverythingInTheSurroundingTextColour) {
+  ConversionText out =
+      convert_text("Box\nDown 1 *\nBox\n  a\n",
+                   ConversionOptions{.format = OutputFormat::Svg, .svg_color = SvgColor::Current});
+  const std::string& svg = out.picture;
+  EXPECT_EQ(svg_problem(svg), "");
+  EXPECT_EQ(root_attribute(svg, "stroke"), "currentColor");
+  EXPECT_NE(svg.find("<path class=\"h\" fill=\"currentColor\" stroke=\"none\""), std::string::npos);
+  EXPECT_NE(svg.find("<g class=\"t\" fill=\"currentColor\" stroke=\"none\""), std::string::npos);
+  // No colour is named and no style sheet overrides the page's.
+  EXPECT_EQ(svg.find("#000"), std::string::npos);
+  EXPECT_EQ(svg.find("<style"), std::string::npos);
+}
+
+TEST(SvgAccessibility, TheAuthorsTitleNamesTheImage) {
+  ConversionText out = convert_text(
+      "Box\n  a\n", ConversionOptions{.format = OutputFormat::Svg, .title = "Steps <1> & \"2\""});
+  const std::string& svg = out.picture;
+  EXPECT_EQ(svg_problem(svg), "");
+  const std::string cls = root_attribute(svg, "class");
+  EXPECT_EQ(root_attribute(svg, "role"), "img");
+  EXPECT_EQ(root_attribute(svg, "aria-labelledby").substr(0, cls.size() + 6), cls + "-title");
+  EXPECT_NE(
+      svg.find(">\n<title id=\"" + cls + "-title\">Steps &lt;1&gt; &amp; &quot;2&quot;</title>\n"),
+      std::string::npos)
+      << svg;
+}
+
 TEST(SvgShapes, SegmentsCarryHeadsExactlyWhereThePictureHasVectors) {
   // Unit 10pt: the head is 4.2256pt long, so 0.42256 units.
   std::string svg = svg_of("Box\nRight 2 *\nDown 1\nBox\n", 10);

@@ -6,6 +6,7 @@
 #include "base/number_format.h"
 #include "base/version.h"
 #include "measure/text_measure.h"
+#include "writers/svg/xml_text.h"
 
 namespace diagrix {
 
@@ -96,8 +97,11 @@ double anchor_share(TextAnchor anchor) {
   return anchor == TextAnchor::Start ? 0 : anchor == TextAnchor::Middle ? 0.5 : 1;
 }
 
-// Opening of an element holding text: filled with the ink, not stroked.
-constexpr std::string_view kTextInk = " class=\"t\" fill=\"#000\" stroke=\"none\"";
+// The ink of a colouring: black, which the style sheet may lighten, or the
+// text colour of whatever holds the chart.
+std::string_view ink_of(SvgColor color) {
+  return color == SvgColor::Current ? "currentColor" : "#000";
+}
 
 }  // namespace
 
@@ -105,6 +109,10 @@ SvgWriter::SvgWriter(OutputBuffer& body, const WriterOptions& options)
     : body_(body),
       unit_pt_(options.unit_pt > 0 && std::isfinite(options.unit_pt) ? options.unit_pt
                                                                      : kDefaultUnitPt),
+      color_(options.svg_color),
+      ink_(ink_of(options.svg_color)),
+      title_(options.title),
+      desc_(options.desc),
       head_length_(kHeadLengthPt / unit_pt_),
       font_size_(font_size_of(options.font_points)) {
   const Font roman = text_font(font_size_, TextShape::Upright, TextWeight::Medium);
@@ -156,7 +164,9 @@ void SvgWriter::segment(const Segment& s) {
     body_.write("\"/>\n");
   }
   if (s.arrow) {
-    body_.write("<path class=\"h\" fill=\"#000\" stroke=\"none\" d=\"M");
+    body_.write("<path class=\"h\" fill=\"");
+    body_.write(ink_);
+    body_.write("\" stroke=\"none\" d=\"M");
     point(end_x, end_y);
     body_.write(head_paths_[static_cast<int>(s.direction)]);
     body_.write("\"/>\n");
@@ -288,8 +298,10 @@ void SvgWriter::open_text_group(const TypesetParts& first) {
   if (group_open_) return;
   group_open_ = true;
   group_sheet_ = group_style(first, sheet_);
-  body_.write("<g");
-  body_.write(kTextInk);
+  // Filled with the ink, not stroked.
+  body_.write("<g class=\"t\" fill=\"");
+  body_.write(ink_);
+  body_.write("\" stroke=\"none\"");
   // The root sets the family but no size: it counts in picture units.
   TextStyleSheet root = sheet_;
   root.size_pt = 0;
@@ -363,6 +375,11 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   out.write(" -->\n");
   out.write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" class=\"diagrix-");
   write_hex(out, chart.description_hash);
+  if (!title_.empty()) {
+    out.write("\" role=\"img\" aria-labelledby=\"diagrix-");
+    write_hex(out, chart.description_hash);
+    out.write("-title");
+  }
   out.write("\" width=\"");
   out.write_fixed4(width * unit_mm);
   out.write("mm\" height=\"");
@@ -375,11 +392,22 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   out.write_fixed4(width);
   out.put(' ');
   out.write_fixed4(height);
-  out.write("\" fill=\"none\" stroke=\"#000\" stroke-width=\"");
+  out.write("\" fill=\"none\" stroke=\"");
+  out.write(ink_);
+  out.write("\" stroke-width=\"");
   out.write_fixed6(kLineWidthPt / unit_pt_);
   out.write("\" font-family=\"");
   out.write(font_family_of(TypeFace::Roman, sheet_.design_points));
   out.write("\">\n");
+  if (!title_.empty()) {
+    out.write("<title id=\"diagrix-");
+    write_hex(out, chart.description_hash);
+    out.write("-title\">");
+    write_xml_text(out, title_);
+    out.write("</title>\n");
+  }
+  // The surrounding text's colour needs no style sheet.
+  if (color_ == SvgColor::Current) return;
   // Light ink on a dark background; the selectors name this chart's class,
   // so the rules reach no other chart on the same page.
   out.write("<style type=\"text/css\">\n@media (prefers-color-scheme: dark) {\n");

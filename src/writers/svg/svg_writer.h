@@ -41,6 +41,12 @@ class SvgWriter : public Writer {
 
   OutputBuffer& body_;
   double unit_pt_;
+  // The colour of every line and text: black, or the surrounding text's.
+  SvgColor color_;
+  std::string ink_;
+  // The author's title and description; empty for the generated ones.
+  std::string title_;
+  std::string desc_;
   // Arrow head length in picture units.
   double head_length_;
   // The rest of each direction's arrow head path after its tip, relative.
