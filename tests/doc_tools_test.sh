@@ -130,6 +130,15 @@ screenshot() {
   if [ -n "${DOC_TOOLS_KEEP:-}" ]; then mkdir -p "$DOC_TOOLS_KEEP" && cp "$2" "$DOC_TOOLS_KEEP/"; fi
 }
 
+# Fails unless the math chart was converted with --svg-color=current and
+# its title, where this diagrix has the two options.
+expect_svg_options() {
+  if "$diagrix" --help | grep -q -e '--svg-color'; then
+    grep -q -x -e '-T svg --svg-color=current --title=A sum and a square root' "$work/runs" ||
+      { cat "$work/runs"; fail "the math chart was not converted with --svg-color=current and its title"; }
+  fi
+}
+
 error_line=$(grep -n '^   Rigth 2$' "$fixtures/sphinx/index.rst" | cut -d: -f1)
 
 case $case_name in
@@ -157,11 +166,12 @@ sphinx-html)
     "  $error_line | Rigth 2" "  did you mean 'Right'?" >"$work/expected"
   diff "$work/expected" "$work/warnings" || fail "the warnings differ as shown (< expected, > got)"
   [ "$(runs)" -eq 3 ] || fail "not three conversions but $(runs)"
+  expect_svg_options
   page=$work/html/index.html
   check_figures "$page" 3
   expect_line "$page" '<figure class="diagrix align-default" id="fig-order">'
   expect_line "$page" '<span class="caption-text">Handling an <em>order</em></span>'
-  expect_line "$page" '<title>A sum and a square root</title>'
+  expect_line "$page" '<title( id="[^"]*")?>A sum and a square root</title>'
   expect_line "$page" 'href="#fig-order"><span class="std std-numref">Fig. 1</span>'
   # The whole page as HTML: nothing but the HTML5 tags xmllint's HTML 4
   # parser does not know.
@@ -248,11 +258,12 @@ mkdocs)
     "  $mkdocs_error_line | Rigth 2" "  did you mean 'Right'?" >"$work/expected"
   diff "$work/expected" "$work/warnings.txt" || fail "the warnings differ as shown (< expected, > got)"
   [ "$(runs)" -eq 3 ] || fail "not three conversions but $(runs)"
+  expect_svg_options
   page=$work/site/index.html
   check_figures "$page" 3
   expect_line "$page" '<figure class="diagrix" id="fig-order">'
   expect_line "$page" '<figcaption>Handling an <em>order</em></figcaption>'
-  expect_line "$page" '<title>A sum and a square root</title>'
+  expect_line "$page" '<title( id="[^"]*")?>A sum and a square root</title>'
   # The chart inside the note went through superfences.
   awk '/class="admonition note"/,/<\/figure>/' "$page" | grep -q '<svg ' || fail "the chart in the note is not drawn"
   # Material's light and dark palettes, switched as its toggle does.
