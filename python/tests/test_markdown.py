@@ -109,7 +109,7 @@ class Standalone(ScratchTest):
 
 @unittest.skipIf(markdown is None, "Python-Markdown is not installed")
 class Superfences(ScratchTest):
-    def test_draws_a_chart_nested_in_a_list_at_its_line(self):
+    def test_draws_a_chart_nested_in_a_list_at_its_line_before_one_at_the_margin(self):
         try:
             import pymdownx.superfences  # noqa: F401
         except ImportError:
@@ -117,7 +117,10 @@ class Superfences(ScratchTest):
         from diagrix.markdown import fence_format, fence_validator
 
         stand_in = StandIn(self.work, diagrix_under_test())
-        text = "Intro\n\n- item\n\n    ```diagrix caption=\"In a list\"\n    Box\n    Rigth 1\n    ```\n"
+        text = (
+            "Intro\n\n```diagrix\nBox\nRigth 1\n```\n\n- item\n\n    ```diagrix caption=\"In a list\"\n    Box\n    Rigth 1\n    ```\n"
+            "\n```diagrix\nBox\nRigth 1\n```\n"
+        )
         fences = [{"name": "diagrix", "class": "diagrix", "format": fence_format, "validator": fence_validator}]
         with self.assertLogs("diagrix", logging.WARNING) as logs:
             html = markdown.markdown(
@@ -129,7 +132,11 @@ class Superfences(ScratchTest):
                 },
             )
         self.assertIn("<figcaption>In a list</figcaption>", html)
-        self.assertEqual(logs.output, ["WARNING:diagrix:list.md:7: diagrix error : can't interpret line 7\n  7 | Rigth 1\n  did you mean 'Right'?"])
+        self.assertEqual(html.count("<svg "), 3)
+        self.assertEqual(
+            [entry.split(": diagrix")[0] for entry in logs.output],
+            ["WARNING:diagrix:list.md:5", "WARNING:diagrix:list.md:17", "WARNING:diagrix:list.md:12"],
+        )
 
 
 if __name__ == "__main__":

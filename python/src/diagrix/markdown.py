@@ -37,6 +37,9 @@ class Charts:
         self.lines: List[str] = []
         # Where the search for the next chart's place starts.
         self.cursor = 0
+        # True when the extension draws the fences at the start of a line
+        # itself, so that superfences sees only the others.
+        self.draws_top_level = False
 
     def start(self, lines: List[str]) -> None:
         """Begins a document with these lines."""
@@ -45,17 +48,22 @@ class Charts:
 
     def place_of(self, description: str) -> Place:
         """Where a chart that superfences found stands: the first diagrix
-        fence at or after the cursor whose lines are the description's."""
+        fence at or after the cursor whose lines are the description's (the
+        fences at the margin left out when the extension draws those)."""
         wanted = [line.strip() for line in description.rstrip("\n").split("\n")]
         for index in range(self.cursor, len(self.lines)):
-            line = self.lines[index].lstrip(" \t>")
-            if opening_attributes(line) is None:
+            raw = self.lines[index]
+            if self.draws_top_level and not raw[:1].isspace() and opening_attributes(raw) is not None:
+                continue
+            if opening_attributes(raw.lstrip(" \t>")) is None:
                 continue
             body = [text.lstrip(" \t>").strip() for text in self.lines[index + 1 : index + 1 + len(wanted)]]
             if body == wanted:
                 self.cursor = index + 1
                 return Place(self.source, self.line_offset + index + 2)
-        return Place(self.source, self.line_offset + 1)
+        # Not found (another extension changed the text first): the lines
+        # are the chart's own, and the message says so.
+        return Place("%s, a chart at an unknown line" % self.source, 1)
 
     def warn(self, text: str, line: int) -> None:
         """Reports a warning at a line of the document."""
@@ -150,7 +158,6 @@ class DrawFences(Preprocessor):
                 end += 1
             description = "\n".join(lines[index + 1 : end]) + "\n"
             place = Place(self.charts.source, self.charts.line_offset + index + 2)
-            self.charts.cursor = end
             figure = self.charts.render(description, attributes, place, self.md)
             out += ["", self.md.htmlStash.store(figure), ""]
             index = end + 1
@@ -181,6 +188,7 @@ class DiagrixExtension(Extension):
             self.getConfig("executable") or None, self.getConfig("cache_dir") or None, self.getConfig("new_svg_options")
         )
         charts = Charts(converter, self.getConfig("source"), int(self.getConfig("line_offset")), self.getConfig("logger"))
+        charts.draws_top_level = True
         md.diagrix = charts
         md.preprocessors.register(RecordLines(md, charts), "diagrix_lines", 1000)
         # After whitespace is normalised (30), before fenced code (25).
