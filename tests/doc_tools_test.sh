@@ -5,7 +5,7 @@
 # plain pandoc, each on the real diagrix, in a virtual environment made from
 # Debian's packages (no package index is used).
 #   doc_tools_test.sh CASE DIAGRIX SOURCE_DIR
-# CASE is one of python, sphinx-html, sphinx-latex, mkdocs, quarto-filter,
+# CASE is one of python, sphinx-html, sphinx-mistakes, sphinx-latex, mkdocs, quarto-filter,
 # quarto. With DOC_TOOLS_KEEP=DIR the screenshots and page renders are
 # copied to DIR, to be looked at.
 set -eu
@@ -213,6 +213,65 @@ sphinx-html)
   [ "$status" -eq 2 ] || fail "a bad diagrix_unit gave exit status $status"
   grep -q "diagrix: unit '3em' is not a length in mm, cm, in or pt" "$work/config" || { cat "$work/config"; fail "no message on the unit"; }
   echo "three inline charts in the page's colours, light and dark; warning at line $error_line; cached; -W fails; a missing diagrix fails"
+  ;;
+
+sphinx-mistakes)
+  # Each misuse of the directive is an error at its line, and the rest of
+  # the page is built.
+  need_module sphinx
+  make_venv
+  mkdir "$work/src"
+  cp "$fixtures/sphinx/order.flow" "$work/src/"
+  printf '%s\n' 'extensions = ["diagrix.sphinx"]' >"$work/src/conf.py"
+  cat >"$work/src/index.rst" <<'EOF2'
+Mistakes
+========
+
+.. diagrix:: order.flow
+
+   Box
+
+.. diagrix::
+
+.. diagrix:: missing.flow
+
+.. diagrix::
+   :unit: 3em
+
+   Box
+
+.. diagrix::
+   :format: svg
+
+   Box
+
+.. diagrix::
+   :fit:
+   :unit: 8mm
+
+   Box 1 1
+     A text much too long for its box
+
+After the charts.
+EOF2
+  "$py" -m sphinx -q -b html "$work/src" "$work/html" 2>"$work/warnings" || { cat "$work/warnings"; fail "sphinx-build failed"; }
+  doc=$work/src/index.rst
+  printf '%s\n' \
+    "$doc:4: ERROR: diagrix: give the description as content or as a file, not both" \
+    "$doc:8: ERROR: diagrix: no description (give it as content or as a file)" \
+    "$doc:10: ERROR: diagrix: can't read $work/src/missing.flow: No such file or directory" \
+    "$doc:12: ERROR: Error in \"diagrix\" directive:" \
+    "$doc:17: ERROR: Error in \"diagrix\" directive:" >"$work/expected"
+  grep 'ERROR' "$work/warnings" | diff "$work/expected" - || fail "the errors differ as shown (< expected, > got)"
+  grep -q "unit '3em' is not a length in mm, cm, in or pt" "$work/warnings" || fail "no word on the unit"
+  grep -q "unknown format 'svg' (picture, tikz)" "$work/warnings" || fail "no word on the format"
+  # --fit grows the box: no warning about its text (which --unit alone
+  # gives).
+  if grep -q 'the text needs' "$work/warnings"; then cat "$work/warnings"; fail ":fit: did not reach diagrix"; fi
+  [ "$(runs)" -eq 1 ] || fail "not one conversion but $(runs)"
+  grep -q -x -e '-T svg --unit=8mm --fit.*' "$work/runs" || { cat "$work/runs"; fail "--fit was not passed"; }
+  expect_line "$work/html/index.html" 'After the charts.'
+  echo "each misuse an error at its line; :fit: passed on"
   ;;
 
 sphinx-latex)

@@ -209,7 +209,7 @@ def visit_other(translator, node: diagrix_chart) -> None:
     """Other builders show the chart's text alternative, if any."""
     text = node["alt"] or node["caption_text"]
     if text and hasattr(translator, "add_text"):
-        translator.add_text("[%s]" % text)
+        translator.add_text("[%s]\n" % text)
     raise nodes.SkipNode
 
 
