@@ -146,7 +146,7 @@ case $case_name in
 python)
   # The package's own tests, on Debian's Python-Markdown and pymdownx.
   need_module markdown pymdownx
-  DIAGRIX=$diagrix PYTHONPATH="$source_dir/python/src:$source_dir/python/tests" \
+  PYTHONDONTWRITEBYTECODE=1 DIAGRIX=$diagrix PYTHONPATH="$source_dir/python/src:$source_dir/python/tests" \
     "$python" -m unittest discover -s "$source_dir/python/tests" -v 2>&1 | tail -n 40 >"$work/unittest.log" ||
     { cat "$work/unittest.log"; fail "unit tests failed"; }
   cat "$work/unittest.log"
@@ -362,7 +362,8 @@ quarto-filter)
   # Quarto's cross-references take (the chart, then the caption).
   need_tool pandoc
   extension=$source_dir/_extensions/diagrix
-  cmp "$extension/diagrix.lua" "$source_dir/pandoc/diagrix.lua" || fail "the extension's filter is not the pandoc filter"
+  cmp "$extension/diagrix.lua" "$source_dir/pandoc/diagrix.lua" ||
+    fail "the extension's filter is not the pandoc filter: cp pandoc/diagrix.lua _extensions/diagrix/diagrix.lua"
   expect_line "$extension/_extension.yml" '^    - diagrix\.lua$'
   cp "$fixtures/quarto/charts.qmd" "$work/charts.qmd"
   cd "$work"
