@@ -1,6 +1,7 @@
 """The Python-Markdown extension on its own and as a superfences fence, with
 the real diagrix."""
 
+import importlib.util
 import logging
 import os
 import unittest
@@ -110,9 +111,7 @@ class Standalone(ScratchTest):
 @unittest.skipIf(markdown is None, "Python-Markdown is not installed")
 class Superfences(ScratchTest):
     def test_draws_a_chart_nested_in_a_list_at_its_line_before_one_at_the_margin(self):
-        try:
-            import pymdownx.superfences  # noqa: F401
-        except ImportError:
+        if importlib.util.find_spec("pymdownx") is None:
             self.skipTest("pymdownx is not installed")
         from diagrix.markdown import fence_format, fence_validator
 

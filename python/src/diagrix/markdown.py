@@ -11,7 +11,7 @@ named by `logger` ("diagrix" unless configured), each as FILE:LINE: TEXT."""
 
 import html
 import logging
-from typing import Dict, List, Optional
+from typing import Dict, List
 
 import markdown as python_markdown
 from markdown.extensions import Extension
