@@ -346,6 +346,10 @@ mkdocs)
   status=0
   "$py" -m mkdocs build -q --strict -d "$work/site3" 2>"$work/warnings3" || status=$?
   [ "$status" -ne 0 ] || fail "mkdocs build --strict passed a description error"
+  # The installed package names its Markdown extension "diagrix" too.
+  "$py" -c 'import markdown; print(markdown.markdown("```diagrix\nBox\n```\n", extensions=["diagrix"]))' \
+    >"$work/entry.html" || fail "Python-Markdown does not find the extension diagrix"
+  expect_line "$work/entry.html" '^<figure class="diagrix">$'
   # A missing diagrix: an error for each chart and a failed build.
   sed 's|^  - diagrix$|  - diagrix:\n      executable: /nonexistent/diagrix|' mkdocs.yml >missing.yml
   status=0
