@@ -79,25 +79,29 @@ check_figures() {
   expect_no_line "$1" '<\?xml'
 }
 
-# Appends to page $1 a script that, once the page is laid out, sets the body's
-# attribute $3 to $4 (none when $3 is -) and writes into the DOM each chart's
-# size, whether it is shown, the colour of its first line and the colour
-# of the text around it; the page goes to $2.
+# Appends to page $1 a script that, once the page is loaded, runs the
+# JavaScript statement $3 (such as a click on a palette toggle), then
+# writes into the DOM the body's colour scheme and, for each chart, whether
+# it is shown, the colour of its first line and the colour of the text
+# around it; the page goes to $2.
 measuring_page() {
   sed "s|</body>|<script>\\
-if (\"$3\" !== \"-\") document.body.setAttribute(\"$3\", \"$4\");\\
 window.addEventListener(\"load\", function () {\\
-  var seen = [];\\
-  document.querySelectorAll(\"figure.diagrix svg\").forEach(function (svg) {\\
-    var box = svg.getBoundingClientRect(), ink = svg.getBBox();\\
-    var line = getComputedStyle(svg.querySelector(\"path\")).stroke;\\
-    var text = getComputedStyle(svg.parentNode).color;\\
-    seen.push((box.width > 20 \\&\\& ink.width > 0 ? \"shown \" : \"hidden \") + line + \" on \" + text);\\
-  });\\
-  var out = document.createElement(\"pre\");\\
-  out.id = \"diagrix-check\";\\
-  out.textContent = seen.join(\"; \");\\
-  document.body.appendChild(out);\\
+  $3;\\
+  setTimeout(function () {\\
+    var seen = [];\\
+    document.querySelectorAll(\"figure.diagrix svg\").forEach(function (svg) {\\
+      var box = svg.getBoundingClientRect(), ink = svg.getBBox();\\
+      var line = getComputedStyle(svg.querySelector(\"path\")).stroke;\\
+      var text = getComputedStyle(svg.parentNode).color;\\
+      seen.push((box.width > 20 \\&\\& ink.width > 0 ? \"shown \" : \"hidden \") + line + \" on \" + text);\\
+    });\\
+    var out = document.createElement(\"pre\");\\
+    out.id = \"diagrix-check\";\\
+    out.setAttribute(\"data-scheme\", document.body.getAttribute(\"data-md-color-scheme\") \\|\\| \"none\");\\
+    out.textContent = seen.join(\"; \");\\
+    document.body.appendChild(out);\\
+  }, 500);\\
 });\\
 </script></body>|" "$1" >"$2"
 }
@@ -108,7 +112,7 @@ measure() {
   chromium $(chromium_flags "$work/profile") --virtual-time-budget=5000 \
     --dump-dom "file://$1" >"$work/dom.html" 2>"$work/chromium.log" ||
     { cat "$work/chromium.log"; fail "chromium failed on $1"; }
-  sed -n 's|.*<pre id="diagrix-check">\(.*\)</pre>.*|\1|p' "$work/dom.html"
+  sed -n 's|.*<pre id="diagrix-check" data-scheme="\([^"]*\)">\(.*\)</pre>.*|\1: \2|p' "$work/dom.html"
 }
 
 # Fails unless every one of the $2 charts in result $1 is shown with its
@@ -116,7 +120,7 @@ measure() {
 expect_page_colours() {
   echo "chromium: $1"
   [ "$(echo "$1" | tr ';' '\n' | grep -c 'shown')" -eq "$2" ] || fail "not $2 charts shown"
-  echo "$1" | tr ';' '\n' | awk '{ sub(/^ /, "") } /^shown / { sub(/^shown /, ""); split($0, p, " on "); if (p[1] != p[2]) bad = 1 }
+  echo "${1#*: }" | tr ';' '\n' | awk '{ sub(/^ /, "") } /^shown / { sub(/^shown /, ""); split($0, p, " on "); if (p[1] != p[2]) bad = 1 }
     END { exit bad }' || fail "a chart's lines are not in the text colour"
 }
 
@@ -178,11 +182,11 @@ sphinx-html)
   xmllint --html --noout "$page" 2>&1 | grep 'parser error' | grep -v 'Tag [a-z]* invalid' && fail "xmllint finds the page broken"
   # Shown in the page's colours: on Sphinx's light page and on the same page
   # made dark.
-  measuring_page "$page" "$work/html/light.html" - -
+  measuring_page "$page" "$work/html/light.html" ""
   expect_page_colours "$(measure "$work/html/light.html")" 3
   sed 's|</head>|<style>body, div.body { color: #e0e0e0 !important; background: #202124 !important }</style></head>|' \
     "$page" >"$work/html/dark-page.html"
-  measuring_page "$work/html/dark-page.html" "$work/html/dark.html" - -
+  measuring_page "$work/html/dark-page.html" "$work/html/dark.html" ""
   result=$(measure "$work/html/dark.html")
   expect_page_colours "$result" 3
   case $result in *"rgb(224, 224, 224) on rgb(224, 224, 224)"*) ;; *) fail "the charts do not follow the dark page" ;; esac
@@ -325,16 +329,19 @@ mkdocs)
   expect_line "$page" '<title( id="[^"]*")?>A sum and a square root</title>'
   # The chart inside the note went through superfences.
   awk '/class="admonition note"/,/<\/figure>/' "$page" | grep -q '<svg ' || fail "the chart in the note is not drawn"
-  # Material's light and dark palettes, switched as its toggle does.
-  measuring_page "$page" "$work/site/light.html" data-md-color-scheme default
+  # Material's light palette, then the dark one after a click on the
+  # palette toggle, as a reader switches it.
+  measuring_page "$page" "$work/site/light.html" ""
   light=$(measure "$work/site/light.html")
+  case $light in "default: "*) ;; *) fail "the page does not open in the light palette: $light" ;; esac
   expect_page_colours "$light" 3
-  measuring_page "$page" "$work/site/dark.html" data-md-color-scheme slate
+  measuring_page "$page" "$work/site/dark.html" 'document.querySelector("label[for=__palette_2]").click()'
   dark=$(measure "$work/site/dark.html")
+  case $dark in "slate: "*) ;; *) fail "the toggle did not switch to the dark palette: $dark" ;; esac
   expect_page_colours "$dark" 3
   [ "$light" != "$dark" ] || fail "the charts look the same in both palettes"
-  sed 's|</body>|<script>document.body.setAttribute("data-md-color-scheme", "slate")</script></body>|' "$page" \
-    >"$work/site/dark-shot.html"
+  sed 's|</body>|<script>window.addEventListener("load", function () { document.querySelector("label[for=__palette_2]").click() })</script></body>|' \
+    "$page" >"$work/site/dark-shot.html"
   screenshot "$page" "$work/mkdocs-light.png"
   screenshot "$work/site/dark-shot.html" "$work/mkdocs-dark.png"
   # A second build converts nothing: the cache beside mkdocs.yml.
