@@ -37,7 +37,7 @@ class OpeningLine(unittest.TestCase):
     def test_reads_the_attributes_the_pandoc_filter_reads(self):
         cases = [
             ('```{.diagrix #fig-a caption="A b" unit=6mm fit=true}', "fig-a", {"caption": "A b", "unit": "6mm", "fit": "true"}, []),
-            ("~~~~ diagrix title='T' fit", None, {"title": "T"}, ["fit"]),
+            ("~~~~ diagrix title='T' fit big", None, {"title": "T", "fit": "fit"}, ["big"]),
             ("```diagrix", None, {}, []),
         ]
         for line, identifier, values, stray in cases:

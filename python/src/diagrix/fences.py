@@ -51,6 +51,9 @@ def parse_attributes(text: str, braced: bool) -> FenceAttributes:
             found.identifier = token.group("id")
         elif token.group("cls"):
             found.classes.append(token.group("cls"))
+        elif token.group("word") == "fit":
+            # A bare flag, as superfences reads one: fit=fit.
+            found.values["fit"] = "fit"
         else:
             found.stray.append(token.group("word"))
     if braced and found.classes:

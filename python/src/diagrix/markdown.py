@@ -65,23 +65,23 @@ class Charts:
         # are the chart's own, and the message says so.
         return Place("%s, a chart at an unknown line" % self.source, 1)
 
-    def warn(self, text: str, line: int) -> None:
-        """Reports a warning at a line of the document."""
-        self.logger.warning("%s:%d: %s", self.source, line, text)
-
     def render(self, description: str, attributes: FenceAttributes, place: Place, md) -> str:
         """The HTML of one chart."""
+
+        def warn(text: str, line: int) -> None:
+            self.logger.warning("%s:%d: %s", place.source, line, text)
+
         for word in attributes.stray:
-            self.warn("diagrix: '%s' is no attribute (key=value, #id or .class)" % word, place.first_line - 1)
+            warn("diagrix: '%s' is no attribute (key=value, #id or .class)" % word, place.first_line - 1)
         for key in attributes.values:
             if key not in KNOWN:
-                self.warn("diagrix: unknown attribute '%s' (%s)" % (key, ", ".join(KNOWN[:4])), place.first_line - 1)
+                warn("diagrix: unknown attribute '%s' (%s)" % (key, ", ".join(KNOWN[:4])), place.first_line - 1)
         values = attributes.values
         try:
             unit = check_unit(values["unit"]) if "unit" in values else None
             fit = check_flag(values["fit"]) if "fit" in values else False
         except OptionError as problem:
-            self.logger.error("%s:%d: diagrix: %s", self.source, place.first_line - 1, problem)
+            self.logger.error("%s:%d: diagrix: %s", place.source, place.first_line - 1, problem)
             self.converter.failures += 1
             return html_parts.placeholder(description, str(problem), attributes.identifier)
         caption = values.get("caption")
@@ -90,9 +90,9 @@ class Charts:
 
         def report(severity: str, text: str, line: int) -> None:
             if severity == "error":
-                self.logger.error("%s:%d: %s", self.source, line, text)
+                self.logger.error("%s:%d: %s", place.source, line, text)
             else:
-                self.warn(text, line)
+                warn(text, line)
 
         drawn = draw(self.converter, description, options, place, report)
         if drawn is None:
