@@ -396,6 +396,14 @@ quarto-filter)
   expect_line charts.tex '^Handling an \\emph\{order\}$'
   # The chart without a fig- identifier stays the filter's own figure.
   expect_line charts.tex '^\\caption\{Broken\}$'
+  # format=picture asks for the picture; plain pandoc without the metadata
+  # keeps its own figures.
+  printf '%s\n' '```{.diagrix #fig-p caption="P" format=picture}' Box '```' >picture.md
+  pandoc --lua-filter "$extension/diagrix.lua" -M diagrix-quarto=true -t latex picture.md -o picture.tex
+  expect_line picture.tex '^\\begin\{picture\}'
+  expect_no_line picture.tex '^\\begin\{figure\}'
+  pandoc --lua-filter "$extension/diagrix.lua" -t latex picture.md -o plain.tex
+  expect_line plain.tex '^\\caption\{P\}\\label\{fig-p\}$'
   echo "Quarto figure Divs with the chart and its caption; TikZ for LaTeX"
   ;;
 
