@@ -291,8 +291,9 @@ sphinx-latex)
   [ "$(count_lines "$tex" '^\\input\{diagrix-[0-9a-f]{16}\}\}$')" -eq 3 ] || fail "not three charts input"
   expect_line "$tex" '^\{\\setlength\{\\unitlength\}\{6mm\}%$'
   expect_line "$tex" '^\\usepackage\{pict2e\}$'
-  [ "$(grep -l '^\\begin{tikzpicture}' "$work"/latex/diagrix-*.tex | wc -l)" -eq 1 ] || fail "not one TikZ chart"
-  [ "$(grep -l '^\\begin{picture}' "$work"/latex/diagrix-*.tex | wc -l)" -eq 2 ] || fail "not two picture charts"
+  # TikZ unless the chart asks for the picture.
+  [ "$(grep -l '^\\begin{tikzpicture}' "$work"/latex/diagrix-*.tex | wc -l)" -eq 2 ] || fail "not two TikZ charts"
+  [ "$(grep -l '^\\begin{picture}' "$work"/latex/diagrix-*.tex | wc -l)" -eq 1 ] || fail "not one picture chart"
   for pass in 1 2; do
     run_pdflatex "$work/latex" charts.tex || { grep -A5 '^!' "$work/latex/charts.log"; fail "pdflatex failed (pass $pass)"; }
   done
@@ -303,7 +304,7 @@ sphinx-latex)
   done
   pdftoppm -r 80 -png "$work/latex/charts.pdf" "$work/sphinx-pdf"
   if [ -n "${DOC_TOOLS_KEEP:-}" ]; then mkdir -p "$DOC_TOOLS_KEEP" && cp "$work"/sphinx-pdf*.png "$DOC_TOOLS_KEEP/"; fi
-  echo "LaTeX with two pictures and a TikZ chart, compiled by pdflatex"
+  echo "LaTeX with a picture and two TikZ charts, compiled by pdflatex"
   ;;
 
 mkdocs)

@@ -3,7 +3,7 @@ inline SVG in HTML and as a picture or TikZ chart ``\\input`` by LaTeX.
 
     extensions = ["diagrix.sphinx"]
     diagrix_executable = None        # the diagrix on the PATH
-    diagrix_latex_format = "picture" # or "tikz"
+    diagrix_latex_format = "tikz"    # or "picture"
 
 Messages about a description are Sphinx warnings at the document's line
 (so ``sphinx-build -W`` fails on them); a chart diagrix could not draw is an
@@ -239,7 +239,7 @@ def setup(app: Sphinx) -> Dict[str, Any]:
     packages charts need."""
     app.add_config_value("diagrix_executable", None, "env")
     app.add_config_value("diagrix_cache_dir", None, "")
-    app.add_config_value("diagrix_latex_format", "picture", "env")
+    app.add_config_value("diagrix_latex_format", "tikz", "env")
     app.add_config_value("diagrix_unit", None, "env")
     app.add_config_value("diagrix_new_svg_options", "auto", "env")
     app.add_node(
