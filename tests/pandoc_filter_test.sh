@@ -141,8 +141,8 @@ other)
   ;;
 
 html)
-  # Inline SVG in figures, well-formed, the caption as <figcaption> and
-  # <title>; headless Chromium shows both charts.
+  # Inline SVG in figures, well-formed, in the page's text colour, the
+  # caption as <figcaption> and <title>; headless Chromium shows both charts.
   need_diagrix svg
   need_tool xmllint chromium
   convert charts.md html5 -s -o charts.html
@@ -153,7 +153,9 @@ html)
   expect_no_line charts.html '<\?xml'
   [ "$(split_svgs charts.html "$work/svg")" -eq 2 ] || fail "not two inline SVGs"
   xmllint --noout "$work/svg.1.svg" "$work/svg.2.svg"
-  expect_line "$work/svg.1.svg" '<title>A small chart</title>'
+  expect_line "$work/svg.1.svg" '^<title id="diagrix-[0-9a-f]{16}-title">A small chart</title>$'
+  expect_line "$work/svg.1.svg" '^<svg .* stroke="currentColor"'
+  expect_no_line "$work/svg.1.svg" '<style'
 
   # Each chart's box and drawing, measured by the browser after layout.
   sed 's|</body>|<script>\

@@ -18,12 +18,9 @@ constexpr std::string_view kOpening =
 constexpr std::array<std::string_view, 8> kElements = {"svg", "title", "desc", "style",
                                                        "g",   "path",  "text", "tspan"};
 
-// Attributes a chart may use: geometry and presentation, nothing that
-// names a resource or runs code.
-constexpr std::array<std::string_view, 24> kAttributes = {"role",
-                                                          "aria-labelledby",
-                                                          "id",
-                                                          "xmlns",
+// Attributes a chart may use: geometry, presentation and accessibility,
+// nothing that names a resource or runs code.
+constexpr std::array<std::string_view, 25> kAttributes = {"xmlns",
                                                           "version",
                                                           "class",
                                                           "width",
@@ -43,7 +40,11 @@ constexpr std::array<std::string_view, 24> kAttributes = {"role",
                                                           "type",
                                                           "textLength",
                                                           "lengthAdjust",
-                                                          "transform"};
+                                                          "transform",
+                                                          "role",
+                                                          "aria-labelledby",
+                                                          "aria-describedby",
+                                                          "id"};
 
 template <std::size_t N>
 bool allowed(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -126,7 +127,8 @@ std::string svg_problem(std::string_view svg) {
       if (value.find("url(") != std::string::npos) return "url() in " + name;
       // Names of elements start with the chart's class, so charts inlined
       // side by side never share one.
-      if ((name == "id" || name == "aria-labelledby") && !ids_are_own(value, cls)) {
+      if ((name == "id" || name == "aria-labelledby" || name == "aria-describedby") &&
+          !ids_are_own(value, cls)) {
         return name + " not of this chart: " + value;
       }
     }

@@ -91,7 +91,11 @@ TEST(SvgEnvelope, ClassComesFromTheDescription) {
   // The dark style names this chart's class and no other element.
   EXPECT_NE(a.find("svg." + cls + " { stroke: #e6e6e6 }"), std::string::npos);
   EXPECT_NE(a.find("@media (prefers-color-scheme: dark)"), std::string::npos);
-  EXPECT_EQ(a.find(" id="), std::string::npos);
+  // Every id begins with the class, so two charts on a page share none.
+  for (std::size_t at = a.find(" id=\""); at != std::string::npos; at = a.find(" id=\"", at + 1)) {
+    EXPECT_EQ(a.substr(at + 5, cls.size() + 1), cls + "-");
+  }
+  EXPECT_NE(a.find(" id=\"" + cls + "-title\""), std::string::npos);
 }
 
 TEST(SvgEnvelope, CurrentColourDrawsEverythingInTheSurroundingTextColour) {

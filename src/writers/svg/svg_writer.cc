@@ -231,12 +231,14 @@ void SvgWriter::slanted_box(const Rect& r) {
 
 class SvgWriter::LineWriter final : public TypesetReceiver {
  public:
-  LineWriter(SvgWriter& writer, double left, double baseline)
-      : writer_(writer), left_(left), baseline_(baseline) {}
+  // `words`, when not null, gathers the line's words for the description.
+  LineWriter(SvgWriter& writer, double left, double baseline, std::string* words = nullptr)
+      : writer_(writer), left_(left), baseline_(baseline), words_(words) {}
 
   void take(const TypesetLine& batch) override {
     if (batch.runs.empty() && batch.rules.empty()) return;
     const TypesetParts parts{batch.text, batch.runs, batch.rules};
+    if (words_ != nullptr) append_plain_words(*words_, parts);
     writer_.open_text_group(parts);
     write_typeset_line(writer_.body_, parts, left_, baseline_, writer_.group_sheet_);
   }
@@ -245,6 +247,7 @@ class SvgWriter::LineWriter final : public TypesetReceiver {
   SvgWriter& writer_;
   double left_;
   double baseline_;
+  std::string* words_;
 };
 
 void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& style) {
@@ -324,6 +327,8 @@ void SvgWriter::close_text_group() {
 }
 
 void SvgWriter::text_end() {
+  std::string* words = step_words(flow_);
+  flow_.reading_text = false;
   if (extents_.empty()) return;
   place_lines(box_, placement_, alignment_, extents_, unit_pt_, block_);
   const double origin_y = block_.baselines[0];
@@ -336,7 +341,7 @@ void SvgWriter::text_end() {
     const LineEnd end = line_ends_[i];
     const double left = -share * extents_[i].width;
     const double baseline = (origin_y - block_.baselines[i]) * unit_pt_;
-    LineWriter writer(*this, left, baseline);
+    LineWriter writer(*this, left, baseline, words);
     if (end.deferred) {
       const std::string_view source =
           std::string_view(sources_).substr(start.source, end.source - start.source);
@@ -344,6 +349,7 @@ void SvgWriter::text_end() {
     } else if (end.runs > start.runs || end.rules > start.rules) {
       const TypesetParts parts{kept_.text, runs.subspan(start.runs, end.runs - start.runs),
                                rules.subspan(start.rules, end.rules - start.rules)};
+      if (words != nullptr) append_plain_words(*words, parts);
       open_text_group(parts);
       write_typeset_line(body_, parts, left, baseline, group_sheet_);
     }
@@ -362,6 +368,14 @@ void SvgWriter::label(Point at, LabelAnchor anchor, std::string_view word) {
   close_text_group();
 }
 
+void SvgWriter::flow_step(const FlowStep& step) {
+  add_step(flow_, step, font_size_, line_);
+}
+
+void SvgWriter::flow_link(const FlowLink& link) {
+  add_link(flow_, link);
+}
+
 void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   constexpr double kMargin = 2.5;  // units on every side, for outlying labels
   constexpr double kMillimetresPerPoint = 25.4 / 72.27;
@@ -375,11 +389,13 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   out.write(" -->\n");
   out.write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" class=\"diagrix-");
   write_hex(out, chart.description_hash);
-  if (!title_.empty()) {
-    out.write("\" role=\"img\" aria-labelledby=\"diagrix-");
-    write_hex(out, chart.description_hash);
-    out.write("-title");
-  }
+  // An image named by its title and described by its description, whose
+  // ids begin with the chart's class.
+  out.write("\" role=\"img\" aria-labelledby=\"diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write("-title\" aria-describedby=\"diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write("-desc");
   out.write("\" width=\"");
   out.write_fixed4(width * unit_mm);
   out.write("mm\" height=\"");
@@ -399,13 +415,23 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   out.write("\" font-family=\"");
   out.write(font_family_of(TypeFace::Roman, sheet_.design_points));
   out.write("\">\n");
-  if (!title_.empty()) {
-    out.write("<title id=\"diagrix-");
-    write_hex(out, chart.description_hash);
-    out.write("-title\">");
+  out.write("<title id=\"diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write("-title\">");
+  if (title_.empty()) {
+    write_generated_title(out, flow_);
+  } else {
     write_xml_text(out, title_);
-    out.write("</title>\n");
   }
+  out.write("</title>\n<desc id=\"diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write("-desc\">");
+  if (desc_.empty()) {
+    write_generated_description(out, flow_);
+  } else {
+    write_xml_text(out, desc_);
+  }
+  out.write("</desc>\n");
   // The surrounding text's colour needs no style sheet.
   if (color_ == SvgColor::Current) return;
   // Light ink on a dark background; the selectors name this chart's class,

@@ -8,6 +8,7 @@
 
 #include "base/units.h"
 #include "measure/typeset_line.h"
+#include "writers/svg/flow_description.h"
 #include "writers/svg/text_layout.h"
 #include "writers/svg/typeset_text.h"
 #include "writers/writer.h"
@@ -30,6 +31,8 @@ class SvgWriter : public Writer {
   void text_line(std::string_view text) override;
   void text_end() override;
   void label(Point at, LabelAnchor anchor, std::string_view word) override;
+  void flow_step(const FlowStep& step) override;
+  void flow_link(const FlowLink& link) override;
   void write_prologue(OutputBuffer& out, const ChartSummary& chart) override;
   void write_epilogue(OutputBuffer& out) override;
 
@@ -98,6 +101,8 @@ class SvgWriter : public Writer {
   bool group_open_ = false;
   // A line being typeset.
   TypesetLine line_;
+  // The steps and links the title and description are made of.
+  FlowDescription flow_;
 };
 
 }  // namespace diagrix
