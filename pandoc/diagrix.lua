@@ -236,7 +236,7 @@ end
 local function quarto_figure(block, options, output, html)
   local chart
   if html then
-    chart = pandoc.RawBlock("html", inline_svg(output, block.attributes.caption))
+    chart = pandoc.RawBlock("html", inline_svg(output))
   else
     local unit = options.unit or "8mm"
     chart = pandoc.RawBlock("latex", "\\setlength{\\unitlength}{" .. unit .. "}%\n" .. output:gsub("\n$", ""))

@@ -8,8 +8,9 @@
 --
 -- LaTeX and PDF output get the picture (or TikZ with format=tikz), inside a
 -- figure when the block has a caption; HTML and EPUB output get the SVG
--- inline in a <figure>, the caption as <figcaption> and as the SVG's
--- <title>; every other output keeps the code block. Messages go to standard
+-- inline in a <figure>, drawn in the page's text colour, the caption as
+-- <figcaption> and as the SVG's <title>; every other output keeps the code
+-- block. Messages go to standard
 -- error and name the block by its number among the document's diagrix
 -- blocks, since pandoc gives no source positions.
 --
@@ -112,13 +113,28 @@ local function run_diagrix(description, arguments)
   return status, output, messages
 end
 
+-- The caption attribute read as Markdown without raw HTML or TeX, so it
+-- comes out escaped for the output format.
+local function caption_blocks(caption)
+  return pandoc.read(caption, "markdown-raw_html-raw_tex-raw_attribute").blocks
+end
+
 -- Converts the block: the output on success (exit status 0 or 2), nil when
 -- diagrix failed. Every message is reported.
+-- An SVG for HTML takes the page's text colour and the caption, as plain
+-- words, as its title.
 local function convert(block, options, format)
   local arguments = {}
   if format ~= "picture" then
     arguments[#arguments + 1] = "-T"
     arguments[#arguments + 1] = format
+  end
+  if format == "svg" then
+    arguments[#arguments + 1] = "--svg-color=current"
+    local caption = block.attributes.caption
+    if caption ~= nil then
+      arguments[#arguments + 1] = "--title=" .. pandoc.utils.stringify(caption_blocks(caption))
+    end
   end
   if options.unit ~= nil then
     arguments[#arguments + 1] = "--unit=" .. options.unit
@@ -142,12 +158,6 @@ local function convert(block, options, format)
   end
   report("the code block is kept")
   return nil
-end
-
--- The caption attribute read as Markdown without raw HTML or TeX, so it
--- comes out escaped for the output format.
-local function caption_blocks(caption)
-  return pandoc.read(caption, "markdown-raw_html-raw_tex-raw_attribute").blocks
 end
 
 -- The caption in the output format, without a surrounding paragraph.
@@ -202,24 +212,9 @@ local function latex_block(block, options, picture)
   return pandoc.RawBlock("latex", table.concat(lines, "\n"))
 end
 
--- The SVG as an element of an HTML page: no XML declaration or doctype, and
--- the caption as its <title>.
-local function inline_svg(svg, caption)
-  svg = svg:gsub("^%s*<%?xml.-%?>%s*", ""):gsub("^%s*<!DOCTYPE.->%s*", "")
-  if caption == nil then
-    return svg
-  end
-  local title = "<title>" .. xml_escape(pandoc.utils.stringify(caption_blocks(caption))) .. "</title>"
-  local open_end = select(2, svg:find("<svg[^>]*>"))
-  if open_end == nil then
-    return svg
-  end
-  local rest = svg:sub(open_end + 1)
-  local replaced, count = rest:gsub("^(%s*)<title>.-</title>", "%1" .. title:gsub("%%", "%%%%"), 1)
-  if count == 0 then
-    replaced = "\n" .. title .. rest
-  end
-  return svg:sub(1, open_end) .. replaced
+-- The SVG as an element of an HTML page: no XML declaration or doctype.
+local function inline_svg(svg)
+  return (svg:gsub("^%s*<%?xml.-%?>%s*", ""):gsub("^%s*<!DOCTYPE.->%s*", ""))
 end
 
 -- The HTML for a converted chart.
@@ -229,7 +224,7 @@ local function html_block(block, svg)
   if block.identifier ~= "" then
     id = ' id="' .. xml_escape(block.identifier) .. '"'
   end
-  local html = '<figure class="diagrix"' .. id .. ">\n" .. inline_svg(svg, caption)
+  local html = '<figure class="diagrix"' .. id .. ">\n" .. inline_svg(svg)
   if caption ~= nil then
     html = html:gsub("\n?$", "\n") .. "<figcaption>" .. caption_text(caption, "html") .. "</figcaption>"
   end
@@ -241,7 +236,7 @@ end
 local function quarto_figure(block, options, output, html)
   local chart
   if html then
-    chart = pandoc.RawBlock("html", inline_svg(output, block.attributes.caption))
+    chart = pandoc.RawBlock("html", inline_svg(output))
   else
     local unit = options.unit or "8mm"
     chart = pandoc.RawBlock("latex", "\\setlength{\\unitlength}{" .. unit .. "}%\n" .. output:gsub("\n$", ""))
