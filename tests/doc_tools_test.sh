@@ -372,7 +372,7 @@ quarto-filter)
   # The extension's filter is the pandoc filter; run by plain pandoc with
   # Quarto's figures asked for, a captioned fig- chart becomes the Div
   # Quarto's cross-references take (the chart, then the caption).
-  need_tool pandoc
+  need_tool pandoc xmllint
   extension=$source_dir/_extensions/diagrix
   cmp "$extension/diagrix.lua" "$source_dir/pandoc/diagrix.lua" ||
     fail "the extension's filter is not the pandoc filter: cp pandoc/diagrix.lua _extensions/diagrix/diagrix.lua"
@@ -392,6 +392,10 @@ quarto-filter)
     inside && /^<\/div>$/ { exit !(svg && p > svg) }' charts.html || fail "the Div is not the SVG followed by its caption"
   expect_line charts.html '^<p>Handling an <em>order</em></p>$'
   [ "$(count_lines charts.html '<figcaption>')" -eq 1 ] || fail "a Quarto figure has a <figcaption> of its own"
+  awk '/^<div id="fig-/ { n++; inside = 1; next } inside && /^<p>/ { inside = 0 } inside { print > ("div." n ".xml") }' charts.html
+  for div in div.1.xml div.2.xml; do
+    xmllint --noout "$div" || fail "the chart in $div is not well-formed"
+  done
   expect_line charts.tex '^\\hypertarget\{fig-order\}\{\}$'
   [ "$(count_lines charts.tex '^\\begin\{tikzpicture\}')" -eq 3 ] || fail "not three TikZ charts"
   expect_line charts.tex '^Handling an \\emph\{order\}$'
