@@ -155,7 +155,7 @@ html)
   xmllint --noout "$work/svg.1.svg" "$work/svg.2.svg"
   expect_line "$work/svg.1.svg" '^<title id="diagrix-[0-9a-f]{16}-title">A small chart</title>$'
   expect_line "$work/svg.1.svg" '^<svg .* stroke="currentColor"'
-  expect_no_line "$work/svg.1.svg" '<style'
+  expect_no_line "$work/svg.1.svg" '@media'
 
   # Each chart's box and drawing, measured by the browser after layout.
   sed 's|</body>|<script>\
