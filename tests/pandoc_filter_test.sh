@@ -148,8 +148,8 @@ html)
   convert charts.md html5 -s -o charts.html
   expect_messages ""
   [ "$(count_lines charts.html '<figure class="diagrix"')" -eq 2 ] || fail "not two figures"
-  expect_line charts.html '<figure class="diagrix" id="fig:small">'
-  expect_line charts.html '<figcaption>A <em>small</em> chart</figcaption>'
+  expect_line charts.html '<figure class="diagrix" id="fig:small" style="text-align: center">'
+  expect_line charts.html '<figcaption style="margin-top: 0.4em">A <em>small</em> chart</figcaption>'
   expect_no_line charts.html '<\?xml'
   [ "$(split_svgs charts.html "$work/svg")" -eq 2 ] || fail "not two inline SVGs"
   xmllint --noout "$work/svg.1.svg" "$work/svg.2.svg"
