@@ -212,9 +212,12 @@ local function latex_block(block, options, picture)
   return pandoc.RawBlock("latex", table.concat(lines, "\n"))
 end
 
--- The SVG as an element of an HTML page: no XML declaration or doctype.
+-- The SVG as an element of an HTML page: no XML declaration or doctype,
+-- and a block centred in the figure, so that no line's descent stands
+-- between it and the caption.
 local function inline_svg(svg)
-  return (svg:gsub("^%s*<%?xml.-%?>%s*", ""):gsub("^%s*<!DOCTYPE.->%s*", ""))
+  svg = svg:gsub("^%s*<%?xml.-%?>%s*", ""):gsub("^%s*<!DOCTYPE.->%s*", "")
+  return (svg:gsub("<svg ", '<svg style="display: block; margin: 0 auto" ', 1))
 end
 
 -- The HTML for a converted chart.
@@ -224,9 +227,12 @@ local function html_block(block, svg)
   if block.identifier ~= "" then
     id = ' id="' .. xml_escape(block.identifier) .. '"'
   end
-  local html = '<figure class="diagrix"' .. id .. ">\n" .. inline_svg(svg)
+  local html = '<figure class="diagrix"' .. id .. ' style="text-align: center">\n' .. inline_svg(svg)
   if caption ~= nil then
-    html = html:gsub("\n?$", "\n") .. "<figcaption>" .. caption_text(caption, "html") .. "</figcaption>"
+    html = html:gsub("\n?$", "\n")
+      .. '<figcaption style="margin-top: 0.4em">'
+      .. caption_text(caption, "html")
+      .. "</figcaption>"
   end
   return pandoc.RawBlock("html", html:gsub("\n?$", "\n") .. "</figure>")
 end

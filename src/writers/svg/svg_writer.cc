@@ -120,31 +120,39 @@ SvgWriter::SvgWriter(OutputBuffer& body, const WriterOptions& options)
   sheet_.design_points = design_points_of(roman.file);
   sheet_.family = font_family_of(TypeFace::Roman, sheet_.design_points);
   for (Direction d : {Direction::Up, Direction::Down, Direction::Left, Direction::Right}) {
-    head_paths_[static_cast<int>(d)] = head_path(d, head_length_, kHeadWidthPt / unit_pt_);
+    head_paths_[static_cast<int>(d)] = head_path(d, kHeadLengthPt, kHeadWidthPt);
   }
 }
 
 void SvgWriter::point(double x, double y) {
-  body_.write_fixed4(x);
+  across(x);
   body_.put(',');
-  body_.write_fixed4(0.0 - y);
+  down(y);
+}
+
+void SvgWriter::across(double x) {
+  body_.write_fixed4(x * unit_pt_);
+}
+
+void SvgWriter::down(double y) {
+  body_.write_fixed4(0.0 - y * unit_pt_);
 }
 
 void SvgWriter::rectangle(double left, double top, double right, double bottom) {
   body_.write("<path d=\"M");
   point(left, top);
   body_.put('H');
-  body_.write_fixed4(right);
+  across(right);
   body_.put('V');
-  body_.write_fixed4(0.0 - bottom);
+  down(bottom);
   body_.put('H');
-  body_.write_fixed4(left);
+  across(left);
   body_.write("Z\"/>\n");
 }
 
 void SvgWriter::segment(const Segment& s) {
   Heading h = heading_of(s.direction);
-  bool across = h.dx != 0;
+  bool horizontal = h.dx != 0;
   // Layout coordinates: y upwards, so SVG's dy is negated.
   double end_x = s.start.x + h.dx * s.length;
   double end_y = s.start.y - h.dy * s.length;
@@ -154,12 +162,12 @@ void SvgWriter::segment(const Segment& s) {
   if (!s.arrow || shaft > 0) {
     body_.write("<path d=\"M");
     point(s.start.x, s.start.y);
-    if (across) {
+    if (horizontal) {
       body_.put('H');
-      body_.write_fixed4(s.start.x + h.dx * shaft);
+      across(s.start.x + h.dx * shaft);
     } else {
       body_.put('V');
-      body_.write_fixed4(0.0 - (s.start.y - h.dy * shaft));
+      down(s.start.y - h.dy * shaft);
     }
     body_.write("\"/>\n");
   }
@@ -179,25 +187,25 @@ void SvgWriter::oval(const Rect& r) {
   // A quarter circle, clockwise on the page, to the point (x, y).
   auto corner = [&](double x, double y) {
     body_.put('A');
-    body_.write_fixed4(radius);
+    body_.write_fixed4(radius * unit_pt_);
     body_.put(',');
-    body_.write_fixed4(radius);
+    body_.write_fixed4(radius * unit_pt_);
     body_.write(" 0 0 1 ");
     point(x, y);
   };
   body_.write("<path d=\"M");
   point(left + radius, top);
   body_.put('H');
-  body_.write_fixed4(right - radius);
+  across(right - radius);
   corner(right, top - radius);
   body_.put('V');
-  body_.write_fixed4(0.0 - (bottom + radius));
+  down(bottom + radius);
   corner(right - radius, bottom);
   body_.put('H');
-  body_.write_fixed4(left + radius);
+  across(left + radius);
   corner(left, bottom + radius);
   body_.put('V');
-  body_.write_fixed4(0.0 - (top - radius));
+  down(top - radius);
   corner(left + radius, top);
   body_.write("Z\"/>\n");
 }
@@ -305,19 +313,15 @@ void SvgWriter::open_text_group(const TypesetParts& first) {
   body_.write("<g class=\"t\" fill=\"");
   body_.write(ink_);
   body_.write("\" stroke=\"none\"");
-  // The root sets the family but no size: it counts in picture units.
+  // The root sets the family but no size: each group sets its own.
   TextStyleSheet root = sheet_;
   root.size_pt = 0;
   write_style(body_, group_sheet_, root);
-  body_.write(" transform=\"matrix(");
-  const double scale = 1 / unit_pt_;
-  body_.write_fixed6(scale);
-  body_.write(" 0 0 ");
-  body_.write_fixed6(scale);
+  // The chart counts in points, as the group does: it only moves.
+  body_.write(" transform=\"translate(");
+  across(group_x_);
   body_.put(' ');
-  body_.write_fixed4(group_x_);
-  body_.put(' ');
-  body_.write_fixed4(0.0 - group_y_);
+  down(group_y_);
   body_.write(")\">\n");
 }
 
@@ -401,17 +405,19 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   out.write("mm\" height=\"");
   out.write_fixed4(height * unit_mm);
   out.write("mm\" viewBox=\"");
-  out.write_fixed4(box.min_x - kMargin);
+  // User units are points, so that text is set at whole points, which
+  // every renderer draws alike, however small the unit.
+  out.write_fixed4((box.min_x - kMargin) * unit_pt_);
   out.put(' ');
-  out.write_fixed4(0.0 - (box.max_y + kMargin));
+  out.write_fixed4(0.0 - (box.max_y + kMargin) * unit_pt_);
   out.put(' ');
-  out.write_fixed4(width);
+  out.write_fixed4(width * unit_pt_);
   out.put(' ');
-  out.write_fixed4(height);
+  out.write_fixed4(height * unit_pt_);
   out.write("\" fill=\"none\" stroke=\"");
   out.write(ink_);
   out.write("\" stroke-width=\"");
-  out.write_fixed6(kLineWidthPt / unit_pt_);
+  out.write_fixed6(kLineWidthPt);
   out.write("\" font-family=\"");
   out.write(font_family_of(TypeFace::Roman, sheet_.design_points));
   out.write("\">\n");
@@ -432,11 +438,20 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
     write_xml_text(out, desc_);
   }
   out.write("</desc>\n");
-  // The surrounding text's colour needs no style sheet.
-  if (color_ == SvgColor::Current) return;
-  // Light ink on a dark background; the selectors name this chart's class,
-  // so the rules reach no other chart on the same page.
-  out.write("<style type=\"text/css\">\n@media (prefers-color-scheme: dark) {\n");
+  // The selectors name this chart's class, so the rules reach no other
+  // chart on the same page. The chart shrinks to fit a narrower container
+  // and never grows past its size.
+  out.write("<style type=\"text/css\">\nsvg.diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write(" { max-width: 100%; height: auto");
+  // The surrounding text's colour needs nothing more.
+  if (color_ == SvgColor::Current) {
+    out.write(" }\n</style>\n");
+    return;
+  }
+  // Light ink on a dark background; a browser that takes the dark style
+  // also draws a dark canvas behind a chart opened on its own.
+  out.write("; color-scheme: light dark }\n@media (prefers-color-scheme: dark) {\n");
   out.write("svg.diagrix-");
   write_hex(out, chart.description_hash);
   out.write(" { stroke: ");

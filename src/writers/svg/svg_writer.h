@@ -17,8 +17,8 @@
 namespace diagrix {
 
 // Draws the chart at the picture's geometry, one picture unit being the
-// chosen unit. The body uses the layout's coordinates with y negated, so
-// it needs no extent; the prologue's viewBox places it.
+// chosen unit. The body uses the layout's coordinates in points with y
+// negated, so it needs no extent; the prologue's viewBox places it.
 class SvgWriter : public Writer {
  public:
   SvgWriter(OutputBuffer& body, const WriterOptions& options);
@@ -37,8 +37,11 @@ class SvgWriter : public Writer {
   void write_epilogue(OutputBuffer& out) override;
 
  private:
-  // Appends "x,y" of a layout point in SVG's coordinates.
+  // Appends "x,y" of a layout point in SVG's coordinates: points, y down.
   void point(double x, double y);
+  // Appends the SVG x of a layout x, and the SVG y of a layout y.
+  void across(double x);
+  void down(double y);
   // Appends a path outlining a rectangle.
   void rectangle(double left, double top, double right, double bottom);
 
