@@ -391,7 +391,7 @@ quarto-filter)
   awk '/^<div id="fig-order">$/ { inside = 1 } inside && /^<svg / { svg = NR } inside && /^<p>/ { p = NR }
     inside && /^<\/div>$/ { exit !(svg && p > svg) }' charts.html || fail "the Div is not the SVG followed by its caption"
   expect_line charts.html '^<p>Handling an <em>order</em></p>$'
-  [ "$(count_lines charts.html '<figcaption>')" -eq 1 ] || fail "a Quarto figure has a <figcaption> of its own"
+  [ "$(count_lines charts.html '<figcaption[ >]')" -eq 1 ] || fail "a Quarto figure has a <figcaption> of its own"
   awk '/^<div id="fig-/ { n++; inside = 1; next } inside && /^<p>/ { inside = 0 } inside { print > ("div." n ".xml") }' charts.html
   for div in div.1.xml div.2.xml; do
     xmllint --noout "$div" || fail "the chart in $div is not well-formed"
