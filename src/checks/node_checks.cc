@@ -98,7 +98,7 @@ void check_overlap(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
     out.write("\n");
   }
   if (r.stopped_now) {
-    out.write("diagrix warning : overlap checks stopped after ");
+    write_counted_warning(out, "diagrix warning : overlap checks stopped after ");
     out.write_unsigned(kOverlapIndexLimit);
     out.write(" nodes\n");
   }
@@ -162,7 +162,7 @@ void name_unknown_commands(NodeChecks& k, std::string_view text, std::uint64_t l
     messages.write(name);
     messages.write(" is not known; the SVG leaves it out\n");
     if (u.named.size() == kUnknownCommandsNamed) {
-      messages.write("diagrix warning : unknown commands stopped after ");
+      write_counted_warning(messages, "diagrix warning : unknown commands stopped after ");
       messages.write_unsigned(kUnknownCommandsNamed);
       messages.write(" names\n");
       u.stopped = true;

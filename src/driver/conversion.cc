@@ -25,8 +25,7 @@ ConversionResult convert(std::string_view description, const ConversionOptions& 
   OutputBuffer& chart = chart_out.buffer;
   OutputBuffer& messages = messages_out.buffer;
   OutputBuffer body;
-  std::unique_ptr<Writer> writer =
-      make_writer(options.format, body, messages, writer_options(options));
+  std::unique_ptr<Writer> writer = make_writer(options.format, body, writer_options(options));
   Conversion c(*writer, messages);
   c.checks.settings = node_check_settings(options);
   reader_from_text(c.reader, description);

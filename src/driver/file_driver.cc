@@ -182,7 +182,7 @@ bool convert_description(ProgramRun& run) {
   ConversionOptions options{o.format, o.unit_points, o.fit, o.font_size};
   OutputBuffer& body =
       run.body.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run, kDrainBuffer});
-  run.writer = make_writer(options.format, body, run.messages.buffer(), writer_options(options));
+  run.writer = make_writer(options.format, body, writer_options(options));
   Conversion c(*run.writer, run.messages.buffer());
   c.checks.settings = node_check_settings(options);
   reader_from_fd(c.reader, run.input_fd);

@@ -2,6 +2,7 @@
 
 #include "checks/latex_mistakes.h"
 #include "layout/command_frame.h"
+#include "layout/description_messages.h"
 
 namespace diagrix {
 namespace {
@@ -76,8 +77,14 @@ void hold_node_text(Conversion& c) {
 }
 
 bool next_node_line(Conversion& c, std::string_view& line) {
-  if (c.node_text.held) return replay_text_line(c.node_text, line);
-  return read_text_line(c, line);
+  const bool got =
+      c.node_text.held ? replay_text_line(c.node_text, line) : read_text_line(c, line);
+  // Words where the size belongs were meant as the text when none follows.
+  if (!c.text_in_size.empty()) {
+    if (!got) hint_text_in_size(c);
+    c.text_in_size.clear();
+  }
+  return got;
 }
 
 void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {
