@@ -62,6 +62,9 @@ void check_text(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   const UnitSize text = measured_text(k);
   // Rows follow their node's command line, one a line.
   for (const MissingCharacter& m : k.text.stack.missing) {
+    // Bytes that are not UTF-8 were named with their column as the line
+    // was read.
+    if (m.code_point == 0xFFFD) continue;
     write_warning_head(out, n.line + 1 + static_cast<std::uint64_t>(m.row));
     out.write(missing_character_text(m.code_point));
     out.write("\n");

@@ -13,7 +13,7 @@ namespace diagrix {
 namespace {
 
 // getopt_long codes of the options that have no short form.
-enum : int { kUnit = 256, kFit, kFontSize, kLog };
+enum : int { kUnit = 256, kFit, kFontSize, kLog, kStrict };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -25,6 +25,7 @@ const option kLongOptions[] = {
     {"fit", no_argument, nullptr, kFit},
     {"font-size", required_argument, nullptr, kFontSize},
     {"log", required_argument, nullptr, kLog},
+    {"strict", no_argument, nullptr, kStrict},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -134,10 +135,21 @@ bool take_positional(ProgramOptions& options, int& positionals, bool& output_giv
   return false;
 }
 
-// Reads a format name.
+// True when `typed` is `name` in any letter case.
+bool same_word_any_case(std::string_view typed, std::string_view name) {
+  if (typed.size() != name.size()) return false;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    char c = typed[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+
+// Reads a format name, in any letter case.
 bool parse_format(const char* text, OutputFormat& format, std::string& error) {
   for (const FormatName& f : kFormatNames) {
-    if (f.name == text) {
+    if (same_word_any_case(text, f.name)) {
       format = f.format;
       return true;
     }
@@ -146,10 +158,15 @@ bool parse_format(const char* text, OutputFormat& format, std::string& error) {
   return false;
 }
 
-// Reads a font size: one of LaTeX's class sizes.
+// Reads a font size: one of LaTeX's class sizes, as a class option names
+// it (11pt, in any letter case) or without its unit.
 bool parse_font_size(const char* text, int& size, std::string& error) {
+  std::string_view number(text);
+  if (number.size() > 2 && same_word_any_case(number.substr(number.size() - 2), "pt")) {
+    number.remove_suffix(2);
+  }
   for (int s : {10, 11, 12}) {
-    if (std::to_string(s) == text) {
+    if (std::to_string(s) == number) {
       size = s;
       return true;
     }
@@ -259,6 +276,9 @@ CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::s
       case kFontSize:
         ok = parse_font_size(optarg, options.font_size, error);
         break;
+      case kStrict:
+        options.strict = true;
+        break;
       case kLog:
         // An empty name would mean no log at all.
         options.log = optarg;
@@ -306,14 +326,15 @@ const char* usage_text() {
          "      --unit=LENGTH     length of one picture unit: a number with mm, cm,\n"
          "                        in or pt, such as 8mm\n"
          "      --fit             grow every node whose text does not fit\n"
-         "      --font-size=PT    the document's font size: 10, 11 or 12\n"
+         "      --font-size=PT    the document's font size: 10, 11 or 12 (or 11pt)\n"
+         "      --strict          exit with status 2 on any warning too\n"
          "      --log=FILE        also write the messages and the exit status to FILE\n"
          "  -h, --help            show this help and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"
          "Exit status: 0 when the picture was written, 1 when it was not (or the\n"
          "command line is wrong), 2 when it was written but the description has\n"
-         "errors.\n";
+         "errors (with --strict, also warnings).\n";
 }
 
 }  // namespace diagrix

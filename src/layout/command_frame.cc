@@ -81,6 +81,7 @@ namespace {
 // `body` fails.
 RunStatus run_commands(Conversion& c, OutputBuffer& body) {
   read_next_line(c.reader);
+  if (c.reader.utf16) return RunStatus::Utf16Input;
   for (;;) {
     if (body.error() != 0) return RunStatus::WriteFailed;
     std::string_view args;

@@ -70,6 +70,8 @@ enum class RunStatus {
   ReadFailed,
   // Writing the drawing failed; `body` holds the errno.
   WriteFailed,
+  // The input is UTF-16 text, not a description; nothing was drawn.
+  Utf16Input,
 };
 
 // Runs one command of `row`: size arguments, sizing of the first element,

@@ -1,6 +1,7 @@
 #include "layout/node_text.h"
 
 #include "checks/latex_mistakes.h"
+#include "checks/utf8_text.h"
 #include "layout/command_frame.h"
 #include "layout/description_messages.h"
 
@@ -30,6 +31,7 @@ bool read_text_line(Conversion& c, std::string_view& line) {
   line = node_text_of(r.current_line);
   const std::size_t indent = static_cast<std::size_t>(line.data() - r.current_line.data());
   warn_latex_mistakes(line, r.line_number, indent, c.messages, c.layout.text_prefix);
+  warn_not_utf8(line, r.line_number, indent, c.messages);
   if (c.checks.settings.name_unknown_commands) {
     // The prefix, the line and the suffix each on its own: a command is
     // written whole in one of them.
