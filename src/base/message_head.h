@@ -24,8 +24,7 @@ inline void write_warning_head(OutputBuffer& out, std::uint64_t line) {
 
 // Writes "diagrix warning : line N, column C: ", the start of a warning about
 // one place of line `line`.
-inline void write_column_warning_head(OutputBuffer& out, std::uint64_t line,
-                                      std::uint64_t column) {
+inline void write_column_warning_head(OutputBuffer& out, std::uint64_t line, std::uint64_t column) {
   write_counted_warning(out, "diagrix warning : line ");
   out.write_unsigned(line);
   out.write(", column ");

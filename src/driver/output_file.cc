@@ -287,7 +287,7 @@ bool holds_diagrix_chart(int fd) {
     head.append(block, static_cast<std::size_t>(n));
     offset += n;
   }
-  return has_diagrix_header(head);
+  return !head.empty() && (head[0] == '\\' || head[0] == '<') && has_diagrix_header(head);
 }
 
 int named_descriptor(const std::string& name) {

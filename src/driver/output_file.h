@@ -70,7 +70,9 @@ OutputCheck check_output(const std::string& name, bool force);
 bool has_diagrix_header(std::string_view head);
 
 // True when the open file `fd` is a regular file that begins as a chart
-// diagrix wrote; read from its start, its offset left where it was.
+// diagrix wrote: a first line no command starts (a backslash or '<' first)
+// and one of diagrix's header comments as its second line. Read from its
+// start, its offset left where it was.
 bool holds_diagrix_chart(int fd);
 
 // The descriptor that `name` stands for when it, or a symbolic link it

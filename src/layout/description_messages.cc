@@ -171,13 +171,15 @@ void warn_unknown_track_style(Conversion& c, std::string_view word) {
 
 void keep_text_in_size(Conversion& c, const NumberItems& items) {
   c.text_in_size.clear();
+  // A word glued to the command ("Boxes") is a misspelt command, not text.
   if (!items.leading_read || items.count != 0 || items.stopped_at.empty() ||
-      !looks_like_text(items.stopped_at)) {
+      !is_item_space(items.stopped_at.data()[-1]) || !looks_like_text(items.stopped_at)) {
     return;
   }
   // The words run from the first of them to the end of the line.
   std::string_view line = c.reader.current_line;
-  std::string_view words = line.substr(static_cast<std::size_t>(items.stopped_at.data() - line.data()));
+  std::string_view words =
+      line.substr(static_cast<std::size_t>(items.stopped_at.data() - line.data()));
   while (!words.empty() && is_item_space(words.back())) words.remove_suffix(1);
   c.text_in_size.assign(words.substr(0, kKeptCommandBytes));
 }

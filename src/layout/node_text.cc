@@ -79,8 +79,7 @@ void hold_node_text(Conversion& c) {
 }
 
 bool next_node_line(Conversion& c, std::string_view& line) {
-  const bool got =
-      c.node_text.held ? replay_text_line(c.node_text, line) : read_text_line(c, line);
+  const bool got = c.node_text.held ? replay_text_line(c.node_text, line) : read_text_line(c, line);
   // Words where the size belongs were meant as the text when none follows.
   if (!c.text_in_size.empty()) {
     if (!got) hint_text_in_size(c);

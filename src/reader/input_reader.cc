@@ -23,12 +23,15 @@ bool is_blank(char c) {
 }
 
 // True for the start of UTF-16 text: either byte order mark, or an ASCII
-// letter and a zero byte in either order (no command starts so).
+// letter in two bytes, the other zero, followed by another such pair (no
+// command starts so).
 bool looks_like_utf16(std::string_view line) {
   if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF")) return true;
-  if (line.size() < 2) return false;
+  if (line.size() < 4) return false;
   auto letter = [](char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); };
-  return (letter(line[0]) && line[1] == '\0') || (line[0] == '\0' && letter(line[1]));
+  const bool little = letter(line[0]) && line[1] == '\0' && line[3] == '\0';
+  const bool big = line[0] == '\0' && letter(line[1]) && line[2] == '\0';
+  return little || big;
 }
 
 // Makes the next block of input current: read from the file descriptor into
