@@ -1,7 +1,7 @@
 -- diagrix.lua: a pandoc filter that draws fenced code blocks of the class
 -- `diagrix` with the diagrix converter.
 --
---   ```{.diagrix caption="Signing in" unit=6mm format=tikz fit=true}
+--   ```{.diagrix caption="Signing in" unit=6mm format=tikz fit=true strict=true}
 --   Box
 --     Start
 --   ```
@@ -11,12 +11,18 @@
 -- inline in a <figure>, the caption as <figcaption> and as the SVG's
 -- <title>; every other output keeps the code block. Messages go to standard
 -- error and name the block by its number among the document's diagrix
--- blocks, since pandoc gives no source positions.
+-- blocks, since pandoc gives no source positions. With -M diagrix-strict=true
+-- (or a block's strict=true) a chart whose description has errors stops
+-- pandoc with exit status 1.
 
 -- Charts drawn so far in each format, for the LaTeX preamble.
 local drawn = { picture = false, tikz = false }
 -- Number of the diagrix block being converted.
 local block_number = 0
+-- Whether a chart with errors in its description stops pandoc: the
+-- document's diagrix-strict metadata, which a block's strict attribute
+-- overrides.
+local strict_by_default = false
 
 -- The units diagrix and LaTeX both read.
 local length_units = { mm = true, cm = true, ["in"] = true, pt = true }
@@ -103,6 +109,45 @@ local function run_diagrix(description, arguments)
   return status, output, messages
 end
 
+-- True for the words that switch an option on; false for those that
+-- switch it off; nil for any other.
+local function switch_value(text)
+  if text == "true" or text == "yes" or text == "1" then
+    return true
+  elseif text == "false" or text == "no" or text == "0" then
+    return false
+  end
+  return nil
+end
+
+-- Reads diagrix-strict from the document's metadata (-M diagrix-strict=true
+-- or a YAML block).
+local function read_strict_setting(meta)
+  local value = meta["diagrix-strict"]
+  if type(value) == "boolean" then
+    strict_by_default = value
+  elseif value ~= nil then
+    strict_by_default = switch_value(pandoc.utils.stringify(value)) == true
+  end
+  return nil
+end
+
+-- Whether errors in this block's description stop pandoc.
+local function is_strict(block)
+  local value = block.attributes.strict
+  if value == nil then
+    return strict_by_default
+  end
+  return switch_value(value) == true
+end
+
+-- Stops pandoc with exit status 1 after a chart whose description has
+-- errors, its messages already reported.
+local function stop_for_errors()
+  report("the description has errors and diagrix-strict is set: pandoc stops")
+  os.exit(1)
+end
+
 -- Converts the block: the output on success (exit status 0 or 2), nil when
 -- diagrix failed. Every message is reported.
 local function convert(block, options, format)
@@ -124,6 +169,9 @@ local function convert(block, options, format)
   local status, output, messages = run_diagrix(description, arguments)
   for _, line in ipairs(messages) do
     report(line)
+  end
+  if status == 2 and is_strict(block) then
+    stop_for_errors()
   end
   if status == 0 or status == 2 then
     return output
@@ -279,6 +327,7 @@ local function add_packages(meta)
 end
 
 return {
+  { Meta = read_strict_setting },
   { CodeBlock = draw },
   { Meta = add_packages },
 }
