@@ -288,6 +288,13 @@ EOF2
     expect_compiled units.log
     expect_line units.log '^runsystem\(diagrix --unit=[0-9.]+pt --fit .*units-diagrix-1\.log'
     [ "$(conversions units.log)" -eq 1 ] || fail "fit did not convert the one chart again"
+    # fit=true is fit; fit=false undoes a default of \diagrixset{fit}.
+    sed -i -e 's/unit=1.5em,fit\]/unit=1.5em,fit=true]/' -e 's/^\\begin{document}$/\\begin{document}\\diagrixset{fit}/' \
+      -e 's/unit=10bp\]/unit=10bp,fit=false]/' units.tex
+    [ "$(grep -c -F -e 'fit=true]' -e 'fit=false]' -e '\diagrixset{fit}' units.tex)" -eq 3 ] || fail "units.tex was not edited"
+    compile units.tex -shell-escape
+    expect_compiled units.log
+    [ "$(conversions units.log)" -eq 0 ] || fail "fit=true, fit=false and \\diagrixset{fit} converted again"
   else
     echo "diagrix --fit is not there yet: fit not checked"
   fi
