@@ -53,7 +53,7 @@ TEST_F(Options, HelpNamesEveryOption) {
   ProcessResult r = run("\"$DIAGRIX\" --help");
   for (const char* option :
        {"-o, --output=FILE", "-f, --force", "-T, --format=FORMAT", "--unit=LENGTH", "--fit",
-        "--font-size=PT", "--log=FILE", "-h, --help", "-V, --version"}) {
+        "--font-size=PT", "--strict", "--log=FILE", "-h, --help", "-V, --version"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

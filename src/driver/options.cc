@@ -326,7 +326,7 @@ const char* usage_text() {
          "      --unit=LENGTH     length of one picture unit: a number with mm, cm,\n"
          "                        in or pt, such as 8mm\n"
          "      --fit             grow every node whose text does not fit\n"
-         "      --font-size=PT    the document's font size: 10, 11 or 12 (or 11pt)\n"
+         "      --font-size=PT    the document's font size: 10, 11 or 12, as 11pt too\n"
          "      --strict          exit with status 2 on any warning too\n"
          "      --log=FILE        also write the messages and the exit status to FILE\n"
          "  -h, --help            show this help and exit\n"
