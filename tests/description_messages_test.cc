@@ -388,7 +388,7 @@ TEST(NotUtf8, NamesEachLineAtItsFirstStrayByte) {
        "diagrix warning : line 2, column 3: byte 0xFF" + tail +
            "diagrix warning : line 4, column 3: byte 0xC3" + tail},
       // Past a long run of ASCII, and after valid characters.
-      {"Box\n  " + std::string(21, 'a') + "\xc3\xa9" + std::string(9, 'b') + "\x80\n",
+      {"Box 9 2\n  " + std::string(21, 'a') + "\xc3\xa9" + std::string(9, 'b') + "\x80\n",
        "diagrix warning : line 2, column 34: byte 0x80" + tail},
       // Overlong forms and surrogates are no UTF-8 either.
       {"Text\n  \xc0\xaf\n", "diagrix warning : line 2, column 3: byte 0xC0" + tail},
