@@ -1,7 +1,7 @@
 -- diagrix.lua: a pandoc filter that draws fenced code blocks of the class
 -- `diagrix` with the diagrix converter.
 --
---   ```{.diagrix caption="Signing in" unit=6mm format=tikz fit=true}
+--   ```{.diagrix caption="Signing in" unit=6mm format=tikz fit=true strict=true}
 --   Box
 --     Start
 --   ```
@@ -20,6 +20,10 @@
 -- caption as the last paragraph), so `@fig-...` refers to it, and LaTeX gets
 -- TikZ unless the block asks for format=picture. Plain pandoc does the same
 -- for a document whose metadata sets `diagrix-quarto: true`.
+--
+-- With -M diagrix-strict=true
+-- (or a block's strict=true) a chart whose description has errors stops
+-- pandoc with exit status 1.
 
 -- Charts drawn so far in each format, for the LaTeX preamble.
 local drawn = { picture = false, tikz = false }
@@ -27,6 +31,10 @@ local drawn = { picture = false, tikz = false }
 local block_number = 0
 -- True when figures are made as Quarto's cross-references want them.
 local quarto_figures = quarto ~= nil
+-- Whether a chart with errors in its description stops pandoc: the
+-- document's diagrix-strict metadata, which a block's strict attribute
+-- overrides.
+local strict_by_default = false
 
 -- The units diagrix and LaTeX both read.
 local length_units = { mm = true, cm = true, ["in"] = true, pt = true }
@@ -119,6 +127,45 @@ local function caption_blocks(caption)
   return pandoc.read(caption, "markdown-raw_html-raw_tex-raw_attribute").blocks
 end
 
+-- True for the words that switch an option on; false for those that
+-- switch it off; nil for any other.
+local function switch_value(text)
+  if text == "true" or text == "yes" or text == "1" then
+    return true
+  elseif text == "false" or text == "no" or text == "0" then
+    return false
+  end
+  return nil
+end
+
+-- Reads diagrix-strict from the document's metadata (-M diagrix-strict=true
+-- or a YAML block).
+local function read_strict_setting(meta)
+  local value = meta["diagrix-strict"]
+  if type(value) == "boolean" then
+    strict_by_default = value
+  elseif value ~= nil then
+    strict_by_default = switch_value(pandoc.utils.stringify(value)) == true
+  end
+  return nil
+end
+
+-- Whether errors in this block's description stop pandoc.
+local function is_strict(block)
+  local value = block.attributes.strict
+  if value == nil then
+    return strict_by_default
+  end
+  return switch_value(value) == true
+end
+
+-- Stops pandoc with exit status 1 after a chart whose description has
+-- errors, its messages already reported.
+local function stop_for_errors()
+  report("the description has errors and diagrix-strict is set: pandoc stops")
+  os.exit(1)
+end
+
 -- Converts the block: the output on success (exit status 0 or 2), nil when
 -- diagrix failed. Every message is reported.
 -- An SVG for HTML takes the page's text colour and the caption, as plain
@@ -149,6 +196,9 @@ local function convert(block, options, format)
   local status, output, messages = run_diagrix(description, arguments)
   for _, line in ipairs(messages) do
     report(line)
+  end
+  if status == 2 and is_strict(block) then
+    stop_for_errors()
   end
   if status == 0 or status == 2 then
     return output
@@ -322,6 +372,7 @@ end
 
 return {
   { Meta = read_mode },
+  { Meta = read_strict_setting },
   { CodeBlock = draw },
   { Meta = add_packages },
 }

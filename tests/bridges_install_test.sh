@@ -16,6 +16,8 @@ sty="$prefix/share/texmf/tex/latex/diagrix/diagrix.sty"
 lua="$prefix/share/pandoc/filters/diagrix.lua"
 cmp "$sty" "$source_dir/tex/diagrix.sty"
 cmp "$lua" "$source_dir/pandoc/diagrix.lua"
+# The package's documentation beside it, where its errors point.
+cmp "$prefix/share/texmf/doc/latex/diagrix/latex-package.md" "$source_dir/docs/latex-package.md"
 export PATH="$prefix/bin:$PATH" max_print_line=10000
 
 need_tool pdflatex kpsewhich pandoc

@@ -25,7 +25,7 @@ struct GoldenCase {
 const GoldenCase kCases[] = {
     {"empty description", "", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "", ""},
     {"first line empty", "\nBox\n", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "",
-     "diagrix warning : the description ends at the empty line 1; the 1 line after it is not "
+     "diagrix error : the description ends at the empty line 1; the 1 line after it is not "
      "drawn\n"},
     {"two boxes", "Box\n  a\nBox\n  b\n",
      R"(\begin{picture}(4.000000,5.000000)(0.000000,-5.000000))",

@@ -2,7 +2,7 @@
 # The pandoc filter with the real pandoc, the real diagrix and, for HTML, a
 # real browser.
 #   pandoc_filter_test.sh CASE DIAGRIX FILTER FIXTURES
-# CASE is one of latex, pdf, broken, arguments, other, html, epub.
+# CASE is one of latex, pdf, broken, strict, arguments, other, html, epub.
 set -eu
 case_name=$1 diagrix=$2 filter=$3 fixtures=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -102,6 +102,49 @@ diagrix block 7: the code block is kept
   expect_line broken.tex '^\\caption\{see \\\$\(touch PWNED\) and \\texttt\{touch\\ PWNED\} \\textbackslash input\\\{/etc/passwd\\\}\}$'
   [ -z "$(find "$work" -name 'PWNED*')" ] || fail "a command in an attribute ran"
   echo "broken charts reported by block number; hostile attributes inert"
+  ;;
+
+strict)
+  # -M diagrix-strict=true, a YAML diagrix-strict: true or a block's
+  # strict=true: a chart whose description has errors stops pandoc with
+  # exit status 1 and its messages, nothing written; strict=false lets a
+  # block pass; without any, pandoc goes on (the case broken).
+  printf '%s\n' '```diagrix' 'Box' '  fine' '```' '' '```{.diagrix strict=STRICT}' 'Box' '  a' '' 'Box' '```' > one.md
+  strict_run() {
+    status=0
+    pandoc --lua-filter "$filter" -f markdown -t latex "$@" -o strict.tex 2>"$work/stderr" || status=$?
+  }
+  stopped="diagrix block 2: diagrix error : the description ends at the empty line 3; the 1 line after it is not drawn
+diagrix block 2: the description has errors and diagrix-strict is set: pandoc stops
+"
+  for run in "-M diagrix-strict=true broken.md" "-M diagrix-strict=yes broken.md"; do
+    rm -f strict.tex
+    # shellcheck disable=SC2086
+    strict_run $run
+    [ "$status" -eq 1 ] || fail "$run: pandoc exited with $status, not 1"
+    expect_messages "diagrix block 2: diagrix error : can't interpret line 3
+diagrix block 2:   3 | Rigth 2
+diagrix block 2:   did you mean 'Right'?
+diagrix block 2: the description has errors and diagrix-strict is set: pandoc stops
+"
+    [ ! -e strict.tex ] || fail "$run: pandoc wrote its output"
+  done
+  sed 's/strict=STRICT/strict=true/' one.md > block.md
+  strict_run block.md
+  [ "$status" -eq 1 ] || fail "strict=true: pandoc exited with $status, not 1"
+  expect_messages "$stopped"
+  printf '%s\n' '---' 'diagrix-strict: true' '---' '' > yaml.md
+  sed 's/{.diagrix strict=STRICT}/diagrix/' one.md >> yaml.md
+  strict_run yaml.md
+  [ "$status" -eq 1 ] || fail "YAML diagrix-strict: pandoc exited with $status, not 1"
+  expect_messages "$stopped"
+  sed 's/strict=STRICT/strict=false/' one.md > lenient.md
+  strict_run -M diagrix-strict=true lenient.md
+  [ "$status" -eq 0 ] || fail "strict=false: pandoc exited with $status"
+  expect_messages "diagrix block 2: diagrix error : the description ends at the empty line 3; the 1 line after it is not drawn
+"
+  [ "$(count_lines strict.tex '^\\begin\{picture\}')" -eq 2 ] || fail "strict=false: not two pictures"
+  echo "diagrix-strict and strict=true stop pandoc on description errors; strict=false does not"
   ;;
 
 arguments)

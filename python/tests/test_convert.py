@@ -26,7 +26,7 @@ class Convert(ScratchTest):
         self.assertEqual((good.status, good.messages), (0, []))
         self.assertTrue(good.output.startswith("<?xml"))
         self.assertEqual(broken.status, 2)
-        self.assertEqual(broken.messages[0].text, "diagrix error : can't interpret line 2\n  2 | Rigth 2\n  did you mean 'Right'?")
+        self.assertEqual(broken.messages[0].text, "diagrix error : can't interpret line 2\n  2 | Rigth 2\n  did you mean 'Right'?\n  text lines of a node begin with a blank or a tab")
         self.assertIn("tikzpicture", broken.output)
 
     def test_converts_an_unchanged_chart_once(self):

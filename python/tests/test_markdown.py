@@ -79,7 +79,7 @@ class Standalone(ScratchTest):
             [
                 "WARNING:diagrix:charts.md:11: diagrix: 'stray' is no attribute (key=value, #id or .class)",
                 "WARNING:diagrix:charts.md:11: diagrix: unknown attribute 'colour' (caption, unit, fit, title)",
-                "WARNING:diagrix:charts.md:13: diagrix error : can't interpret line 13\n  13 | Rigth 2\n  did you mean 'Right'?",
+                "WARNING:diagrix:charts.md:13: diagrix error : can't interpret line 13\n  13 | Rigth 2\n  did you mean 'Right'?\n  text lines of a node begin with a blank or a tab",
             ],
         )
 

@@ -105,6 +105,9 @@ class Drawing {
   virtual void oval(const Rect& r) = 0;
   // A diamond through the middles of the rectangle's sides.
   virtual void diamond(const Rect& r) = 0;
+  // False when the diamond in `diamond` can only be drawn approximately
+  // (picture mode's few slopes).
+  virtual bool draws_exactly(const Rect& /*diamond*/) const { return true; }
   // A box leaning right: its top edge moved right and its bottom edge moved
   // left by a sixth of its height.
   virtual void slanted_box(const Rect& r) = 0;

@@ -41,6 +41,8 @@ struct ConversionResult {
   RunStatus status = RunStatus::Complete;
   // Errors found in the description (the chart is still written).
   std::uint64_t description_errors = 0;
+  // Warnings the conversion gave.
+  std::uint64_t warnings = 0;
 };
 
 // Where a conversion's chart goes: a type of its own, so that it cannot be

@@ -13,7 +13,7 @@ namespace diagrix {
 namespace {
 
 // getopt_long codes of the options that have no short form.
-enum : int { kUnit = 256, kFit, kFontSize, kLog, kSvgColor, kTitle, kDesc };
+enum : int { kUnit = 256, kFit, kFontSize, kLog, kSvgColor, kTitle, kDesc, kStrict };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -28,6 +28,7 @@ const option kLongOptions[] = {
     {"svg-color", required_argument, nullptr, kSvgColor},
     {"title", required_argument, nullptr, kTitle},
     {"desc", required_argument, nullptr, kDesc},
+    {"strict", no_argument, nullptr, kStrict},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -148,10 +149,21 @@ bool take_positional(ProgramOptions& options, int& positionals, bool& output_giv
   return false;
 }
 
-// Reads a format name.
+// True when `typed` is `name` in any letter case.
+bool same_word_any_case(std::string_view typed, std::string_view name) {
+  if (typed.size() != name.size()) return false;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    char c = typed[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+
+// Reads a format name, in any letter case.
 bool parse_format(const char* text, OutputFormat& format, std::string& error) {
   for (const FormatName& f : kFormatNames) {
-    if (f.name == text) {
+    if (same_word_any_case(text, f.name)) {
       format = f.format;
       return true;
     }
@@ -172,10 +184,15 @@ bool parse_svg_color(const char* text, SvgColor& color, std::string& error) {
   return false;
 }
 
-// Reads a font size: one of LaTeX's class sizes.
+// Reads a font size: one of LaTeX's class sizes, as a class option names
+// it (11pt, in any letter case) or without its unit.
 bool parse_font_size(const char* text, int& size, std::string& error) {
+  std::string_view number(text);
+  if (number.size() > 2 && same_word_any_case(number.substr(number.size() - 2), "pt")) {
+    number.remove_suffix(2);
+  }
   for (int s : {10, 11, 12}) {
-    if (std::to_string(s) == text) {
+    if (std::to_string(s) == number) {
       size = s;
       return true;
     }
@@ -285,6 +302,9 @@ CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::s
       case kFontSize:
         ok = parse_font_size(optarg, options.font_size, error);
         break;
+      case kStrict:
+        options.strict = true;
+        break;
       case kLog:
         // An empty name would mean no log at all.
         options.log = optarg;
@@ -341,7 +361,8 @@ const char* usage_text() {
          "      --unit=LENGTH     length of one picture unit: a number with mm, cm,\n"
          "                        in or pt, such as 8mm\n"
          "      --fit             grow every node whose text does not fit\n"
-         "      --font-size=PT    the document's font size: 10, 11 or 12\n"
+         "      --font-size=PT    the document's font size: 10, 11 or 12, as 11pt too\n"
+         "      --strict          exit with status 2 on any warning too\n"
          "      --log=FILE        also write the messages and the exit status to FILE\n"
          "      --svg-color=INK   SVG colours: scheme (black, light in dark mode; the\n"
          "                        default) or current (the surrounding text colour)\n"
@@ -352,7 +373,7 @@ const char* usage_text() {
          "\n"
          "Exit status: 0 when the picture was written, 1 when it was not (or the\n"
          "command line is wrong), 2 when it was written but the description has\n"
-         "errors.\n";
+         "errors (with --strict, also warnings).\n";
 }
 
 }  // namespace diagrix

@@ -22,6 +22,8 @@ struct ProgramOptions {
   bool fit = false;
   // Font size of the document in points: 10, 11 or 12.
   int font_size = 10;
+  // Exit with status 2 when the run gave any warning.
+  bool strict = false;
   // File that receives the run's messages and its exit status; empty for
   // none (an empty --log is a usage error).
   std::string log;

@@ -1,7 +1,9 @@
 #include "layout/node_text.h"
 
 #include "checks/latex_mistakes.h"
+#include "checks/utf8_text.h"
 #include "layout/command_frame.h"
+#include "layout/description_messages.h"
 
 namespace diagrix {
 namespace {
@@ -29,6 +31,7 @@ bool read_text_line(Conversion& c, std::string_view& line) {
   line = node_text_of(r.current_line);
   const std::size_t indent = static_cast<std::size_t>(line.data() - r.current_line.data());
   warn_latex_mistakes(line, r.line_number, indent, c.messages, c.layout.text_prefix);
+  warn_not_utf8(line, r.line_number, indent, c.messages);
   if (c.checks.settings.name_unknown_commands) {
     // The prefix, the line and the suffix each on its own: a command is
     // written whole in one of them.
@@ -76,8 +79,13 @@ void hold_node_text(Conversion& c) {
 }
 
 bool next_node_line(Conversion& c, std::string_view& line) {
-  if (c.node_text.held) return replay_text_line(c.node_text, line);
-  return read_text_line(c, line);
+  const bool got = c.node_text.held ? replay_text_line(c.node_text, line) : read_text_line(c, line);
+  // Words where the size belongs were meant as the text when none follows.
+  if (!c.text_in_size.empty()) {
+    if (!got) hint_text_in_size(c);
+    c.text_in_size.clear();
+  }
+  return got;
 }
 
 void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {

@@ -1,6 +1,7 @@
 // The commands that only change settings: SetTrack, Tag, ToTag, Scale,
 // TxtPos and Skip.
 #include "layout/actions.h"
+#include "layout/description_messages.h"
 #include "reader/items.h"
 
 namespace diagrix {
@@ -9,9 +10,15 @@ void action_set_track(Conversion& c, std::string_view args) {
   ItemCursor cursor = items_of(args);
   std::string_view word;
   if (!read_word(cursor, word)) return;
-  if (word == "arrow") c.layout.line_style = LineStyle::Arrow;
-  if (word == "line") c.layout.line_style = LineStyle::Line;
-  if (word == "none") c.layout.line_style = LineStyle::None;
+  if (word == "arrow") {
+    c.layout.line_style = LineStyle::Arrow;
+  } else if (word == "line") {
+    c.layout.line_style = LineStyle::Line;
+  } else if (word == "none") {
+    c.layout.line_style = LineStyle::None;
+  } else {
+    warn_unknown_track_style(c, word);
+  }
 }
 
 void action_tag(Conversion& c, std::string_view args) {
@@ -34,7 +41,7 @@ void action_tag(Conversion& c, std::string_view args) {
 void action_to_tag(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   if (s.tags.empty()) {
-    c.messages.write("diagrix error - Tag stack empty \n");
+    report_empty_tag_stack(c);
     ++c.description_errors;
     return;
   }

@@ -27,9 +27,8 @@ struct WriterOptions {
 // hash, so the reader must compute it.
 bool needs_description_hash(OutputFormat format);
 
-// A writer of `format` that writes the body to `body` and its messages to
-// `messages`; both must outlive it.
-std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, OutputBuffer& messages,
+// A writer of `format` that writes the body to `body`, which must outlive it.
+std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body,
                                     const WriterOptions& options);
 
 }  // namespace diagrix
