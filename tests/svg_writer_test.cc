@@ -94,7 +94,7 @@ TEST(SvgEnvelope, ClassComesFromTheDescription) {
   // names this chart's class and no other element.
   EXPECT_NE(a.find("svg." + cls + " { max-width: 100%; height: auto; color-scheme: light dark }"),
             std::string::npos);
-  EXPECT_NE(a.find("svg." + cls + " { stroke: #e6e6e6 }"), std::string::npos);
+  EXPECT_NE(a.find("svg." + cls + " { stroke: #e6e6e6; background: #121212 }"), std::string::npos);
   EXPECT_NE(a.find("@media (prefers-color-scheme: dark)"), std::string::npos);
   // Every id begins with the class, so two charts on a page share none.
   for (std::size_t at = a.find(" id=\""); at != std::string::npos; at = a.find(" id=\"", at + 1)) {

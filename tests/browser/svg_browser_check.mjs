@@ -6,16 +6,19 @@
 //   contrast SCHEME CURRENT  lines and text stand at least 3:1 against what
 //                         is behind them: the chart in currentColor inline on
 //                         a light and a dark page, each under a light and a
-//                         dark preference; the default chart opened as a file
-//                         under either preference
+//                         dark preference; the default chart inline and as an
+//                         <img> on a light page, and opened as a file, under
+//                         either preference
 //   sizing SVG...         inline in a 480 px wide page a chart shrinks to the
 //                         page with nothing cut off and no horizontal scroll
 //                         bar; at 1600 px it keeps its natural size; opened as
 //                         a file in a 480 px window it fits the window too
 //   figure HTML           a pandoc figure: its chart centred, the caption
 //                         close below it
+//   pictures DIR SVG      screenshots of the chart (in currentColor) in the
+//                         four light and dark cases, for the documentation
 // Prints one line per check and exits 1 when one fails.
-import { readFileSync, mkdtempSync, rmSync } from "node:fs";
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import puppeteer from "puppeteer-core";
@@ -163,6 +166,31 @@ async function check_contrast(browser) {
       await report_contrast(page, `--svg-color=current inline on a ${name} page, ${preference} preference`, box);
     }
   }
+  // The default chart on a white page whatever the reader prefers: inline
+  // and as an image.
+  const scheme = readFileSync(scheme_file, "utf8");
+  const ways = {
+    inline: inline(scheme),
+    "as an <img>": `<img src="file://${resolve(scheme_file)}" alt="">`,
+  };
+  for (const [way, html] of Object.entries(ways)) {
+    for (const preference of ["light", "dark"]) {
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: preference }]);
+      // A page of its own beside the chart, from where the image loads.
+      const page_file = `${resolve(scheme_file)}.page.html`;
+      writeFileSync(
+        page_file,
+        `<!DOCTYPE html><html><head><style>html, body { margin: 0; ${pages.light} }</style></head>` +
+          `<body>${html}</body></html>`,
+      );
+      await page.goto(`file://${page_file}`, { waitUntil: "load" });
+      const box = await page.$eval(way === "inline" ? "svg" : "img", (e) => {
+        const r = e.getBoundingClientRect();
+        return { x: r.left + 2, y: r.top + 2, width: Math.floor(r.width) - 4, height: Math.floor(r.height) - 4 };
+      });
+      await report_contrast(page, `the default chart ${way} on a light page, ${preference} preference`, box);
+    }
+  }
   for (const preference of ["light", "dark"]) {
     await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: preference }]);
     await page.goto(`file://${resolve(scheme_file)}`);
@@ -253,9 +281,39 @@ async function check_figure(browser) {
   await page.close();
 }
 
-const checks = { accessibility: check_accessibility, contrast: check_contrast, sizing: check_sizing, figure: check_figure };
+// Writes screenshots of the chart in currentColor inline on a light and a
+// dark page under a light and a dark preference, for the documentation:
+// pictures OUTDIR CURRENT.
+async function make_pictures(browser) {
+  const [out, current_file] = files;
+  const current = inline(readFileSync(current_file, "utf8"));
+  const pages = {
+    light: "background: #ffffff; color: #1f2328",
+    dark: "background: #0d1117; color: #e6edf3",
+  };
+  const page = await browser.newPage();
+  await page.setViewport({ width: 360, height: 600, deviceScaleFactor: 1 });
+  for (const [name, style] of Object.entries(pages)) {
+    for (const preference of ["light", "dark"]) {
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: preference }]);
+      await page.goto("about:blank");
+      await page.setContent(
+        `<!DOCTYPE html><html><head><style>html, body { margin: 0; ${style}; font: 15px sans-serif }` +
+          ` p { margin: 8px 12px } svg { display: block; width: 320px; margin: 0 auto 8px }</style></head>` +
+          `<body><p>${name} page, reader prefers ${preference}</p>${current}</body></html>`,
+      );
+      const height = await page.$eval("body", (b) => Math.ceil(b.getBoundingClientRect().height));
+      const path = join(out, `${name}-page-${preference}-preference.png`);
+      await page.screenshot({ path, clip: { x: 0, y: 0, width: 360, height } });
+      console.log(`wrote ${path}`);
+    }
+  }
+  await page.close();
+}
+
+const checks = { pictures: make_pictures, accessibility: check_accessibility, contrast: check_contrast, sizing: check_sizing, figure: check_figure };
 if (!checks[mode] || files.length === 0) {
-  console.error("usage: svg_browser_check.mjs accessibility|contrast|sizing|figure FILE...");
+  console.error("usage: svg_browser_check.mjs accessibility|contrast|sizing|figure|pictures FILE...");
   process.exit(2);
 }
 const profile = mkdtempSync(join(tmpdir(), "diagrix-chromium-"));

@@ -22,8 +22,10 @@ constexpr double kHeadLengthPt = 1.52 * kHeadWidthPt;
 // pict2e's largest corner radius of an oval.
 constexpr double kMaxOvalRadiusPt = 20;
 
-// Lines and text on a dark background.
+// Lines and text on a dark background, and the background the dark style
+// paints behind them, so that they stand out on a light page too.
 constexpr std::string_view kDarkInk = "#e6e6e6";
+constexpr std::string_view kDarkBackground = "#121212";
 
 // Direction of travel in SVG's coordinates, y downwards.
 struct Heading {
@@ -449,13 +451,16 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
     out.write(" }\n</style>\n");
     return;
   }
-  // Light ink on a dark background; a browser that takes the dark style
-  // also draws a dark canvas behind a chart opened on its own.
+  // Light ink on a dark background of its own, readable on any page; a
+  // browser that takes the dark style also draws a dark canvas behind a
+  // chart opened on its own.
   out.write("; color-scheme: light dark }\n@media (prefers-color-scheme: dark) {\n");
   out.write("svg.diagrix-");
   write_hex(out, chart.description_hash);
   out.write(" { stroke: ");
   out.write(kDarkInk);
+  out.write("; background: ");
+  out.write(kDarkBackground);
   out.write(" }\nsvg.diagrix-");
   write_hex(out, chart.description_hash);
   out.write(" .t, svg.diagrix-");
