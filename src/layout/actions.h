@@ -44,6 +44,19 @@ void draw_node_text(Conversion& c, TextFrame frame);
 // that direction starts (the element itself when it is 0 x 0).
 Point facing_side_middle(const LayoutState& s, Direction d);
 
+// Middle of the side facing `d` of an element with top-left corner
+// `corner` and the given size (the corner itself for a 0 x 0 element).
+Point side_middle(TrackPoint corner, float width, float height, Direction d);
+
+// Draws the Joins to `name` that waited for its Tag, which stands at line
+// `tag_line` and saved `target`.
+void draw_waiting_joins(Conversion& c, std::string_view name, const TagRecord& target,
+                        std::uint64_t tag_line);
+
+// Reports the Joins that still wait at the end of the description: no Tag
+// gave their names. In the order of their lines.
+void report_waiting_joins(Conversion& c);
+
 // The current element's rectangle.
 Rect current_rect(const LayoutState& s);
 

@@ -5,9 +5,9 @@
 
 namespace diagrix {
 
-Point facing_side_middle(const LayoutState& s, Direction d) {
-  double px = s.position.x, py = s.position.y;
-  double w = s.cur_width, h = s.cur_height;
+Point side_middle(TrackPoint corner, float width, float height, Direction d) {
+  double px = corner.x, py = corner.y;
+  double w = width, h = height;
   switch (d) {
     case Direction::Up:
       return {px + w / 2, py};
@@ -19,6 +19,10 @@ Point facing_side_middle(const LayoutState& s, Direction d) {
       break;
   }
   return {px + w, py - h / 2};
+}
+
+Point facing_side_middle(const LayoutState& s, Direction d) {
+  return side_middle(s.position, s.cur_width, s.cur_height, d);
 }
 
 namespace {

@@ -1,0 +1,77 @@
+// Joins to a Tag further down: each Join whose name has not been given yet
+// is kept, with the element it stands at and its way of travel, until the
+// Tag of that name comes (and draws it) or the description ends (and
+// reports it). One record of 32 bytes a join; the records of one name form
+// a chain in the order of their lines.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "draw/primitives.h"
+
+namespace diagrix {
+
+// What a waiting Join needs to be drawn later, in 32 bytes.
+struct PendingJoin {
+  // The element the Join stands at: its top-left corner and its size.
+  float x;
+  float y;
+  float width;
+  float height;
+  // The automatic connector's length in the direction of travel: the
+  // shortest leg a target ahead allows.
+  float shortest_leg;
+  // The next record of the same name, kNoPendingJoin for none.
+  std::uint32_t next;
+  // The Join's line, shifted left by 4, with the direction in bits 2-3 and
+  // the connector style (as LineStyle) in bits 0-1.
+  std::uint64_t line_and_way;
+};
+static_assert(sizeof(PendingJoin) == 32, "a pending join takes 32 bytes");
+
+// No record: the end of a chain.
+inline constexpr std::uint32_t kNoPendingJoin = 0xffffffff;
+
+// The chain of one name: its first and last record.
+struct PendingChain {
+  std::uint32_t first;
+  std::uint32_t last;
+};
+
+// Every Join still waiting for its Tag.
+struct PendingJoins {
+  std::vector<PendingJoin> records;
+  // Records not drawn or reported yet; all records go once none is left.
+  std::size_t waiting = 0;
+  // The names waited for, by their bytes as read.
+  std::map<std::string, PendingChain, std::less<>> names;
+};
+
+// The Join's line kept in a record.
+inline std::uint64_t pending_line(const PendingJoin& p) {
+  return p.line_and_way >> 4;
+}
+// The direction of travel kept in a record.
+inline Direction pending_direction(const PendingJoin& p) {
+  return static_cast<Direction>(p.line_and_way >> 2 & 3);
+}
+// The connector style kept in a record, as a LineStyle value.
+inline int pending_style(const PendingJoin& p) {
+  return static_cast<int>(p.line_and_way & 3);
+}
+
+// Keeps a Join to `name`, which no Tag has given yet.
+void add_pending_join(PendingJoins& joins, std::string_view name, const PendingJoin& join);
+
+// Takes the chain of `name` out of the waiting names: its first record, or
+// kNoPendingJoin when nothing waits for the name.
+std::uint32_t take_pending_chain(PendingJoins& joins, std::string_view name);
+
+// Marks `count` records as done (drawn or reported); once none waits, the
+// records' memory is given back.
+void finish_pending(PendingJoins& joins, std::size_t count);
+
+}  // namespace diagrix
