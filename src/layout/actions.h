@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "checks/collision_checks.h"
 #include "layout/command_frame.h"
 
 namespace diagrix {
@@ -56,6 +57,10 @@ void draw_waiting_joins(Conversion& c, std::string_view name, const TagRecord& t
 // Reports the Joins that still wait at the end of the description: no Tag
 // gave their names. In the order of their lines.
 void report_waiting_joins(Conversion& c);
+
+// Hands a piece of track just drawn, by a command of line `line`, to the
+// label and route checks.
+void check_track(Conversion& c, TrackKind kind, std::uint64_t line, const Segment& piece);
 
 // The current element's rectangle.
 Rect current_rect(const LayoutState& s);

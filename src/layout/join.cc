@@ -120,7 +120,10 @@ void draw_join(Conversion& c, const JoinStart& j, std::string_view name, const T
   for (int i = 0; i < route.leg_count; ++i) {
     Segment leg = route.legs[i];
     leg.arrow = j.style == LineStyle::Arrow && i == route.leg_count - 1;
-    if (j.style != LineStyle::None) c.drawing.segment(leg);
+    if (j.style != LineStyle::None) {
+      c.drawing.segment(leg);
+      check_track(c, TrackKind::JoinRoute, j.line, leg);
+    }
     extend_box_point(s.box, leg.start.x, leg.start.y);
   }
   Point end = segment_end(route.legs[route.leg_count - 1]);

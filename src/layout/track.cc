@@ -1,6 +1,7 @@
 // Automatic connectors between nodes and the Up, Down, Left and Right
 // segments that route the track.
 #include "layout/actions.h"
+#include "layout/route.h"
 #include "reader/items.h"
 
 namespace diagrix {
@@ -19,6 +20,11 @@ Point side_middle(TrackPoint corner, float width, float height, Direction d) {
       break;
   }
   return {px + w, py - h / 2};
+}
+
+void check_track(Conversion& c, TrackKind kind, std::uint64_t line, const Segment& piece) {
+  const Point end = segment_end(piece);
+  check_drawn_track(c.checks, {kind, line, piece.start.x, piece.start.y, end.x, end.y}, c.messages);
 }
 
 Point facing_side_middle(const LayoutState& s, Direction d) {
@@ -42,7 +48,11 @@ void segment(Conversion& c, Direction d, std::string_view args) {
   float len = length * (vertical ? s.segment_factor_y : s.segment_factor_x);
   Point start = facing_side_middle(s, d);
   double x = start.x, y = start.y;
-  if (s.line_style != LineStyle::None) c.drawing.segment({{x, y}, d, len, arrow});
+  if (s.line_style != LineStyle::None) {
+    const Segment drawn{{x, y}, d, len, arrow};
+    c.drawing.segment(drawn);
+    check_track(c, TrackKind::Segment, c.command_line_number, drawn);
+  }
   double end_x = x, end_y = y;
   switch (d) {
     case Direction::Up:
@@ -96,7 +106,9 @@ void place_connector(Conversion& c, float nw, float nh) {
       break;
   }
   if (s.line_style != LineStyle::None) {
-    c.drawing.segment({{x, y}, s.direction, length, s.line_style == LineStyle::Arrow});
+    const Segment drawn{{x, y}, s.direction, length, s.line_style == LineStyle::Arrow};
+    c.drawing.segment(drawn);
+    check_track(c, TrackKind::Connector, c.command_line_number, drawn);
   }
   extend_box_point(s.box, x, y);
   s.position = {static_cast<float>(new_x), static_cast<float>(new_y)};
