@@ -128,10 +128,11 @@ std::size_t find_near(const CollisionIndex& index, const CollisionBox& box, std:
       }
     }
   }
-  for (std::size_t n = index.items.size(); walk != 0 && n-- > 0 && --budget >= 0;) {
-    const CollisionBox b = box_of(index.items[n]);
-    if ((walk >> (level_of(b) - kLowestLevel) & 1) != 0 && meets(b, box)) {
-      found[count++] = static_cast<std::uint16_t>(n);
+  for (; walk != 0 && budget > 0; walk &= walk - 1) {
+    const int l = std::countr_zero(walk);
+    for (std::uint16_t n = index.level_newest[l]; n != kNoCollisionItem && --budget >= 0;
+         n = index.items[n].level_next) {
+      if (meets(box_of(index.items[n]), box)) found[count++] = n;
     }
   }
   // Newest first, whichever way they were found.
@@ -158,6 +159,7 @@ bool add_item(CollisionIndex& index, const CollisionBox& box, std::uint64_t line
                          std::min<std::uint64_t>(line, std::numeric_limits<std::uint32_t>::max())),
                      static_cast<std::uint32_t>(index.words.size()),
                      kNoCollisionItem,
+                     kNoCollisionItem,
                      kind,
                      detail};
   // Searches work on the stored (float) rectangle.
@@ -172,7 +174,11 @@ bool add_item(CollisionIndex& index, const CollisionBox& box, std::uint64_t line
   index.items.push_back(item);
   link_item(index, n);
   const int l = level_of(stored) - kLowestLevel;
-  index.levels_used |= std::uint64_t{1} << l;
+  const std::uint64_t bit = std::uint64_t{1} << l;
+  index.items[n].level_next =
+      (index.levels_used & bit) != 0 ? index.level_newest[l] : kNoCollisionItem;
+  index.level_newest[l] = n;
+  index.levels_used |= bit;
   ++index.level_items[l];
   return false;
 }

@@ -37,7 +37,7 @@ struct CollisionBox {
   double top = 0;
 };
 
-// One stored element, in 28 bytes.
+// One stored element, in 32 bytes.
 struct CollisionItem {
   float left;
   float bottom;
@@ -47,8 +47,10 @@ struct CollisionItem {
   std::uint32_t line;
   // A label's first byte in the index's words.
   std::uint32_t word;
-  // The next older item in the same cell, kNoCollisionItem for none.
+  // The next older item in the same cell, and on the same level;
+  // kNoCollisionItem for none.
   std::uint16_t next;
+  std::uint16_t level_next;
   CollisionKind kind;
   // A node's NodeKind, a track's TrackKind, a label's kept byte count.
   std::uint8_t detail;
@@ -57,6 +59,8 @@ struct CollisionItem {
 // No item: the end of a cell's list, an empty cell.
 inline constexpr std::uint16_t kNoCollisionItem = 0xffff;
 static_assert(kCollisionIndexLimit < kNoCollisionItem, "item numbers fit 16 bits");
+
+static_assert(sizeof(CollisionItem) == 32, "an element takes 32 bytes");
 
 // The index of one conversion.
 struct CollisionIndex {
@@ -69,8 +73,9 @@ struct CollisionIndex {
   std::size_t cells_used = 0;
   // The levels that hold items, bit L - kLowestCollisionLevel for level L.
   std::uint64_t levels_used = 0;
-  // How many items each level holds.
+  // How many items each level holds, and the newest of them.
   std::uint32_t level_items[64] = {};
+  std::uint16_t level_newest[64] = {};
   // Set once the index is full: nothing more is stored or searched.
   bool stopped = false;
 };
