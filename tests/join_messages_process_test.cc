@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "pictures.h"
 #include "process_fixture.h"
 
 namespace diagrix {
@@ -63,10 +64,59 @@ TEST_F(JoinMessages, AMillionWaitingJoinsAreDrawnWhenTheirTagComes) {
     ++routes;
   }
   EXPECT_EQ(routes, 1000000u);
+  // The Joins past the first 32,768 wait in a nameless file.
+  EXPECT_EQ(tmpdir_listing(), "");
 #ifndef DIAGRIX_SANITIZED
-  // 32 bytes a waiting Join, and the few megabytes of any conversion.
-  EXPECT_LT(r.peak_rss_kb, 32 * 1000000 / 1024 + 8 * 1024);
+  EXPECT_LT(r.peak_rss_kb, 8 * 1024);
 #endif
+}
+
+// True when `text` ends with `end`.
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Joins of four names interleaved, most drawn with SetTrack none, Tags in
+// another order and a name never given: the file gives back what memory
+// keeps when $TMPDIR allows no file (the chart stays within the body's
+// memory, which needs none).
+TEST_F(JoinMessages, WaitingJoinsInTheFileAreDrawnAsInMemory) {
+  std::string description = "Box\n  a\nRight\n";
+  const char* names[] = {"one", "two", "three", "never"};
+  for (int i = 0; i < 40000; ++i) {
+    if (i % 10 == 0) description += i % 20 == 0 ? "SetTrack arrow\n" : "SetTrack line\n";
+    if (i % 10 == 1) description += "SetTrack none\n";
+    if (i % 1000 == 0) description += "Skip " + std::to_string(1 + i % 7) + " 1 1 1\n";
+    description += std::string("Join ") + names[i % 4] + "\n";
+  }
+  description +=
+      "Right 3\nBox\n  three\nTag three\nDown 4\nBox\n  one\nTag one\n"
+      "Right 2\nBox\n  two\nTag two\n";
+  write_file(path("in.flow"), description);
+  ProcessResult in_file = run("\"$DIAGRIX\" in.flow file.tex");
+  ProcessResult in_memory = run("TMPDIR=\"$TMPDIR/gone\" \"$DIAGRIX\" in.flow memory.tex");
+  EXPECT_EQ(in_file.exit_code, 2);
+  EXPECT_EQ(in_memory.exit_code, 2);
+  EXPECT_TRUE(in_file.err == in_memory.err);
+  EXPECT_EQ(in_file.err.substr(0, 46), "diagrix error : line 10: no Tag named 'never'\n");
+  const std::string drawn = file_text(path("file.tex"));
+  EXPECT_TRUE(drawn == file_text(path("memory.tex")));
+  EXPECT_GT(drawn.size(), 100000u);
+  EXPECT_EQ(tmpdir_listing(), "");
+}
+
+// Reading the file back fails: the Joins kept in memory are reported, the
+// others are said to be lost, and the exit status is 2.
+TEST_F(JoinMessages, AFailedReadOfTheFileIsAnError) {
+  std::string description = "Box\n  a\nSetTrack none\n";
+  for (int i = 0; i < 40000; ++i) description += "Join never\n";
+  write_file(path("in.flow"), description);
+  ProcessResult r = run(with_fault("readback") + "\"$DIAGRIX\" in.flow out.tex");
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_TRUE(ends_with(r.err,
+                        "diagrix error : line 32771: no Tag named 'never'\n"
+                        "diagrix error : can't read intermediate file: Input/output error\n"));
+  EXPECT_EQ(file_text(path("out.tex")), kOneBox);
 }
 
 }  // namespace

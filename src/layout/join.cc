@@ -1,6 +1,7 @@
 // Join: a connector routed on the grid from the current element to an
 // element saved by a named Tag, given before the Join or after it.
 #include <algorithm>
+#include <cstring>
 #include <queue>
 #include <vector>
 
@@ -149,6 +150,15 @@ std::string_view name_one_slip_away(Conversion& c, std::string_view missing,
   return {};
 }
 
+// Reports that the file of waiting Joins could not be read back: the Joins
+// not read are neither drawn nor reported.
+void report_unread_joins(Conversion& c) {
+  c.messages.write("diagrix error : can't read intermediate file: ");
+  c.messages.write(std::strerror(c.layout.pending_joins.read_error));
+  c.messages.write("\n");
+  ++c.description_errors;
+}
+
 }  // namespace
 
 void action_join(Conversion& c, std::string_view args) {
@@ -190,9 +200,13 @@ void draw_waiting_joins(Conversion& c, std::string_view name, const TagRecord& t
                         std::uint64_t tag_line) {
   PendingJoins& joins = c.layout.pending_joins;
   std::size_t drawn = 0;
-  for (std::uint32_t i = take_pending_chain(joins, name); i != kNoPendingJoin;
-       i = joins.records[i].next) {
-    draw_join(c, start_of(joins.records[i]), name, target, tag_line);
+  PendingJoin record;
+  for (std::uint32_t i = take_pending_chain(joins, name); i != kNoPendingJoin; i = record.next) {
+    if (!read_pending(joins, i, record)) {
+      report_unread_joins(c);
+      break;
+    }
+    draw_join(c, start_of(record), name, target, tag_line);
     ++drawn;
   }
   if (drawn > 0) finish_pending(joins, drawn);
@@ -211,12 +225,15 @@ void report_waiting_joins(Conversion& c) {
   auto later = [](const Cursor& a, const Cursor& b) { return a.line > b.line; };
   std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> order(later);
   std::uint64_t comparisons_left = kSlipComparisons;
+  PendingJoin record;
+  bool whole = true;
   for (const auto& [name, chain] : joins.names) {
     std::string_view meant = name_one_slip_away(c, name, comparisons_left);
-    order.push({pending_line(joins.records[chain.first]), chain.first, name, meant});
+    whole = whole && read_pending(joins, chain.first, record);
+    order.push({pending_line(record), chain.first, name, meant});
   }
   std::size_t reported = 0;
-  while (!order.empty()) {
+  while (whole && !order.empty()) {
     Cursor at = order.top();
     order.pop();
     start_message(c, at.line);
@@ -230,10 +247,19 @@ void report_waiting_joins(Conversion& c) {
     }
     ++c.description_errors;
     ++reported;
-    const std::uint32_t next = joins.records[at.record].next;
-    if (next != kNoPendingJoin)
-      order.push({pending_line(joins.records[next]), next, at.name, at.meant});
+    if (!read_pending(joins, at.record, record)) {
+      whole = false;
+      break;
+    }
+    const std::uint32_t next = record.next;
+    if (next == kNoPendingJoin) continue;
+    if (!read_pending(joins, next, record)) {
+      whole = false;
+      break;
+    }
+    order.push({pending_line(record), next, at.name, at.meant});
   }
+  if (!whole) report_unread_joins(c);
   joins.names.clear();
   finish_pending(joins, reported);
 }

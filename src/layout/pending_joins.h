@@ -3,6 +3,13 @@
 // Tag of that name comes (and draws it) or the description ends (and
 // reports it). One record of 32 bytes a join; the records of one name form
 // a chain in the order of their lines.
+//
+// The first kPendingInMemory records are kept in memory. Later ones gather
+// in a tail of kPendingBlock records, which goes into a file of its own
+// (made like the body's intermediate file, and nameless) each time it is
+// full, so a chart of a million waiting Joins stays within a few
+// megabytes. Without such a file, or once writing it fails, the tail stays
+// in memory and grows.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/output_buffer.h"
 #include "draw/primitives.h"
 
 namespace diagrix {
@@ -35,6 +43,16 @@ static_assert(sizeof(PendingJoin) == 32, "a pending join takes 32 bytes");
 // No record: the end of a chain.
 inline constexpr std::uint32_t kNoPendingJoin = 0xffffffff;
 
+// Records kept in memory before any goes to the file (1 MiB).
+inline constexpr std::size_t kPendingInMemory = 32768;
+
+// Records written to the file at a time (64 KiB).
+inline constexpr std::size_t kPendingBlock = 2048;
+
+// Records read from the file at a time (4 KiB): a chain's records follow
+// each other in the file, but chains of many names interleave.
+inline constexpr std::size_t kPendingReadBlock = 128;
+
 // The chain of one name: its first and last record.
 struct PendingChain {
   std::uint32_t first;
@@ -43,7 +61,25 @@ struct PendingChain {
 
 // Every Join still waiting for its Tag.
 struct PendingJoins {
-  std::vector<PendingJoin> records;
+  // The first records, in memory.
+  std::vector<PendingJoin> head;
+  // How many records follow them in the file, and the ones after those.
+  std::size_t in_file = 0;
+  std::vector<PendingJoin> tail;
+  // Makes the file (set by whoever can make files); its descriptor, -1
+  // while there is none.
+  SpillFile spill;
+  int fd = -1;
+  // Set once the file could not be made or written: the tail stays in
+  // memory.
+  bool memory_only = false;
+  // Links of records in the file whose rewrite failed.
+  std::map<std::uint32_t, std::uint32_t> moved_links;
+  // The block of the file read last, and its number (-1 for none).
+  std::vector<PendingJoin> block;
+  std::int64_t block_number = -1;
+  // errno of the first failed read of the file, 0 if none.
+  int read_error = 0;
   // Records not drawn or reported yet; all records go once none is left.
   std::size_t waiting = 0;
   // The names waited for, by their bytes as read.
@@ -66,12 +102,17 @@ inline int pending_style(const PendingJoin& p) {
 // Keeps a Join to `name`, which no Tag has given yet.
 void add_pending_join(PendingJoins& joins, std::string_view name, const PendingJoin& join);
 
+// Record `i`; false when reading it from the file failed (read_error says
+// why).
+bool read_pending(PendingJoins& joins, std::uint32_t i, PendingJoin& record);
+
 // Takes the chain of `name` out of the waiting names: its first record, or
 // kNoPendingJoin when nothing waits for the name.
 std::uint32_t take_pending_chain(PendingJoins& joins, std::string_view name);
 
 // Marks `count` records as done (drawn or reported); once none waits, the
-// records' memory is given back.
+// records' memory is given back and the file is written from its start
+// again.
 void finish_pending(PendingJoins& joins, std::size_t count);
 
 }  // namespace diagrix
