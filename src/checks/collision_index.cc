@@ -169,6 +169,9 @@ bool add_item(CollisionIndex& index, const CollisionBox& box, std::uint64_t line
     item.detail = static_cast<std::uint8_t>(word.size());
     index.words.append(word);
   }
+  // Room for every item at once, so the list is never copied: pages are
+  // touched only as it fills.
+  if (index.items.empty()) index.items.reserve(kCollisionIndexLimit);
   reserve_cell(index);
   const auto n = static_cast<std::uint16_t>(index.items.size());
   index.items.push_back(item);
