@@ -27,9 +27,31 @@ int level_of(const CollisionBox& b) {
   return std::clamp(level, kLowestLevel, kHighestLevel);
 }
 
-// The cell of a coordinate at a level, clamped far inside int64.
-std::int64_t cell_of(double v, int level) {
-  const double c = std::clamp(std::ldexp(v, -(level + kCellShift)), -4e18, 4e18);
+// 1 / (cell side) for every level, and how far below and to the left of a
+// rectangle the corner of an item of the level can be when the item meets
+// it (the level's largest side and a sixteenth more, against rounding): a
+// cell is found by an exact multiplication.
+struct LevelScales {
+  double inverse_cell[64];
+  double reach[64];
+  constexpr LevelScales() : inverse_cell(), reach() {
+    double inverse = 1, side = 1.0625;
+    for (int e = 0; e < -kLowestLevel - kCellShift; ++e) inverse *= 2;
+    for (int e = 0; e < -kLowestLevel; ++e) side /= 2;
+    for (int l = 0; l < 64; ++l) {
+      inverse_cell[l] = inverse;
+      reach[l] = side;
+      inverse /= 2;
+      side *= 2;
+    }
+  }
+};
+constexpr LevelScales kScales;
+
+// The cell of a coordinate at level `l` (counted from the lowest), clamped
+// far inside int64.
+std::int64_t cell_of(double v, int l) {
+  const double c = std::clamp(v * kScales.inverse_cell[l], -4e18, 4e18);
   const std::int64_t t = static_cast<std::int64_t>(c);
   return t - (c < static_cast<double>(t) ? 1 : 0);
 }
@@ -41,18 +63,18 @@ std::uint64_t cell_hash(int level, std::int64_t i, std::int64_t j) {
   return h ^ (h >> 29);
 }
 
-// True when item `n` is kept in cell (i, j) of a level.
-bool in_cell(const CollisionIndex& index, std::uint16_t n, int level, std::int64_t i,
-             std::int64_t j) {
-  const CollisionBox b = box_of(index.items[n]);
-  return level_of(b) == level && cell_of(b.left, level) == i && cell_of(b.bottom, level) == j;
+// True when item `n` is kept in cell (i, j) of level `l`.
+bool in_cell(const CollisionIndex& index, std::uint16_t n, int l, std::int64_t i, std::int64_t j) {
+  const CollisionItem& item = index.items[n];
+  return item.level == l && cell_of(item.left, l) == i && cell_of(item.bottom, l) == j;
 }
 
-// The slot of a cell: the one holding it, or the empty one where it goes.
-std::size_t find_slot(const CollisionIndex& index, int level, std::int64_t i, std::int64_t j) {
+// The slot of a cell of level `l`: the one holding it, or the empty one
+// where it goes.
+std::size_t find_slot(const CollisionIndex& index, int l, std::int64_t i, std::int64_t j) {
   const std::size_t mask = index.cells.size() - 1;
-  std::size_t slot = cell_hash(level, i, j) & mask;
-  while (index.cells[slot] != kNoCollisionItem && !in_cell(index, index.cells[slot], level, i, j)) {
+  std::size_t slot = cell_hash(l, i, j) & mask;
+  while (index.cells[slot] != kNoCollisionItem && !in_cell(index, index.cells[slot], l, i, j)) {
     slot = (slot + 1) & mask;
   }
   return slot;
@@ -60,10 +82,9 @@ std::size_t find_slot(const CollisionIndex& index, int level, std::int64_t i, st
 
 // Puts item `n` at the head of its cell's list.
 void link_item(CollisionIndex& index, std::uint16_t n) {
-  const CollisionBox b = box_of(index.items[n]);
-  const int level = level_of(b);
-  const std::size_t slot =
-      find_slot(index, level, cell_of(b.left, level), cell_of(b.bottom, level));
+  const CollisionItem& item = index.items[n];
+  const int l = item.level;
+  const std::size_t slot = find_slot(index, l, cell_of(item.left, l), cell_of(item.bottom, l));
   if (index.cells[slot] == kNoCollisionItem) ++index.cells_used;
   index.items[n].next = index.cells[slot];
   index.cells[slot] = n;
@@ -107,13 +128,11 @@ std::size_t find_near(const CollisionIndex& index, const CollisionBox& box, std:
   std::uint64_t walk = 0;
   for (std::uint64_t levels = index.levels_used; levels != 0 && budget > 0; levels &= levels - 1) {
     const int l = std::countr_zero(levels);
-    const int level = l + kLowestLevel;
     // An item of this level that meets the box has its bottom-left corner
-    // less than its largest side (and a little more against rounding) to
-    // the left of and below the box's.
-    const double reach = std::ldexp(1.0625, level);
-    const std::int64_t i0 = cell_of(box.left - reach, level), i1 = cell_of(box.right, level);
-    const std::int64_t j0 = cell_of(box.bottom - reach, level), j1 = cell_of(box.top, level);
+    // less than its largest side to the left of and below the box's.
+    const double reach = kScales.reach[l];
+    const std::int64_t i0 = cell_of(box.left - reach, l), i1 = cell_of(box.right, l);
+    const std::int64_t j0 = cell_of(box.bottom - reach, l), j1 = cell_of(box.top, l);
     const double cells = (static_cast<double>(i1 - i0) + 1) * (static_cast<double>(j1 - j0) + 1);
     if (cells > index.level_items[l]) {
       walk |= std::uint64_t{1} << l;
@@ -121,7 +140,7 @@ std::size_t find_near(const CollisionIndex& index, const CollisionBox& box, std:
     }
     for (std::int64_t i = i0; i <= i1 && budget > 0; ++i) {
       for (std::int64_t j = j0; j <= j1 && --budget >= 0; ++j) {
-        for (std::uint16_t n = index.cells[find_slot(index, level, i, j)];
+        for (std::uint16_t n = index.cells[find_slot(index, l, i, j)];
              n != kNoCollisionItem && --budget >= 0; n = index.items[n].next) {
           if (meets(box_of(index.items[n]), box)) found[count++] = n;
         }
@@ -161,10 +180,12 @@ bool add_item(CollisionIndex& index, const CollisionBox& box, std::uint64_t line
                      kNoCollisionItem,
                      kNoCollisionItem,
                      kind,
-                     detail};
+                     detail,
+                     0};
   // Searches work on the stored (float) rectangle.
   const CollisionBox stored = box_of(item);
   if (!finite(stored)) return false;
+  item.level = static_cast<std::uint8_t>(level_of(stored) - kLowestLevel);
   if (kind == CollisionKind::Label) {
     item.detail = static_cast<std::uint8_t>(word.size());
     index.words.append(word);
@@ -176,7 +197,7 @@ bool add_item(CollisionIndex& index, const CollisionBox& box, std::uint64_t line
   const auto n = static_cast<std::uint16_t>(index.items.size());
   index.items.push_back(item);
   link_item(index, n);
-  const int l = level_of(stored) - kLowestLevel;
+  const int l = item.level;
   const std::uint64_t bit = std::uint64_t{1} << l;
   index.items[n].level_next =
       (index.levels_used & bit) != 0 ? index.level_newest[l] : kNoCollisionItem;

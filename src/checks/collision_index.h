@@ -25,6 +25,9 @@ constexpr int kCollisionQueryBudget = 4096;
 // The bytes of a label kept for the messages: more than a message quotes.
 constexpr std::size_t kKeptLabelBytes = 255;
 
+// Element sizes from 2^kLowestCollisionLevel to 2^(kLowestCollisionLevel + 63).
+constexpr int kLowestCollisionLevel = -16;
+
 // What an element of the index is.
 enum class CollisionKind : std::uint8_t { Node, Label, Track };
 
@@ -54,6 +57,8 @@ struct CollisionItem {
   CollisionKind kind;
   // A node's NodeKind, a track's TrackKind, a label's kept byte count.
   std::uint8_t detail;
+  // The grid level of its rectangle, less kLowestCollisionLevel.
+  std::uint8_t level;
 };
 
 // No item: the end of a cell's list, an empty cell.
@@ -79,9 +84,6 @@ struct CollisionIndex {
   // Set once the index is full: nothing more is stored or searched.
   bool stopped = false;
 };
-
-// Element sizes from 2^kLowestCollisionLevel to 2^(kLowestCollisionLevel + 63).
-constexpr int kLowestCollisionLevel = -16;
 
 // The items whose rectangles meet `box` (edges included), newest first, as
 // far as the search budget goes: their numbers in `found`, at most
