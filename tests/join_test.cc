@@ -265,15 +265,19 @@ TEST(ForwardJoin, NamesNeverGivenAreReportedAtTheEndInLineOrder) {
 
 // Straight routes end on the drawn outline; the routes start from a point,
 // as after a segment. Every target's top-left corner is at the origin.
-TEST(JoinRoute, EndsOnTheOutlineOfEachNodeKind) {
+// A Join from a point to a target's outline: the route it draws.
+struct OutlineCase {
+  const char* what;
+  TagRecord target;
+  Point from;
+  Direction travel;
+  std::vector<Point> route;
+};
+
+// Straight and turned routes onto every node kind's outline.
+std::vector<OutlineCase> outline_cases() {
   const double root = std::sqrt(0.75);  // a unit circle's half chord at 0.5 off its middle
-  struct Case {
-    const char* what;
-    TagRecord target;
-    Point from;
-    Direction travel;
-    std::vector<Point> route;
-  } cases[] = {
+  return {
       {"box, off its middle",
        {0, 0, 4, 2, Outline::Rectangle},
        {-3, -0.5},
@@ -365,12 +369,34 @@ TEST(JoinRoute, EndsOnTheOutlineOfEachNodeKind) {
        Direction::Right,
        {{-3, -1}, {0, -1}, {0, 0}}},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(JoinRoute, EndsOnTheOutlineOfEachNodeKind) {
+  for (const OutlineCase& c : outline_cases()) {
     SCOPED_TRACE(c.what);
     Recorded r;
     run_in(r, {{c.from.x, c.from.y, 0, 0}, c.travel, c.target});
     EXPECT_EQ(r.messages_text(), "");
     expect_corners(r.drawing.segments, c.route, 1e-12);
+  }
+}
+
+// The same routes when the Join comes first: it waits, standing at the
+// point, and the target's Tag draws it.
+TEST(ForwardJoinRoute, EndsOnTheOutlineOfEachNodeKind) {
+  for (const OutlineCase& c : outline_cases()) {
+    SCOPED_TRACE(c.what);
+    Recorded r;
+    LayoutState& s = r.c.layout;
+    s.position = {static_cast<float>(c.from.x), static_cast<float>(c.from.y)};
+    s.direction = c.travel;
+    s.chain_started = true;
+    action_join(r.c, " t");
+    EXPECT_TRUE(r.drawing.segments.empty());
+    draw_waiting_joins(r.c, "t", c.target, 2);
+    EXPECT_EQ(r.messages_text(), "");
+    expect_corners(r.drawing.segments, c.route, 1e-12);
+    EXPECT_EQ(s.pending_joins.waiting, 0u);
   }
 }
 
