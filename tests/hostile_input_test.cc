@@ -175,6 +175,26 @@ TEST_F(HostileInput, NodesOfDistinctSizesStayWithinTheMemoryBound) {
   expect_memory_within(r, 16);
 }
 
+// Decisions with labels, segments and nodes, far more than the label and
+// route checks keep: they stop once, and time and memory stay bounded.
+TEST_F(HostileInput, LabelAndRouteChecksStopOnceWithinTheMemoryBound) {
+  std::string description;
+  for (int i = 0; i < 100000; ++i) {
+    description += "Choice . high low .\n  q\nTag\nRight 1\nBox\n  b\nToTag\nDown 1\n";
+  }
+  write_file(path("in.flow"), description);
+  DirectResult r =
+      run_direct({"--unit=5mm", "in.flow", "out.tex"}, "/dev/null", path("stdout"), 120);
+  EXPECT_EQ(r.exit_code, 0);
+  const std::string stop =
+      "diagrix warning : label and route checks stopped after 16384 elements\n";
+  const std::size_t at = r.err.find(stop);
+  EXPECT_NE(at, std::string::npos);
+  EXPECT_EQ(r.err.find(stop, at + 1), std::string::npos);
+  EXPECT_EQ(envelope_problem(output()), "");
+  expect_memory_within(r, 16);
+}
+
 // Counting what follows an empty line reads on without keeping a line,
 // even one of ten megabytes.
 TEST_F(HostileInput, TextAfterTheEndIsCountedInConstantMemory) {

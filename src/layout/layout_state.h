@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw/primitives.h"
+#include "layout/pending_joins.h"
 
 namespace diagrix {
 
@@ -102,6 +103,8 @@ struct LayoutState {
   // Elements saved under a name, for Join: one entry per name, replaced by a
   // later Tag of the same name. Looked up by the name's bytes as read.
   std::map<std::string, TagRecord, std::less<>> named_tags;
+  // Joins to names no Tag has given yet, drawn when the Tag comes.
+  PendingJoins pending_joins;
   BoundingBox box;
 };
 
