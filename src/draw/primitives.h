@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/chart_style.h"
+
 namespace diagrix {
 
 // A direction of travel on the grid.
@@ -57,8 +59,10 @@ struct Segment {
   bool arrow = false;
 };
 
-// Whether a node's text box has a visible frame.
-enum class TextFrame { Framed, Plain };
+// Whether a node's text box has a visible frame. Text inside an outline
+// drawn on its own (an oval, a diamond, a slanted box) is InOutline: it
+// has no frame, and a style's fill belongs to the outline, not to the box.
+enum class TextFrame { Framed, Plain, InOutline };
 
 // How node text is set: the author's TxtPos words, kept as written. The
 // stack alignment and box position are option words such as "[l]" or "[tr]".
@@ -71,6 +75,9 @@ struct TextStyle {
 
 // Corner of a label's text that stands at its point.
 enum class LabelAnchor { LeftTop, RightTop, LeftBottom };
+
+// The style of what is drawn when the author chose none.
+inline constexpr int kDefaultStyle = -1;
 
 // What the layout draws with. Node text comes as text_begin, one text_line
 // per line, text_end, with the box's own rectangle.
@@ -96,6 +103,15 @@ class Drawing {
   virtual void text_end() = 0;
   // A word beside a node, with its anchor corner at `at`.
   virtual void label(Point at, LabelAnchor anchor, std::string_view word) = 0;
+  // Declares the style `id`: ids count from 0 in the order styles are
+  // defined, each declared once, before anything is drawn in it.
+  virtual void define_style(int id, const ChartStyle& style) {
+    (void)id;
+    (void)style;
+  }
+  // Draws everything that follows in the style `id`, or as a chart without
+  // styles after kDefaultStyle.
+  virtual void use_style(int id) { (void)id; }
 };
 
 }  // namespace diagrix

@@ -14,6 +14,7 @@ void action_to_tag(Conversion& c, std::string_view args);
 void action_scale(Conversion& c, std::string_view args);
 void action_txt_pos(Conversion& c, std::string_view args);
 void action_skip(Conversion& c, std::string_view args);
+void action_style(Conversion& c, std::string_view args);
 
 // Track segments.
 void action_up(Conversion& c, std::string_view args);

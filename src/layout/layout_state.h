@@ -14,7 +14,7 @@ namespace diagrix {
 
 // Number of command words of the language; the command table is checked
 // against it when it is compiled.
-constexpr std::size_t kCommandCount = 16;
+constexpr std::size_t kCommandCount = 17;
 
 // How connectors are drawn: arrow heads, plain lines, or not at all.
 enum class LineStyle { Arrow = 0, Line = 1, None = 2 };
@@ -89,6 +89,10 @@ struct LayoutState {
   // later Tag of the same name. Looked up by the name's bytes as read.
   std::map<std::string, TagRecord, std::less<>> named_tags;
   BoundingBox box;
+  // The styles defined so far, by id, and the one everything is drawn in
+  // from now on (kDefaultStyle before any Style line and after a bare one).
+  std::vector<ChartStyle> styles;
+  int style = kDefaultStyle;
 };
 
 }  // namespace diagrix

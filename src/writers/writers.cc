@@ -20,7 +20,7 @@ std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, Out
     case OutputFormat::Picture:
       break;
   }
-  return std::make_unique<PictureWriter>(body, messages);
+  return std::make_unique<PictureWriter>(body, messages, options.unit_pt);
 }
 
 }  // namespace diagrix
