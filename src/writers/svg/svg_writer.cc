@@ -6,6 +6,7 @@
 #include "base/number_format.h"
 #include "base/version.h"
 #include "measure/text_measure.h"
+#include "writers/svg/dark_colours.h"
 
 namespace diagrix {
 
@@ -122,8 +123,34 @@ void SvgWriter::point(double x, double y) {
   body_.write_fixed4(0.0 - y);
 }
 
-void SvgWriter::rectangle(double left, double top, double right, double bottom) {
-  body_.write("<path d=\"M");
+void SvgWriter::define_style(int id, const ChartStyle& style) {
+  define_in(styles_, id, style);
+}
+
+void SvgWriter::use_style(int id) {
+  styles_.current = id;
+}
+
+void SvgWriter::open_path(std::string_view extra) {
+  const ChartStyle* style = current_style(styles_);
+  if (style == nullptr) {
+    body_.write("<path");
+    return;
+  }
+  body_.write("<path class=\"");
+  if (!extra.empty()) {
+    body_.write(extra);
+    body_.put(' ');
+  }
+  body_.write("s-");
+  body_.write(style->name);
+  body_.put('"');
+}
+
+void SvgWriter::rectangle(double left, double top, double right, double bottom,
+                          std::string_view extra) {
+  open_path(extra);
+  body_.write(" d=\"M");
   point(left, top);
   body_.put('H');
   body_.write_fixed4(right);
@@ -144,7 +171,8 @@ void SvgWriter::segment(const Segment& s) {
   // segment stands on its own, reaching back past the start.
   double shaft = s.arrow ? s.length - head_length_ : s.length;
   if (!s.arrow || shaft > 0) {
-    body_.write("<path d=\"M");
+    open_path();
+    body_.write(" d=\"M");
     point(s.start.x, s.start.y);
     if (across) {
       body_.put('H');
@@ -156,7 +184,12 @@ void SvgWriter::segment(const Segment& s) {
     body_.write("\"/>\n");
   }
   if (s.arrow) {
-    body_.write("<path class=\"h\" fill=\"#000\" stroke=\"none\" d=\"M");
+    if (current_style(styles_) == nullptr) {
+      body_.write("<path class=\"h\"");
+    } else {
+      open_path("h");
+    }
+    body_.write(" fill=\"#000\" stroke=\"none\" d=\"M");
     point(end_x, end_y);
     body_.write(head_paths_[static_cast<int>(s.direction)]);
     body_.write("\"/>\n");
@@ -175,7 +208,8 @@ void SvgWriter::oval(const Rect& r) {
     body_.write(" 0 0 1 ");
     point(x, y);
   };
-  body_.write("<path d=\"M");
+  open_path();
+  body_.write(" d=\"M");
   point(left + radius, top);
   body_.put('H');
   body_.write_fixed4(right - radius);
@@ -194,7 +228,8 @@ void SvgWriter::oval(const Rect& r) {
 
 void SvgWriter::diamond(const Rect& r) {
   double middle_x = r.x + r.width / 2, middle_y = r.y - r.height / 2;
-  body_.write("<path d=\"M");
+  open_path();
+  body_.write(" d=\"M");
   point(r.x, middle_y);
   body_.put('L');
   point(middle_x, r.y);
@@ -208,7 +243,8 @@ void SvgWriter::diamond(const Rect& r) {
 void SvgWriter::slanted_box(const Rect& r) {
   double slant = slant_of(r.height);
   double top = r.y, bottom = r.y - r.height;
-  body_.write("<path d=\"M");
+  open_path();
+  body_.write(" d=\"M");
   point(r.x - slant, bottom);
   body_.put('L');
   point(r.x - slant + r.width, bottom);
@@ -238,7 +274,15 @@ class SvgWriter::LineWriter final : public TypesetReceiver {
 };
 
 void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& style) {
-  if (frame == TextFrame::Framed) rectangle(r.x, r.y, r.x + r.width, r.y - r.height);
+  if (frame == TextFrame::Framed) {
+    rectangle(r.x, r.y, r.x + r.width, r.y - r.height);
+  } else if (frame == TextFrame::Plain) {
+    // A text box without a frame shows its style's fill alone.
+    const ChartStyle* style = current_style(styles_);
+    if (style != nullptr && style->fill.kind != ColourKind::Unset) {
+      rectangle(r.x, r.y, r.x + r.width, r.y - r.height, "b");
+    }
+  }
   box_ = r;
   placement_ = box_placement_of(style.box_pos);
   alignment_ = stack_alignment_of(style.stack_align);
@@ -289,7 +333,14 @@ void SvgWriter::open_text_group(const TypesetParts& first) {
   group_open_ = true;
   group_sheet_ = group_style(first, sheet_);
   body_.write("<g");
-  body_.write(kTextInk);
+  const ChartStyle* style = current_style(styles_);
+  if (style == nullptr) {
+    body_.write(kTextInk);
+  } else {
+    body_.write(" class=\"t s-");
+    body_.write(style->name);
+    body_.write("\" fill=\"#000\" stroke=\"none\"");
+  }
   // The root sets the family but no size: it counts in picture units.
   TextStyleSheet root = sheet_;
   root.size_pt = 0;
@@ -382,7 +433,13 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   out.write("\">\n");
   // Light ink on a dark background; the selectors name this chart's class,
   // so the rules reach no other chart on the same page.
-  out.write("<style type=\"text/css\">\n@media (prefers-color-scheme: dark) {\n");
+  std::string root = "svg.diagrix-";
+  for (int shift = 60; shift >= 0; shift -= 4) {
+    root.push_back("0123456789abcdef"[(chart.description_hash >> shift) & 0xF]);
+  }
+  out.write("<style type=\"text/css\">\n");
+  write_style_rules(out, root, false);
+  out.write("@media (prefers-color-scheme: dark) {\n");
   out.write("svg.diagrix-");
   write_hex(out, chart.description_hash);
   out.write(" { stroke: ");
@@ -393,7 +450,88 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   write_hex(out, chart.description_hash);
   out.write(" .h { fill: ");
   out.write(kDarkInk);
-  out.write(" }\n}\n</style>\n");
+  out.write(" }\n");
+  write_style_rules(out, root, true);
+  out.write("}\n</style>\n");
+}
+
+namespace {
+
+// "#rrggbb".
+void write_rgb(OutputBuffer& out, std::uint32_t rgb) {
+  out.put('#');
+  for (int shift = 20; shift >= 0; shift -= 4) out.put("0123456789abcdef"[(rgb >> shift) & 0xF]);
+}
+
+// Starts a rule for the elements of class `classes` (".h.s-NAME" and the
+// like) in the chart `root`.
+void open_rule(OutputBuffer& out, std::string_view root, std::string_view element,
+               std::string_view extra, std::string_view name) {
+  out.write(root);
+  out.put(' ');
+  out.write(element);
+  out.write(extra);
+  out.write(".s-");
+  out.write(name);
+  out.write(" {");
+}
+
+}  // namespace
+
+void SvgWriter::write_style_rules(OutputBuffer& out, std::string_view root, bool dark) const {
+  for (const ChartStyle& s : styles_.styles) {
+    const bool has_line = s.line.kind != ColourKind::Unset;
+    const bool has_fill = s.fill.kind != ColourKind::Unset;
+    const bool has_text = s.text.kind != ColourKind::Unset;
+    const std::uint32_t line = dark ? lightened_for_dark(s.line.rgb, kLineContrast) : s.line.rgb;
+    const std::uint32_t text = dark ? lightened_for_dark(s.text.rgb, kTextContrast) : s.text.rgb;
+    const std::uint32_t ink = has_text ? text : dark ? kDarkSchemeInk : 0x000000;
+    // Outlines, boxes and segments.
+    if (has_line || has_fill || (!dark && (s.weight_pt > 0 || is_broken(s)))) {
+      open_rule(out, root, "path", "", s.name);
+      if (has_line) {
+        out.write(" stroke: ");
+        write_rgb(out, line);
+        out.put(';');
+      }
+      if (has_fill) {
+        out.write(" fill: ");
+        write_rgb(out, dark ? darkened_fill(s.fill.rgb, ink) : s.fill.rgb);
+        out.put(';');
+      }
+      if (!dark && s.weight_pt > 0) {
+        out.write(" stroke-width: ");
+        out.write_fixed6(s.weight_pt / unit_pt_);
+        out.put(';');
+      }
+      if (!dark && is_broken(s)) {
+        DashPattern dash = dash_pattern(s);
+        out.write(" stroke-dasharray: ");
+        out.write_fixed6(dash.on_pt / unit_pt_);
+        out.put(' ');
+        out.write_fixed6(dash.off_pt / unit_pt_);
+        out.put(';');
+      }
+      out.write(" }\n");
+    }
+    // Arrow heads take the line's colour; a text box's fill has no line.
+    if (has_line || has_fill) {
+      open_rule(out, root, "path", ".h", s.name);
+      out.write(" fill: ");
+      write_rgb(out, has_line ? line : dark ? kDarkSchemeInk : 0x000000);
+      out.write("; stroke: none; }\n");
+    }
+    if (!dark && has_fill) {
+      open_rule(out, root, "path", ".b", s.name);
+      out.write(" stroke: none; }\n");
+    }
+    if (has_text) {
+      open_rule(out, root, "g", ".t", s.name);
+      out.write(" fill: ");
+      write_rgb(out, text);
+      out.write("; }\n");
+    }
+  }
 }
 
 void SvgWriter::write_epilogue(OutputBuffer& out) {

@@ -8,6 +8,7 @@
 
 #include "base/units.h"
 #include "measure/typeset_line.h"
+#include "writers/style_book.h"
 #include "writers/svg/text_layout.h"
 #include "writers/svg/typeset_text.h"
 #include "writers/writer.h"
@@ -30,16 +31,25 @@ class SvgWriter : public Writer {
   void text_line(std::string_view text) override;
   void text_end() override;
   void label(Point at, LabelAnchor anchor, std::string_view word) override;
+  void define_style(int id, const ChartStyle& style) override;
+  void use_style(int id) override;
   void write_prologue(OutputBuffer& out, const ChartSummary& chart) override;
   void write_epilogue(OutputBuffer& out) override;
 
  private:
   // Appends "x,y" of a layout point in SVG's coordinates.
   void point(double x, double y);
-  // Appends a path outlining a rectangle.
-  void rectangle(double left, double top, double right, double bottom);
+  // Appends a path outlining a rectangle, in the current style; `extra`
+  // is a class it gets besides the style's.
+  void rectangle(double left, double top, double right, double bottom, std::string_view extra = {});
+  // Appends "<path", with the current style's class (and `extra`) when
+  // one is current.
+  void open_path(std::string_view extra = {});
+  // Writes the style sheet's rules of the styles, for the scheme named.
+  void write_style_rules(OutputBuffer& out, std::string_view root, bool dark) const;
 
   OutputBuffer& body_;
+  StyleBook styles_;
   double unit_pt_;
   // Arrow head length in picture units.
   double head_length_;
