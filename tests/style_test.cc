@@ -297,14 +297,14 @@ TEST(SvgStyles, RulesStandUnderTheChartsClassForBothSchemes) {
           .picture;
   std::size_t dark = chart.find("@media (prefers-color-scheme: dark)");
   std::size_t light = chart.find(
-      " path.s-e { stroke: #ff0000; fill: #ffff00; stroke-width: "
+      " .s-e { stroke: #ff0000; fill: #ffff00; stroke-width: "
       "0.035146; stroke-dasharray: 0.131797 0.131797; }\n");
   ASSERT_NE(light, std::string::npos);
   EXPECT_LT(light, dark);
   EXPECT_EQ(chart.compare(light - 28, 12, "svg.diagrix-"), 0);
-  EXPECT_TRUE(holds(chart, " path.h.s-e { fill: #ff0000; stroke: none; }\n"));
-  EXPECT_TRUE(holds(chart, " g.t.s-e { fill: #0000ff; }\n"));
-  EXPECT_NE(chart.find(" path.s-e { stroke: #", dark), std::string::npos);
+  EXPECT_TRUE(holds(chart, " .h.s-e { fill: #ff0000; stroke: none; }\n"));
+  EXPECT_TRUE(holds(chart, " .t.s-e { fill: #0000ff; stroke: none; }\n"));
+  EXPECT_NE(chart.find(" .s-e { stroke: #", dark), std::string::npos);
 }
 
 TEST(DarkScheme, EveryNamedColourKeepsItsContrast) {

@@ -463,15 +463,19 @@ void write_rgb(OutputBuffer& out, std::uint32_t rgb) {
   for (int shift = 20; shift >= 0; shift -= 4) out.put("0123456789abcdef"[(rgb >> shift) & 0xF]);
 }
 
-// Starts a rule for the elements of class `classes` (".h.s-NAME" and the
-// like) in the chart `root`.
-void open_rule(OutputBuffer& out, std::string_view root, std::string_view element,
-               std::string_view extra, std::string_view name) {
+// Starts a rule for the elements of the chart `root` whose classes are
+// `role` (empty for outlines and segments) and s-NAME. The selectors name
+// classes only, so a page's rule that also names the element type
+// ("svg[class|=diagrix] path.s-NAME") overrides them.
+void open_rule(OutputBuffer& out, std::string_view root, std::string_view role,
+               std::string_view name) {
   out.write(root);
-  out.put(' ');
-  out.write(element);
-  out.write(extra);
-  out.write(".s-");
+  out.write(" .");
+  if (!role.empty()) {
+    out.write(role);
+    out.put('.');
+  }
+  out.write("s-");
   out.write(name);
   out.write(" {");
 }
@@ -479,16 +483,18 @@ void open_rule(OutputBuffer& out, std::string_view root, std::string_view elemen
 }  // namespace
 
 void SvgWriter::write_style_rules(OutputBuffer& out, std::string_view root, bool dark) const {
+  // What text and arrow heads are drawn in when the style does not say.
+  const std::uint32_t scheme_ink = dark ? kDarkSchemeInk : 0x000000;
   for (const ChartStyle& s : styles_.styles) {
     const bool has_line = s.line.kind != ColourKind::Unset;
     const bool has_fill = s.fill.kind != ColourKind::Unset;
     const bool has_text = s.text.kind != ColourKind::Unset;
     const std::uint32_t line = dark ? lightened_for_dark(s.line.rgb, kLineContrast) : s.line.rgb;
     const std::uint32_t text = dark ? lightened_for_dark(s.text.rgb, kTextContrast) : s.text.rgb;
-    const std::uint32_t ink = has_text ? text : dark ? kDarkSchemeInk : 0x000000;
+    const std::uint32_t ink = has_text ? text : scheme_ink;
     // Outlines, boxes and segments.
     if (has_line || has_fill || (!dark && (s.weight_pt > 0 || is_broken(s)))) {
-      open_rule(out, root, "path", "", s.name);
+      open_rule(out, root, "", s.name);
       if (has_line) {
         out.write(" stroke: ");
         write_rgb(out, line);
@@ -514,22 +520,24 @@ void SvgWriter::write_style_rules(OutputBuffer& out, std::string_view root, bool
       }
       out.write(" }\n");
     }
-    // Arrow heads take the line's colour; a text box's fill has no line.
+    // Arrow heads are filled with the line's colour, text with its own;
+    // neither takes the outlines' fill or stroke. A text box's background
+    // has no line.
     if (has_line || has_fill) {
-      open_rule(out, root, "path", ".h", s.name);
+      open_rule(out, root, "h", s.name);
       out.write(" fill: ");
-      write_rgb(out, has_line ? line : dark ? kDarkSchemeInk : 0x000000);
+      write_rgb(out, has_line ? line : scheme_ink);
+      out.write("; stroke: none; }\n");
+    }
+    if (has_text || has_fill) {
+      open_rule(out, root, "t", s.name);
+      out.write(" fill: ");
+      write_rgb(out, ink);
       out.write("; stroke: none; }\n");
     }
     if (!dark && has_fill) {
-      open_rule(out, root, "path", ".b", s.name);
+      open_rule(out, root, "b", s.name);
       out.write(" stroke: none; }\n");
-    }
-    if (has_text) {
-      open_rule(out, root, "g", ".t", s.name);
-      out.write(" fill: ");
-      write_rgb(out, text);
-      out.write("; }\n");
     }
   }
 }
