@@ -7,6 +7,7 @@
 #include "base/colour.h"
 #include "driver/conversion.h"
 #include "reader/style_items.h"
+#include "svg_check.h"
 #include "writers/svg/dark_colours.h"
 
 namespace diagrix {
@@ -305,6 +306,15 @@ TEST(SvgStyles, RulesStandUnderTheChartsClassForBothSchemes) {
   EXPECT_TRUE(holds(chart, " .h.s-e { fill: #ff0000; stroke: none; }\n"));
   EXPECT_TRUE(holds(chart, " .t.s-e { fill: #0000ff; stroke: none; }\n"));
   EXPECT_NE(chart.find(" .s-e { stroke: #", dark), std::string::npos);
+}
+
+TEST(SvgStyles, AStyledChartIsStillSafeAndScoped) {
+  std::string chart = convert_as(
+                          "Style a-1 fill=#102030 line=red text=white weight=thin dash=dotted\n"
+                          "Box\n  <b>&amp;\nStyle b fill=red\nText\n  t\nStyle\nOval\n",
+                          OutputFormat::Svg)
+                          .picture;
+  EXPECT_EQ(svg_problem(chart), "");
 }
 
 TEST(DarkScheme, EveryNamedColourKeepsItsContrast) {
