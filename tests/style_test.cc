@@ -6,8 +6,10 @@
 
 #include "base/colour.h"
 #include "driver/conversion.h"
+#include "envelope_check.h"
 #include "reader/style_items.h"
 #include "svg_check.h"
+#include "tikz_envelope_check.h"
 #include "writers/svg/dark_colours.h"
 
 namespace diagrix {
@@ -183,9 +185,10 @@ TEST(StyleLayout, JoinRoutesAreDrawnInTheCurrentStyle) {
       "Box\n  Fetch\nTag fetch\nChoice . . no .\n  Fetched?\nRight 1\nBox\n  Wait\nUp\n"
       "Style back line=blue\nJoin fetch\n",
       OutputFormat::Tikz);
-  EXPECT_TRUE(holds(chart.picture, "\\draw[diagrix/back] (8.0000,-4.0000) -- ++(0,3.0000);\n"
-                                   "\\draw[diagrix/back,-latex] (8.0000,-1.0000) -- "
-                                   "++(-4.0000,0);\n"));
+  EXPECT_TRUE(holds(chart.picture,
+                    "\\draw[diagrix/back] (8.0000,-4.0000) -- ++(0,3.0000);\n"
+                    "\\draw[diagrix/back,-latex] (8.0000,-1.0000) -- "
+                    "++(-4.0000,0);\n"));
   EXPECT_EQ(chart.messages, "");
 }
 
@@ -315,6 +318,36 @@ TEST(SvgStyles, AStyledChartIsStillSafeAndScoped) {
                           OutputFormat::Svg)
                           .picture;
   EXPECT_EQ(svg_problem(chart), "");
+}
+
+// A chart with every kind of element in styles of every key.
+constexpr std::string_view kEveryStyledElement =
+    "Style a fill=#10A0f0 line=red text=blue weight=2pt dash=dashed\n"
+    "Box\n  b\nOval\n  o\nChoice x y . z\n  c\nTag\nRight 1 *\nTilt\n  t\nToTag\n"
+    "Style b fill=pink dash=dotted\nDown 0 *\nText\n  x\nStyle\nBox\n";
+
+TEST(StyledStatements, EveryStyledStatementHasAFormTheChecksKnow) {
+  ConversionText picture = convert_as(kEveryStyledElement, OutputFormat::Picture);
+  ConversionText tikz = convert_as(kEveryStyledElement, OutputFormat::Tikz);
+  EXPECT_EQ(envelope_problem(picture.picture), "");
+  EXPECT_EQ(statement_problem(picture.picture), "");
+  EXPECT_EQ(tikz_envelope_problem(tikz.picture), "");
+  EXPECT_EQ(tikz_statement_problem(tikz.picture), "");
+  EXPECT_EQ(tikz_extent_mismatch(picture.picture, tikz.picture), "");
+}
+
+TEST(StyledStatements, TheChecksNoticeABrokenStyledStatement) {
+  std::string picture = convert_as(kEveryStyledElement, OutputFormat::Picture).picture;
+  std::string tikz = convert_as(kEveryStyledElement, OutputFormat::Tikz).picture;
+  std::string bad_rule = picture;
+  bad_rule.replace(bad_rule.find("\\rule{4.0000"), 13, "\\rule{-4.0000");
+  EXPECT_NE(statement_problem(bad_rule), "");
+  std::string bad_polygon = picture;
+  bad_polygon.replace(bad_polygon.find("\\polygon*("), 11, "\\polygon*(nan");
+  EXPECT_NE(statement_problem(bad_polygon), "");
+  std::string bad_name = tikz;
+  bad_name.replace(bad_name.find("[diagrix/a,"), 11, "[diagrix/a$,");
+  EXPECT_NE(tikz_statement_problem(bad_name), "");
 }
 
 TEST(DarkScheme, EveryNamedColourKeepsItsContrast) {
