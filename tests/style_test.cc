@@ -311,6 +311,12 @@ TEST(SvgStyles, RulesStandUnderTheChartsClassForBothSchemes) {
   EXPECT_NE(chart.find(" .s-e { stroke: #", dark), std::string::npos);
 }
 
+TEST(SvgStyles, TextIsNotStrokedInTheLinesColour) {
+  std::string chart = convert_as("Style e line=red\nBox\n  x\n", OutputFormat::Svg).picture;
+  EXPECT_TRUE(holds(chart, " .s-e { stroke: #ff0000; }\n"));
+  EXPECT_TRUE(holds(chart, " .t.s-e { fill: #000000; stroke: none; }\n"));
+}
+
 TEST(SvgStyles, AStyledChartIsStillSafeAndScoped) {
   std::string chart = convert_as(
                           "Style a-1 fill=#102030 line=red text=white weight=thin dash=dotted\n"

@@ -1,5 +1,6 @@
 #include "base/colour.h"
 
+#include <array>
 #include <cmath>
 
 namespace diagrix {
@@ -13,6 +14,13 @@ constexpr NamedColour kNamedColours[] = {
     {"yellow", 0xffff00}, {"olive", 0x808000},     {"black", 0x000000}, {"darkgray", 0x404040},
     {"gray", 0x808080},   {"lightgray", 0xbfbfbf}, {"white", 0xffffff},
 };
+
+// The names alone, in the table's order.
+constexpr std::array<std::string_view, std::size(kNamedColours)> kColourNames = [] {
+  std::array<std::string_view, std::size(kNamedColours)> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kNamedColours[i].name;
+  return names;
+}();
 
 // Value of a hex digit, or -1.
 int hex_value(char c) {
@@ -32,6 +40,10 @@ double linear_channel(std::uint32_t value) {
 
 std::span<const NamedColour> named_colours() {
   return kNamedColours;
+}
+
+std::span<const std::string_view> colour_names() {
+  return kColourNames;
 }
 
 bool read_colour(std::string_view word, Colour& colour) {

@@ -18,6 +18,9 @@ struct NamedColour {
 // The 19 colours of xcolor's base set, in its order.
 std::span<const NamedColour> named_colours();
 
+// Their names alone, in the same order, for messages and suggestions.
+std::span<const std::string_view> colour_names();
+
 // How a colour was given: not at all, by its xcolor name or as #RRGGBB.
 enum class ColourKind { Unset, Named, Hex };
 

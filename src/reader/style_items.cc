@@ -1,6 +1,5 @@
 #include "reader/style_items.h"
 
-#include <array>
 #include <charconv>
 
 namespace diagrix {
@@ -9,17 +8,6 @@ namespace {
 
 constexpr std::string_view kKeyWords[] = {"fill", "line", "text", "weight", "dash"};
 constexpr std::string_view kDashWords[] = {"solid", "dashed", "dotted"};
-
-// The colour names as a list of words, made from the colour table once.
-const std::array<std::string_view, 19>& colour_word_list() {
-  static const std::array<std::string_view, 19> words = [] {
-    std::array<std::string_view, 19> w{};
-    std::span<const NamedColour> colours = named_colours();
-    for (std::size_t i = 0; i < w.size() && i < colours.size(); ++i) w[i] = colours[i].name;
-    return w;
-  }();
-  return words;
-}
 
 // Reads a weight: thin, thick, or a number above 0 and up to the heaviest
 // weight followed by "pt".
@@ -65,7 +53,7 @@ std::span<const std::string_view> dash_words() {
 }
 
 std::span<const std::string_view> colour_words() {
-  return colour_word_list();
+  return colour_names();
 }
 
 StyleItem read_style_item(std::string_view item, ChartStyle& style) {

@@ -529,7 +529,7 @@ void SvgWriter::write_style_rules(OutputBuffer& out, std::string_view root, bool
       write_rgb(out, has_line ? line : scheme_ink);
       out.write("; stroke: none; }\n");
     }
-    if (has_text || has_fill) {
+    if (has_text || has_fill || has_line) {
       open_rule(out, root, "t", s.name);
       out.write(" fill: ");
       write_rgb(out, ink);
