@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "draw/primitives.h"
@@ -89,9 +90,14 @@ struct LayoutState {
   // later Tag of the same name. Looked up by the name's bytes as read.
   std::map<std::string, TagRecord, std::less<>> named_tags;
   BoundingBox box;
-  // The styles defined so far, by id, and the one everything is drawn in
-  // from now on (kDefaultStyle before any Style line and after a bare one).
-  std::vector<ChartStyle> styles;
+  // The styles defined so far: the id of each by its name, the names in
+  // the order of their ids (views of the map's keys, which stay where they
+  // are) and whether each fills; the writers keep the rest.
+  std::map<std::string, int, std::less<>> style_ids;
+  std::vector<std::string_view> style_names;
+  std::vector<bool> style_fills;
+  // The style everything is drawn in from now on (kDefaultStyle before any
+  // Style line and after a bare one).
   int style = kDefaultStyle;
 };
 

@@ -60,7 +60,7 @@ void action_tilt(Conversion& c, std::string_view) {
   s.cur_outline = Outline::Slanted;
   // A filled outline goes under its text; otherwise it follows the text,
   // as it always has.
-  bool filled = s.style != kDefaultStyle && s.styles[s.style].fill.kind != ColourKind::Unset;
+  bool filled = s.style != kDefaultStyle && s.style_fills[s.style];
   if (filled) c.drawing.slanted_box(current_rect(s));
   draw_node_text(c, TextFrame::InOutline);
   if (!filled) c.drawing.slanted_box(current_rect(s));

@@ -91,11 +91,14 @@ void warn_about_item(Conversion& c, const StyleItem& read, std::string_view item
 
 // Index of the style named `name`, or -1.
 int find_style(const LayoutState& s, std::string_view name) {
-  for (std::size_t i = 0; i < s.styles.size(); ++i) {
-    if (s.styles[i].name == name) return static_cast<int>(i);
-  }
-  return -1;
+  auto found = s.style_ids.find(name);
+  return found == s.style_ids.end() ? -1 : found->second;
 }
+
+// The most styles a suggestion for an unknown name is looked for among
+// (the first ones defined), so a description of many styles and many
+// unknown names stays linear.
+constexpr std::size_t kMostStylesSuggested = 256;
 
 // Makes style `id` current.
 void select_style(Conversion& c, int id) {
@@ -112,9 +115,10 @@ void warn_unknown_name(Conversion& c, std::string_view name) {
   write_quoted(out, name);
   out.write("' is defined; the style stays as it was");
   std::string_view meant;
-  for (const ChartStyle& style : c.layout.styles) {
-    if (within_one_slip(name, style.name)) {
-      meant = style.name;
+  const std::vector<std::string_view>& names = c.layout.style_names;
+  for (std::size_t i = 0; i < names.size() && i < kMostStylesSuggested; ++i) {
+    if (within_one_slip(name, names[i])) {
+      meant = names[i];
       break;
     }
   }
@@ -164,9 +168,13 @@ void action_style(Conversion& c, std::string_view args) {
     StyleItem read = read_style_item(item, style);
     if (read.result != StyleItemResult::Set) warn_about_item(c, read, item);
   }
-  s.styles.push_back(std::move(style));
-  id = static_cast<int>(s.styles.size() - 1);
-  c.drawing.define_style(id, s.styles.back());
+  id = static_cast<int>(s.style_names.size());
+  c.drawing.define_style(id, style);
+  // The name moves into the map: one copy of it in the layout, however
+  // long it is.
+  auto entry = s.style_ids.emplace(std::move(style.name), id).first;
+  s.style_names.push_back(entry->first);
+  s.style_fills.push_back(style.fill.kind != ColourKind::Unset);
   select_style(c, id);
 }
 
