@@ -158,8 +158,9 @@ const MessageCase kMessageCases[] = {
 
 TEST(StyleMessages, EachWarningNamesWhatIsKnown) {
   for (const MessageCase& t : kMessageCases) {
-    EXPECT_EQ(convert_as(t.description, OutputFormat::Picture).messages, t.messages)
-        << t.description;
+    ConversionText chart = convert_as(t.description, OutputFormat::Picture);
+    EXPECT_EQ(chart.messages, t.messages) << t.description;
+    EXPECT_EQ(chart.description_errors, 0u) << t.description;
   }
 }
 
@@ -236,6 +237,13 @@ TEST(PictureStyles, DashesBoxesAndBreaksLinesIntoPieces) {
                     "\\put(2.0000,-2.2636){\\line(0,-1){0.1318}}\n"));
   EXPECT_TRUE(holds(chart.picture, "\\put(2.7908,-3.0000){\\vector(1,0){0.2092}}\n"));
   EXPECT_EQ(chart.messages, "");
+}
+
+TEST(PictureStyles, DashesAreThreePointsAtTheGivenUnit) {
+  ConversionText chart =
+      convert_text("Style d dash=dashed\nBox\n",
+                   ConversionOptions{.format = OutputFormat::Picture, .unit_pt = 14.22638});
+  EXPECT_TRUE(holds(chart.picture, "\\dashbox{0.2109}(4.0000,2.0000)"));
 }
 
 TEST(PictureStyles, AVeryLongDashedLineHasAtMostFiveHundredPieces) {
