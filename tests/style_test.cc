@@ -268,6 +268,12 @@ TEST(PictureStyles, DashedOutlinesAreDrawnSolidWithOneWarningPerStyle) {
             "diagrix warning : picture mode draws no dashed or dotted ovals, diamonds or slanted "
             "boxes; those in Style 'e' are drawn solid\n");
   EXPECT_EQ(convert_as("Style d dash=dashed\nOval\n", OutputFormat::Tikz).messages, "");
+  std::string long_name = "n" + std::string(70, 'x');
+  EXPECT_EQ(
+      convert_as("Style " + long_name + " dash=dashed\nOval\n", OutputFormat::Picture).messages,
+      "diagrix warning : picture mode draws no dashed or dotted ovals, diamonds or slanted "
+      "boxes; those in Style '" +
+          long_name.substr(0, 60) + "...' are drawn solid\n");
 }
 
 TEST(TikzStyles, DefinesEachStyleUnlessTheDocumentDid) {

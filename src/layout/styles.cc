@@ -14,7 +14,7 @@ namespace {
 void write_suggestion(OutputBuffer& out, std::string_view meant) {
   if (!meant.empty()) {
     out.write("; did you mean '");
-    out.write(meant);
+    write_quoted(out, meant);
     out.write("'?");
   }
   out.put('\n');
@@ -152,7 +152,7 @@ void action_style(Conversion& c, std::string_view args) {
     if (has_items) {
       write_warning_head(c.messages, c.command_line_number);
       c.messages.write("Style '");
-      c.messages.write(name);
+      write_quoted(c.messages, name);
       c.messages.write("' is defined already; it is made current as it was defined\n");
     }
     select_style(c, id);

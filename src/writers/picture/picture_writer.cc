@@ -64,7 +64,11 @@ void PictureWriter::warn_solid_outline(const ChartStyle& style) {
   warned_solid_[id] = true;
   messages_.write("diagrix warning : picture mode draws no dashed or dotted ovals, diamonds or ");
   messages_.write("slanted boxes; those in Style '");
-  messages_.write(style.name);
+  // A name is ASCII letters, digits and '-': quoted as every message
+  // quotes the description, it is only cut after 60 characters.
+  constexpr std::size_t kQuotedName = 60;
+  messages_.write(std::string_view(style.name).substr(0, kQuotedName));
+  if (style.name.size() > kQuotedName) messages_.write("...");
   messages_.write("' are drawn solid\n");
 }
 
