@@ -76,24 +76,24 @@ void PictureWriter::broken_segment(const Segment& s, const ChartStyle& style) {
   UnitSlope slope = slope_of(s.direction);
   DashPattern dash = dash_pattern(style);
   double on = dash.on_pt / unit_pt_, period = (dash.on_pt + dash.off_pt) / unit_pt_;
-  if (s.length / period > kMostPieces) {
-    on *= s.length / period / kMostPieces;
+  // A remainder of a thousandth of a dash and gap adds no piece of its own.
+  double pieces = std::max(1.0, std::ceil(s.length / period - 1e-3));
+  if (pieces > kMostPieces) {
+    on *= pieces / kMostPieces;
     period = s.length / kMostPieces;
+    pieces = kMostPieces;
   }
-  // An arrow's last piece runs to the tip, so the head stands there.
-  double along = 0;
-  while (along < s.length) {
-    double rest = s.length - along;
-    bool last = rest <= period;
+  const auto count = static_cast<int>(pieces);
+  for (int i = 0; i < count; ++i) {
+    double along = i * period, rest = s.length - along;
     double x = s.start.x + slope.dx * along, y = s.start.y + slope.dy * along;
-    if (last && s.arrow) {
+    // An arrow's last piece runs to the tip, so the head stands there.
+    if (i == count - 1 && s.arrow) {
       put_segment(body_, x, y, "vector", slope.dx, slope.dy, rest);
-      return;
+    } else {
+      put_segment(body_, x, y, "line", slope.dx, slope.dy, std::min(on, rest));
     }
-    put_segment(body_, x, y, "line", slope.dx, slope.dy, std::min(on, rest));
-    along += period;
   }
-  if (s.arrow) put_segment(body_, s.start.x, s.start.y, "vector", slope.dx, slope.dy, s.length);
 }
 
 void PictureWriter::segment(const Segment& s) {
