@@ -54,6 +54,29 @@ TEST_F(HostileInput, TenMegabyteCommandLineKeepsItsLabelWhole) {
   expect_memory_within(r, label.size());
 }
 
+TEST_F(HostileInput, ManyStylesAndUnknownStyleNamesStayLinear) {
+  // Each style defined, then a name one slip away from none of the first
+  // ones looked up: a lookup that scanned every style would take hours.
+  std::string description;
+  for (int i = 0; i < 100000; ++i) {
+    std::string n = std::to_string(i);
+    description += "Style s" + n + " line=red\nStyle t" + n + "\nBox\n";
+  }
+  DirectResult r = convert_file(description, 60);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(envelope_problem(output()), "");
+}
+
+TEST_F(HostileInput, TenMegabyteStyleNameIsKeptWhole) {
+  std::string name(kTenMegabytes, 'x');
+  name[0] = 'n';
+  DirectResult r = convert_file("Style " + name + " line=red\nBox\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(output().find("{\\color{red}%\n\\put(0.0000,-2.0000){\\framebox"), std::string::npos);
+  expect_memory_within(r, name.size());
+}
+
 TEST_F(HostileInput, TenMegabyteLinesOfEveryKindTypesetForTheSvgInBoundedMemory) {
   // Words, one word, a formula and thin spaces between letters: the SVG
   // writer typesets each in batches, in the memory of its line.

@@ -15,6 +15,7 @@ void action_to_tag(Conversion& c, std::string_view args);
 void action_scale(Conversion& c, std::string_view args);
 void action_txt_pos(Conversion& c, std::string_view args);
 void action_skip(Conversion& c, std::string_view args);
+void action_style(Conversion& c, std::string_view args);
 
 // Track segments.
 void action_up(Conversion& c, std::string_view args);
@@ -78,6 +79,11 @@ void report_waiting_joins(Conversion& c);
 // Hands a piece of track just drawn, by a command of line `line`, to the
 // label and route checks.
 void check_track(Conversion& c, TrackKind kind, std::uint64_t line, const Segment& piece);
+
+// Warns, once per style, that an oval, diamond or slanted box about to be
+// drawn in a dashed or dotted style is drawn solid, where the drawing
+// cannot dash it.
+void warn_if_outline_drawn_solid(Conversion& c);
 
 // The current element's rectangle.
 Rect current_rect(const LayoutState& s);

@@ -10,8 +10,9 @@ void action_choice(Conversion& c, std::string_view) {
   s.chain_started = true;
   s.cur_outline = Outline::Diamond;
   if (!c.drawing.draws_exactly(current_rect(s))) warn_inexact_choice(c);
+  warn_if_outline_drawn_solid(c);
   c.drawing.diamond(current_rect(s));
-  draw_node_text(c, TextFrame::Plain);
+  draw_node_text(c, TextFrame::InOutline);
 
   // Label positions beside the top, left, right and bottom corners.
   double x = s.position.x, y = s.position.y;
