@@ -146,6 +146,17 @@ bool parse_format(const char* text, OutputFormat& format, std::string& error) {
   return false;
 }
 
+// True when the names `a` and `b` are the same, or name the same existing
+// regular file (by way of another path or a link).
+bool same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 // Reads a font size: one of LaTeX's class sizes.
 bool parse_font_size(const char* text, int& size, std::string& error) {
   for (int s : {10, 11, 12}) {
@@ -175,17 +186,6 @@ bool parse_unit(const char* text, double& points, std::string& error) {
   error = std::string("bad unit length '") + text + "' (a number above 0 with mm, cm, in or pt)";
   return false;
 }
-
-// True when the names `a` and `b` are the same, or name the same existing
-// regular file (by way of another path or a link).
-bool same_file(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-}  // namespace
 
 UnitLength parse_unit_length(const std::string& text, double& points) {
   std::size_t digits_end = 0;

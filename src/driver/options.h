@@ -52,6 +52,14 @@ enum class UnitLength {
 // (`points` is set only when it is read).
 UnitLength parse_unit_length(const std::string& text, double& points);
 
+// Reads --unit's value into TeX points; false with its one-line usage
+// error in `error` when it is no unit length.
+bool parse_unit(const char* text, double& points, std::string& error);
+
+// Reads --font-size's value; false with its one-line usage error in
+// `error` when it is none of 10, 11 and 12.
+bool parse_font_size(const char* text, int& size, std::string& error);
+
 // The text --help prints.
 const char* usage_text();
 
