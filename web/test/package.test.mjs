@@ -4,8 +4,9 @@
 // version, the size of the build, and the executable's results for random
 // descriptions.
 // Environment: DIAGRIX_WEB (the assembled package), DIAGRIX_SOURCE (the
-// source tree), DIAGRIX_RANDOM (optional: a folder of N.flow with the
-// executable's N.out, N.err and N.status for ARGS in its file "args").
+// source tree), DIAGRIX_RANDOM (optional: folders of N.flow with the
+// executable's N.out, N.err and N.status for the options in their file
+// "args").
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -101,15 +102,22 @@ test('diagrix.js and diagrix.wasm stay under 1 MB gzipped', () => {
 });
 
 test('random descriptions give the executable\'s chart, messages and status', { skip: !randomDir }, async () => {
-  const args = readFileSync(join(randomDir, 'args'), 'utf8').trim().split(/\s+/);
-  const options = { format: args[args.indexOf('-T') + 1], unit: args.find((a) => a.startsWith('--unit='))?.slice(7) };
-  const flows = readdirSync(randomDir).filter((f) => f.endsWith('.flow'));
-  assert.ok(flows.length > 0);
-  for (const flow of flows) {
-    const base = join(randomDir, flow.slice(0, -'.flow'.length));
-    const result = await diagrix.convert(readFileSync(`${base}.flow`), options);
-    assert.ok(Buffer.from(result.outputBytes).equals(readFileSync(`${base}.out`)), flow);
-    assert.equal(result.messages, readFileSync(`${base}.err`, 'utf8'), flow);
-    assert.equal(result.status, Number(readFileSync(`${base}.status`, 'utf8')), flow);
+  const sets = readdirSync(randomDir);
+  assert.ok(sets.length > 0);
+  for (const set of sets) {
+    const dir = join(randomDir, set);
+    const args = readFileSync(join(dir, 'args'), 'utf8').trim().split(/\s+/);
+    const unit = args.find((a) => a.startsWith('--unit='));
+    const options = { format: args[args.indexOf('-T') + 1], unit: unit?.slice('--unit='.length) };
+    const flows = readdirSync(dir).filter((f) => f.endsWith('.flow'));
+    assert.ok(flows.length > 0);
+    for (const flow of flows) {
+      const base = join(dir, flow.slice(0, -'.flow'.length));
+      const result = await diagrix.convert(readFileSync(`${base}.flow`), options);
+      const what = `${flow} with ${args.join(' ')}`;
+      assert.ok(Buffer.from(result.outputBytes).equals(readFileSync(`${base}.out`)), what);
+      assert.equal(result.messages, readFileSync(`${base}.err`, 'utf8'), what);
+      assert.equal(result.status, Number(readFileSync(`${base}.status`, 'utf8')), what);
+    }
   }
 });
