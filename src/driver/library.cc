@@ -66,6 +66,8 @@ bool read_options(const diagrix_options* given, ConversionOptions& options, Libr
     return false;
   }
   options.fit = given->fit != 0;
+  // `title` is for the SVG's title, which this build's conversion does not
+  // take yet: it is accepted and left unused.
   if (given->font_size != 0 &&
       !parse_font_size(std::to_string(given->font_size).c_str(), options.font_size, error)) {
     usage_error(run, error);

@@ -189,6 +189,7 @@ test('the page follows the system\'s dark mode', async () => {
   if (process.env.SCREENSHOT) {
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
     await typeInto(page, readFileSync(join(source, 'examples/sign_in.flow'), 'utf8').replace('Right 2 *', 'Rigth 2 *'));
+    await page.click('#messages li[data-line]');
     await page.screenshot({ path: process.env.SCREENSHOT });
   }
   await page.close();
