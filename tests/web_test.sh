@@ -30,8 +30,8 @@ case $step in
     executable=$4 generator=$5
     [ -f "$wasm/web/dist/diagrix.wasm" ] || { echo "no WebAssembly build in $wasm"; exit 1; }
     make_work_dir
-    # 200 random descriptions as the executable converts them, in each
-    # format, the SVG also with a unit.
+    # 200 random descriptions and a long one as the executable converts
+    # them, in each format, the SVG also with a unit.
     for set in "-T picture" "-T tikz" "-T svg --unit=5mm"; do
       dir=$work/random/$(echo "$set" | tr -c 'a-z0-9\n' '_')
       mkdir -p "$dir"
@@ -44,6 +44,12 @@ case $step in
         echo "$status" >"$dir/$i.status"
         i=$((i + 1))
       done
+      # One long description (a million bytes, a chart of about 20 MB as
+      # SVG), for which the module's memory must grow.
+      "$generator" 9999 60000 whole >"$dir/long.flow"
+      # shellcheck disable=SC2086
+      status=0; "$executable" $set "$dir/long.flow" >"$dir/long.out" 2>"$dir/long.err" || status=$?
+      echo "$status" >"$dir/long.status"
     done
     DIAGRIX_WEB=$wasm/web DIAGRIX_SOURCE=$source DIAGRIX_RANDOM=$work/random \
       node --test "$source/web/test/package.test.mjs"
