@@ -24,11 +24,9 @@ const state = {
   tab: 'svg',
   results: null,
   sent: 0,
-  answered: 0,
   busy: false,
   waiting: null,
   previewUrl: null,
-  convertedText: null,
 };
 
 const worker = new Worker(new URL('./worker.mjs', import.meta.url), { type: 'module' });
@@ -69,12 +67,12 @@ function requestConversion() {
   if (!state.busy) sendWaiting();
 }
 
+// Sends the text that waits to the worker.
 function sendWaiting() {
   state.busy = true;
   const text = state.waiting;
   state.waiting = null;
   worker.postMessage({ id: ++state.sent, text });
-  state.pendingText = text;
 }
 
 // The messages of the format shown, one item each; an item that names a
@@ -148,10 +146,15 @@ function showResults(results, ms) {
   document.body.dataset.convertedMs = ms.toFixed(1);
 }
 
+// A worker that can't start (the page opened as a file: URL, or a browser
+// without module workers) leaves a note instead of a silent page.
+worker.onerror = (event) => {
+  event.preventDefault();
+  timing.textContent = 'The converter could not start: serve this folder with a static server.';
+};
+
 worker.onmessage = (event) => {
   const { id, results, ms } = event.data;
-  state.answered = id;
-  state.convertedText = state.pendingText;
   showResults(results, ms);
   state.busy = false;
   if (state.waiting !== null) {
