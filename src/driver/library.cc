@@ -61,7 +61,7 @@ bool read_options(const diagrix_options* given, ConversionOptions& options, Libr
       return false;
   }
   std::string error;
-  if (given->unit != nullptr && !parse_unit(given->unit, options.unit_pt, error)) {
+  if (given->unit != nullptr && !read_unit_option(given->unit, options.unit_pt, error)) {
     usage_error(run, error);
     return false;
   }
@@ -69,7 +69,7 @@ bool read_options(const diagrix_options* given, ConversionOptions& options, Libr
   // `title` is for the SVG's title, which this build's conversion does not
   // take yet: it is accepted and left unused.
   if (given->font_size != 0 &&
-      !parse_font_size(std::to_string(given->font_size).c_str(), options.font_size, error)) {
+      !read_font_size_option(std::to_string(given->font_size).c_str(), options.font_size, error)) {
     usage_error(run, error);
     return false;
   }

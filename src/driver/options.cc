@@ -148,33 +148,6 @@ bool parse_format(const char* text, OutputFormat& format, std::string& error) {
   return false;
 }
 
-// Reads plain decimal digits (with at most one point) into `number`; false
-// when the value lies beyond a double either way.
-bool read_decimal(std::string_view digits, double& number) {
-#if defined(__cpp_lib_to_chars)
-  return std::from_chars(digits.data(), digits.data() + digits.size(), number).ec !=
-         std::errc::result_out_of_range;
-#else
-  // A standard library without floating-point from_chars (emscripten's):
-  // strtod, whose only locale there is the C one.
-  const std::string text(digits);
-  errno = 0;
-  number = std::strtod(text.c_str(), nullptr);
-  return errno != ERANGE;
-#endif
-}
-
-// True when the names `a` and `b` are the same, or name the same existing
-// regular file (by way of another path or a link).
-bool same_file(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-}  // namespace
-
 // Reads a font size: one of LaTeX's class sizes.
 bool parse_font_size(const char* text, int& size, std::string& error) {
   for (int s : {10, 11, 12}) {
@@ -204,6 +177,33 @@ bool parse_unit(const char* text, double& points, std::string& error) {
   error = std::string("bad unit length '") + text + "' (a number above 0 with mm, cm, in or pt)";
   return false;
 }
+
+// Reads plain decimal digits (with at most one point) into `number`; false
+// when the value lies beyond a double either way.
+bool read_decimal(std::string_view digits, double& number) {
+#if defined(__cpp_lib_to_chars)
+  return std::from_chars(digits.data(), digits.data() + digits.size(), number).ec !=
+         std::errc::result_out_of_range;
+#else
+  // A standard library without floating-point from_chars (emscripten's):
+  // strtod, whose only locale there is the C one.
+  const std::string text(digits);
+  errno = 0;
+  number = std::strtod(text.c_str(), nullptr);
+  return errno != ERANGE;
+#endif
+}
+
+// True when the names `a` and `b` are the same, or name the same existing
+// regular file (by way of another path or a link).
+bool same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && S_ISREG(sa.st_mode) &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
 
 UnitLength parse_unit_length(const std::string& text, double& points) {
   std::size_t digits_end = 0;
@@ -239,6 +239,14 @@ UnitLength parse_unit_length(const std::string& text, double& points) {
     return UnitLength::Read;
   }
   return UnitLength::Malformed;
+}
+
+bool read_unit_option(const char* text, double& points, std::string& error) {
+  return parse_unit(text, points, error);
+}
+
+bool read_font_size_option(const char* text, int& size, std::string& error) {
+  return parse_font_size(text, size, error);
 }
 
 CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::string& error) {
