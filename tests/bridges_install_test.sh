@@ -1,8 +1,8 @@
 #!/bin/sh
 # cmake --install puts the LaTeX package and the pandoc filter under the
-# prefix, where the README's set-up finds them: TeX through TEXMFHOME,
-# pandoc through --lua-filter; both then draw a chart with the installed
-# diagrix.
+# prefix, where their pages (docs/latex-package.md, docs/pandoc-filter.md)
+# say they are found: TeX through TEXMFHOME, pandoc through --lua-filter;
+# both then draw a chart with the installed diagrix.
 #   bridges_install_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 build_dir=$1 source_dir=$2

@@ -274,7 +274,7 @@ TEST(Golden, BundledExamplesMatchTheirSvg) {
     // The SVG writer's unit turns on the text checks: the messages are the
     // picture's at that unit.
     EXPECT_EQ(out.messages, convert_text(read_file(flow), {.unit_pt = kDefaultUnitPt}).messages);
-    // The README's gallery shows the same file.
+    // The gallery of examples shows the same file.
     std::filesystem::path shown =
         std::filesystem::path(DIAGRIX_SOURCE_DIR) / "docs" / "gallery" / expected.filename();
     EXPECT_EQ(read_file(shown), out.picture);

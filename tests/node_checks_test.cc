@@ -400,7 +400,7 @@ TEST(Fit, GoldensRenderedAndReviewed) {
   fit.fit = true;
   EXPECT_EQ(convert_text(file_text(dir + "/tests/data/fit/shapes.flow"), fit).picture,
             file_text(dir + "/tests/data/fit/shapes.fit.tex"));
-  // The README's gallery pair, at 5mm a unit.
+  // The --fit pair the checks page shows, at 5mm a unit.
   ConversionOptions five_mm;
   five_mm.unit_pt = 5 * (72.27 / 25.4);  // --unit=5mm
   const std::string loan = file_text(dir + "/docs/fit/loan.flow");
