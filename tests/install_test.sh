@@ -5,6 +5,9 @@
 # file, and converts the description through it too.
 set -eu
 build_dir=$1 example=$2 expected=$3 c_program=$4
+# The compiler flags a program linking the library needs beyond pkg-config's
+# (the sanitizer build's library wants its runtime in the program).
+extra_cflags=${5:-}
 . "$(dirname "$0")/lib/common.sh"
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -22,7 +25,7 @@ flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs diagrix)
 lib_dir=$(PKG_CONFIG_PATH=$pc_dir pkg-config --variable=libdir diagrix)
 test -f "$lib_dir/libdiagrix.so"
 # shellcheck disable=SC2086
-cc -std=c11 -Wall -Wextra -Werror -o "$prefix/c_convert" "$c_program" $flags
+cc -std=c11 -Wall -Wextra -Werror $extra_cflags -o "$prefix/c_convert" "$c_program" $flags
 LD_LIBRARY_PATH=$lib_dir "$prefix/c_convert" "$example" >"$prefix/c_out.tex"
 cmp "$prefix/c_out.tex" "$expected"
 echo "a C program built with pkg-config's flags converts $(basename "$example") through libdiagrix"

@@ -15,6 +15,13 @@ target_link_options(diagrix_wasm PRIVATE
   -sENVIRONMENT=web,worker -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=${wasm_exports} -sEXPORTED_RUNTIME_METHODS=HEAPU8,HEAPU32
   -sINCOMING_MODULE_JS_API=wasmBinary,locateFile,instantiateWasm)
+# Debian's emscripten runs its JavaScript optimiser with node, which finds
+# Debian's node modules (acorn) only by NODE_PATH when node itself comes
+# from elsewhere.
+if(IS_DIRECTORY /usr/share/nodejs)
+  set_property(TARGET diagrix_wasm PROPERTY RULE_LAUNCH_LINK
+               "env NODE_PATH=$ENV{NODE_PATH}:/usr/share/nodejs")
+endif()
 set(web_dir ${CMAKE_BINARY_DIR}/web)
 set_target_properties(diagrix_wasm PROPERTIES OUTPUT_NAME diagrix SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${web_dir}/dist)

@@ -131,8 +131,12 @@ test('the overview example typed in gives the executable\'s SVG, picture and Tik
     assert.equal(text, executableChart(flow, format).toString('utf8'), format);
     assert.match(name, /^chart\.(svg|tex|tikz\.tex)$/);
   }
+  const editorWidth = () => page.$eval('#editor', (e) => e.getBoundingClientRect().width);
+  const widthWithPreview = await editorWidth();
   await page.click('#tab-tikz');
   assert.equal(await page.$eval('#panel-tikz', (e) => e.textContent), executableChart(flow, 'tikz').toString('utf8'));
+  // The long lines of the text scroll in their panel; the editor keeps its width.
+  assert.equal(await editorWidth(), widthWithPreview);
   assert.equal(await page.$eval('#panel-tikz', (e) => e.hidden), false);
   await page.click('#copy');
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), executableChart(flow, 'tikz').toString('utf8'));
