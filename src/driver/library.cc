@@ -21,18 +21,20 @@ namespace {
 constexpr std::size_t kFirstOptionsSize = sizeof(diagrix_options);
 
 // The chart, the messages and the exit status of one conversion, before
-// they are copied into the caller's result.
+// they are copied into the caller's result (the chart only when it is one).
 struct LibraryRun {
   int status = 0;
-  std::string output;
-  std::string messages;
+  OutputBuffer chart;
+  OutputBuffer messages;
 };
 
 // Ends a run with a usage error: the command line's first line of it,
 // status 1 and no chart.
 void usage_error(LibraryRun& run, std::string_view error) {
   run.status = 1;
-  run.messages = "diagrix: " + std::string(error) + "\n";
+  run.messages.write("diagrix: ");
+  run.messages.write(error);
+  run.messages.put('\n');
 }
 
 // Reads the caller's options into the conversion's; false after a usage
@@ -66,13 +68,13 @@ bool read_options(const diagrix_options* given, ConversionOptions& options, Libr
     return false;
   }
   options.fit = given->fit != 0;
-  // `title` is for the SVG's title, which this build's conversion does not
-  // take yet: it is accepted and left unused.
   if (given->font_size != 0 &&
       !read_font_size_option(std::to_string(given->font_size).c_str(), options.font_size, error)) {
     usage_error(run, error);
     return false;
   }
+  // `title` is for the SVG's title, which this build's conversion does not
+  // take yet: it is accepted and left unused.
   return true;
 }
 
@@ -82,21 +84,20 @@ void run_conversion(std::string_view description, const diagrix_options* given, 
   if (!read_options(given, options, run)) return;
   if (int err = number_locale_error()) {
     run.status = 1;
-    run.messages =
-        std::string("diagrix error : can't make the C locale: ") + std::strerror(err) + "\n";
+    run.messages.write("diagrix error : can't make the C locale: ");
+    run.messages.write(std::strerror(err));
+    run.messages.put('\n');
     return;
   }
-  OutputBuffer chart, messages;
-  ConversionResult result = convert(description, options, ChartOut{chart}, MessagesOut{messages});
-  run.messages = messages.text();
-  if (result.status != RunStatus::Complete || chart.error() != 0 || messages.error() != 0) {
+  ConversionResult result =
+      convert(description, options, ChartOut{run.chart}, MessagesOut{run.messages});
+  if (result.status != RunStatus::Complete || run.chart.error() != 0 || run.messages.error() != 0) {
     // Memory buffers fail only when memory runs out, which throws first;
     // kept so that no failure could ever pass for a chart.
     run.status = 1;
-    run.messages += "diagrix error : can't write the chart\n";
+    run.messages.write("diagrix error : can't write the chart\n");
     return;
   }
-  run.output = chart.text();
   run.status = result.description_errors > 0 ? 2 : 0;
 }
 
@@ -111,17 +112,19 @@ const char* place_text(char*& at, std::string_view text) {
 
 // The caller's result: the record and both texts in one block of memory.
 diagrix_result* make_result(const LibraryRun& run) {
-  const std::size_t size = sizeof(diagrix_result) + run.output.size() + run.messages.size() + 2;
+  const std::string_view output = run.status == 1 ? std::string_view() : run.chart.text();
+  const std::string_view messages = run.messages.text();
+  const std::size_t size = sizeof(diagrix_result) + output.size() + messages.size() + 2;
   void* block = std::malloc(size);
   if (block == nullptr) return nullptr;
   auto* result = new (block) diagrix_result{};
   char* at = static_cast<char*>(block) + sizeof(diagrix_result);
   result->struct_size = sizeof(diagrix_result);
   result->status = run.status;
-  result->output = place_text(at, run.output);
-  result->output_length = run.output.size();
-  result->messages = place_text(at, run.messages);
-  result->messages_length = run.messages.size();
+  result->output = place_text(at, output);
+  result->output_length = output.size();
+  result->messages = place_text(at, messages);
+  result->messages_length = messages.size();
   return result;
 }
 
