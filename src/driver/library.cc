@@ -104,7 +104,8 @@ void run_conversion(std::string_view description, const diagrix_options* given, 
 // Copies `text` behind `at`, followed by a NUL byte; returns where it lies.
 const char* place_text(char*& at, std::string_view text) {
   const char* start = at;
-  std::memcpy(at, text.data(), text.size());
+  // An empty view may have no data at all, which memcpy must not be given.
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
   at += text.size();
   *at++ = '\0';
   return start;
