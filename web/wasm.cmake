@@ -19,8 +19,11 @@ target_link_options(diagrix_wasm PRIVATE
 # Debian's node modules (acorn) only by NODE_PATH when node itself comes
 # from elsewhere.
 if(IS_DIRECTORY /usr/share/nodejs)
-  set_property(TARGET diagrix_wasm PROPERTY RULE_LAUNCH_LINK
-               "env NODE_PATH=$ENV{NODE_PATH}:/usr/share/nodejs")
+  set(node_path /usr/share/nodejs)
+  if(DEFINED ENV{NODE_PATH} AND NOT "$ENV{NODE_PATH}" STREQUAL "")
+    set(node_path "$ENV{NODE_PATH}:${node_path}")
+  endif()
+  set_property(TARGET diagrix_wasm PROPERTY RULE_LAUNCH_LINK "env NODE_PATH=${node_path}")
 endif()
 set(web_dir ${CMAKE_BINARY_DIR}/web)
 set_target_properties(diagrix_wasm PROPERTIES OUTPUT_NAME diagrix SUFFIX .js
