@@ -141,19 +141,21 @@ other)
   ;;
 
 html)
-  # Inline SVG in figures, well-formed, the caption as <figcaption> and
-  # <title>; headless Chromium shows both charts.
+  # Inline SVG in figures, well-formed, in the page's text colour, the
+  # caption as <figcaption> and <title>; headless Chromium shows both charts.
   need_diagrix svg
   need_tool xmllint chromium
   convert charts.md html5 -s -o charts.html
   expect_messages ""
   [ "$(count_lines charts.html '<figure class="diagrix"')" -eq 2 ] || fail "not two figures"
-  expect_line charts.html '<figure class="diagrix" id="fig:small">'
-  expect_line charts.html '<figcaption>A <em>small</em> chart</figcaption>'
+  expect_line charts.html '<figure class="diagrix" id="fig:small" style="text-align: center">'
+  expect_line charts.html '<figcaption style="margin-top: 0.4em">A <em>small</em> chart</figcaption>'
   expect_no_line charts.html '<\?xml'
   [ "$(split_svgs charts.html "$work/svg")" -eq 2 ] || fail "not two inline SVGs"
   xmllint --noout "$work/svg.1.svg" "$work/svg.2.svg"
-  expect_line "$work/svg.1.svg" '<title>A small chart</title>'
+  expect_line "$work/svg.1.svg" '^<title id="diagrix-[0-9a-f]{16}-title">A small chart</title>$'
+  expect_line "$work/svg.1.svg" '^<svg .* stroke="currentColor"'
+  expect_no_line "$work/svg.1.svg" '@media'
 
   # Each chart's box and drawing, measured by the browser after layout.
   sed 's|</body>|<script>\

@@ -3,7 +3,7 @@
 namespace diagrix {
 
 WriterOptions writer_options(const ConversionOptions& options) {
-  return {options.unit_pt, options.font_size};
+  return {options.unit_pt, options.font_size, options.svg_color, options.title, options.desc};
 }
 
 NodeCheckSettings node_check_settings(const ConversionOptions& options) {

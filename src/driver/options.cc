@@ -15,7 +15,7 @@ namespace diagrix {
 namespace {
 
 // getopt_long codes of the options that have no short form.
-enum : int { kUnit = 256, kFit, kFontSize, kLog };
+enum : int { kUnit = 256, kFit, kFontSize, kLog, kSvgColor, kTitle, kDesc };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -27,6 +27,9 @@ const option kLongOptions[] = {
     {"fit", no_argument, nullptr, kFit},
     {"font-size", required_argument, nullptr, kFontSize},
     {"log", required_argument, nullptr, kLog},
+    {"svg-color", required_argument, nullptr, kSvgColor},
+    {"title", required_argument, nullptr, kTitle},
+    {"desc", required_argument, nullptr, kDesc},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -64,6 +67,17 @@ constexpr FormatName kFormatNames[] = {
     {"picture", OutputFormat::Picture},
     {"tikz", OutputFormat::Tikz},
     {"svg", OutputFormat::Svg},
+};
+
+// The SVG colourings as the command line spells them.
+struct SvgColorName {
+  std::string_view name;
+  SvgColor color;
+};
+
+constexpr SvgColorName kSvgColorNames[] = {
+    {"scheme", SvgColor::Scheme},
+    {"current", SvgColor::Current},
 };
 
 // The option as typed in a long-option element: "--name" without "=value".
@@ -145,6 +159,18 @@ bool parse_format(const char* text, OutputFormat& format, std::string& error) {
     }
   }
   error = std::string("unknown format '") + text + "' (picture, tikz, svg)";
+  return false;
+}
+
+// Reads an SVG colouring.
+bool parse_svg_color(const char* text, SvgColor& color, std::string& error) {
+  for (const SvgColorName& c : kSvgColorNames) {
+    if (c.name == text) {
+      color = c.color;
+      return true;
+    }
+  }
+  error = std::string("unknown SVG colour '") + text + "' (scheme, current)";
   return false;
 }
 
@@ -290,6 +316,15 @@ CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::s
         ok = !options.log.empty();
         if (!ok) error = "option '--log' needs an argument";
         break;
+      case kSvgColor:
+        ok = parse_svg_color(optarg, options.svg_color, error);
+        break;
+      case kTitle:
+        options.title = optarg;
+        break;
+      case kDesc:
+        options.desc = optarg;
+        break;
       case ':':
         error = missing_argument_message(argv);
         ok = false;
@@ -333,6 +368,10 @@ const char* usage_text() {
          "      --fit             grow every node whose text does not fit\n"
          "      --font-size=PT    the document's font size: 10, 11 or 12\n"
          "      --log=FILE        also write the messages and the exit status to FILE\n"
+         "      --svg-color=INK   SVG colours: scheme (black, light in dark mode; the\n"
+         "                        default) or current (the surrounding text colour)\n"
+         "      --title=TEXT      the SVG's title (default: the first node's text)\n"
+         "      --desc=TEXT       the SVG's description (default: made from the chart)\n"
          "  -h, --help            show this help and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"

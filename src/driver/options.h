@@ -25,6 +25,12 @@ struct ProgramOptions {
   // File that receives the run's messages and its exit status; empty for
   // none (an empty --log is a usage error).
   std::string log;
+  // How an SVG chart is coloured.
+  SvgColor svg_color = SvgColor::Scheme;
+  // The SVG's title and description; empty for the ones made from the
+  // chart.
+  std::string title = {};
+  std::string desc = {};
 };
 
 // What the command line asks the program to do.

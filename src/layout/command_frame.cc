@@ -1,5 +1,6 @@
 #include "layout/command_frame.h"
 
+#include "layout/actions.h"
 #include "layout/commands.h"
 #include "layout/description_messages.h"
 
@@ -41,7 +42,9 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
   if (row.takes_size) begin_node_text(c);
   const NodeKind fit = c.checks.settings.fit ? node_kind_of(row.word) : NodeKind::None;
   if (fit != NodeKind::None) hold_node_text(c);
-  if (s.chain_started && (size.width != 0 || size.height != 0)) {
+  const bool connected = s.chain_started && (size.width != 0 || size.height != 0);
+  if (row.takes_size) enter_step(c, row, connected);
+  if (connected) {
     float width = size.width * s.scale_x;
     float height = size.height * s.scale_y;
     if (fit != NodeKind::None) fit_node(c, fit, width, height);

@@ -16,7 +16,7 @@ void action_set_track(Conversion& c, std::string_view args) {
 
 void action_tag(Conversion& c, std::string_view args) {
   LayoutState& s = c.layout;
-  TagRecord element{s.position.x, s.position.y, s.cur_width, s.cur_height, s.cur_outline};
+  TagRecord element{s.position.x, s.position.y, s.cur_width, s.cur_height, s.cur_outline, s.flow};
   s.tags.push_back(element);
   // A name is looked up before it is stored, so a name used again replaces
   // its record in place and allocates nothing.
@@ -43,6 +43,7 @@ void action_to_tag(Conversion& c, std::string_view) {
   s.cur_width = top.width;
   s.cur_height = top.height;
   s.cur_outline = top.outline;
+  s.flow = top.flow;
   s.tags.pop_back();
 }
 

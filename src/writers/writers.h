@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "writers/format.h"
 #include "writers/writer.h"
@@ -14,6 +15,12 @@ struct WriterOptions {
   double unit_pt = 0;
   // The document's font size in points: 10, 11 or 12.
   int font_points = 10;
+  // How an SVG chart is coloured.
+  SvgColor svg_color = SvgColor::Scheme;
+  // The SVG's title and description as the author gave them; empty for
+  // the ones made from the chart.
+  std::string title = {};
+  std::string desc = {};
 };
 
 // True when the writer of `format` derives names from the description's
