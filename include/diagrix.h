@@ -42,9 +42,8 @@ typedef struct diagrix_options {
   /* The document's font size in points, 10, 11 or 12 (--font-size); 0 for
    * the default, 10. */
   int font_size;
-  /* The SVG chart's title (--title), NULL for none; passed on to the
-   * conversion by builds whose command line has --title, ignored by the
-   * others. */
+  /* The SVG chart's title (--title); NULL for the one made from the
+   * chart. The picture and TikZ ignore it. */
   const char* title;
 } diagrix_options;
 

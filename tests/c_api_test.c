@@ -1,6 +1,6 @@
 /* The C interface from a C program: every example in every format and the
  * --fit goldens byte for byte, the exit status and messages of a
- * description with errors and of each bad option, NUL bytes, the
+ * description with errors and of each bad option, the SVG's title, NUL bytes, the
  * compatibility fields, and the same results from several threads at once.
  * usage: c_api_test SOURCE_DIR */
 #include <diagrix.h>
@@ -254,6 +254,27 @@ static void test_statuses_and_messages(void) {
   }
 }
 
+/* The title becomes the SVG's, escaped; the picture ignores it. */
+static void test_title(void) {
+  static const char kBox[] = "Box\n  a\n";
+  diagrix_options svg = DIAGRIX_OPTIONS_INIT, picture = DIAGRIX_OPTIONS_INIT;
+  svg.format = DIAGRIX_FORMAT_SVG;
+  svg.title = picture.title = "Steps & <loops>";
+  diagrix_result* titled = diagrix_convert(kBox, strlen(kBox), &svg);
+  diagrix_result* titled_picture = diagrix_convert(kBox, strlen(kBox), &picture);
+  diagrix_result* plain_picture = diagrix_convert(kBox, strlen(kBox), NULL);
+  CHECK(titled && titled_picture && plain_picture, "no result");
+  if (titled && titled_picture && plain_picture) {
+    CHECK(strstr(titled->output, "-title\">Steps &amp; &lt;loops&gt;</title>") != NULL,
+          "no title in %s", titled->output);
+    CHECK(strcmp(titled_picture->output, plain_picture->output) == 0,
+          "the title changed the picture");
+  }
+  diagrix_free(titled);
+  diagrix_free(titled_picture);
+  diagrix_free(plain_picture);
+}
+
 /* NULL options, DIAGRIX_OPTIONS_INIT and diagrix_options_init all mean the
  * defaults; a NULL description of length 0 is an empty one. */
 static void test_defaults(void) {
@@ -349,6 +370,7 @@ int main(int argc, char** argv) {
   test_goldens(&goldens);
   test_statuses_and_messages();
   test_defaults();
+  test_title();
   test_compatibility_fields();
   test_nul_bytes();
   test_threads(&goldens);

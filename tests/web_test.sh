@@ -7,7 +7,7 @@
 #     (web/test/package.test.mjs), also against the executable's results
 #     for random descriptions;
 #   playground SOURCE BUILD EXECUTABLE: the playground in headless Chromium
-#     (web/test/playground.test.mjs).
+#     (tests/browser/playground.test.mjs).
 set -eu
 step=$1 source=$2 build=$3
 . "$source/tests/lib/common.sh"
@@ -31,8 +31,8 @@ case $step in
     [ -f "$wasm/web/dist/diagrix.wasm" ] || { echo "no WebAssembly build in $wasm"; exit 1; }
     make_work_dir
     # 200 random descriptions and a long one as the executable converts
-    # them, in each format, the SVG also with a unit.
-    for set in "-T picture" "-T tikz" "-T svg --unit=5mm"; do
+    # them, in each format, the SVG also with a unit and with a title.
+    for set in "-T picture" "-T tikz" "-T svg --unit=5mm" "-T svg --title=Steps&<loops>"; do
       dir=$work/random/$(echo "$set" | tr -c 'a-z0-9\n' '_')
       mkdir -p "$dir"
       echo "$set" >"$dir/args"
@@ -58,9 +58,9 @@ case $step in
     executable=$4
     [ -f "$wasm/web/playground/index.html" ] || { echo "no WebAssembly build in $wasm"; exit 1; }
     need_tool chromium
-    [ -d "$source/web/test/node_modules/puppeteer-core" ] || missing "puppeteer-core (npm ci in web/test)"
+    [ -d "$source/tests/browser/node_modules/puppeteer-core" ] || missing "puppeteer-core (npm ci in tests/browser)"
     DIAGRIX_WEB=$wasm/web DIAGRIX_SOURCE=$source DIAGRIX_EXECUTABLE=$executable \
-      CHROMIUM=$(command -v chromium) node --test --test-concurrency=1 "$source/web/test/playground.test.mjs"
+      CHROMIUM=$(command -v chromium) node --test --test-concurrency=1 "$source/tests/browser/playground.test.mjs"
     ;;
   *)
     echo "unknown step $step"; exit 2 ;;

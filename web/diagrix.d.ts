@@ -10,7 +10,7 @@ export interface ConvertOptions {
   fit?: boolean;
   /** The document's font size in points (--font-size); 10 when left out. */
   fontSize?: 10 | 11 | 12;
-  /** The SVG chart's title (--title), passed on where the build has that option. */
+  /** The SVG chart's title (--title); the picture and TikZ ignore it. */
   title?: string | null;
 }
 

@@ -73,8 +73,7 @@ bool read_options(const diagrix_options* given, ConversionOptions& options, Libr
     usage_error(run, error);
     return false;
   }
-  // `title` is for the SVG's title, which this build's conversion does not
-  // take yet: it is accepted and left unused.
+  if (given->title != nullptr) options.title = given->title;
   return true;
 }
 

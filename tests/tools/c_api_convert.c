@@ -2,7 +2,8 @@
  * DESCRIPTION, writes the chart to standard output and the messages to
  * standard error, and exits with the result's status, so that
  * compare_executables.sh can hold it against the executable.
- * usage: c_api_convert [-T FORMAT] [--unit=LENGTH] [--fit] [--font-size=PT] DESCRIPTION */
+ * usage: c_api_convert [-T FORMAT] [--unit=LENGTH] [--fit] [--font-size=PT] [--title=TEXT]
+ *        DESCRIPTION */
 #include <diagrix.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
       options.unit = argv[i] + 7;
     } else if (strcmp(argv[i], "--fit") == 0) {
       options.fit = 1;
+    } else if (strncmp(argv[i], "--title=", 8) == 0) {
+      options.title = argv[i] + 8;
     } else if (strncmp(argv[i], "--font-size=", 12) == 0) {
       options.font_size = atoi(argv[i] + 12);
     } else {

@@ -107,8 +107,8 @@ test('random descriptions give the executable\'s chart, messages and status', { 
   for (const set of sets) {
     const dir = join(randomDir, set);
     const args = readFileSync(join(dir, 'args'), 'utf8').trim().split(/\s+/);
-    const unit = args.find((a) => a.startsWith('--unit='));
-    const options = { format: args[args.indexOf('-T') + 1], unit: unit?.slice('--unit='.length) };
+    const value = (name) => args.find((a) => a.startsWith(`--${name}=`))?.slice(name.length + 3);
+    const options = { format: args[args.indexOf('-T') + 1], unit: value('unit'), title: value('title') };
     const flows = readdirSync(dir).filter((f) => f.endsWith('.flow'));
     assert.ok(flows.length > 0);
     for (const flow of flows) {
