@@ -192,7 +192,8 @@ static void test_statuses_and_messages(void) {
        "Box\nToTag\n",
        {size, DIAGRIX_FORMAT_TIKZ, NULL, 0, 0, NULL},
        2,
-       "diagrix error - Tag stack empty \n",
+       "diagrix error - Tag stack empty \n"
+       "  2 | ToTag\n",
        1},
       {"a line that is no command",
        "Box\nRigth 2\n",
@@ -200,7 +201,8 @@ static void test_statuses_and_messages(void) {
        2,
        "diagrix error : can't interpret line 2\n"
        "  2 | Rigth 2\n"
-       "  did you mean 'Right'?\n",
+       "  did you mean 'Right'?\n"
+       "  text lines of a node begin with a blank or a tab\n",
        1},
       {"a bad unit",
        "Box\n",

@@ -1,6 +1,7 @@
 #include "reader/style_items.h"
 
-#include <charconv>
+#include <cstdlib>
+#include <string>
 
 namespace diagrix {
 
@@ -8,6 +9,26 @@ namespace {
 
 constexpr std::string_view kKeyWords[] = {"fill", "line", "text", "weight", "dash"};
 constexpr std::string_view kDashWords[] = {"solid", "dashed", "dotted"};
+
+// Reads `text` as digits with at most one decimal point (no sign, no
+// exponent) into `value`; false for anything else. strtod rounds it
+// correctly, as the C library of every build has it.
+bool read_plain_decimal(std::string_view text, double& value) {
+  bool digit = false, point = false;
+  for (char ch : text) {
+    if (ch >= '0' && ch <= '9') {
+      digit = true;
+    } else if (ch == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!digit) return false;
+  const std::string copy(text);
+  value = std::strtod(copy.c_str(), nullptr);
+  return true;
+}
 
 // Reads a weight: thin, thick, or a number above 0 and up to the heaviest
 // weight followed by "pt".
@@ -23,9 +44,7 @@ bool read_weight(std::string_view value, double& weight_pt) {
   if (value.size() < 3 || value.substr(value.size() - 2) != "pt") return false;
   std::string_view number = value.substr(0, value.size() - 2);
   double v = 0;
-  auto [end, error] =
-      std::from_chars(number.data(), number.data() + number.size(), v, std::chars_format::fixed);
-  if (error != std::errc() || end != number.data() + number.size()) return false;
+  if (!read_plain_decimal(number, v)) return false;
   if (!(v > 0 && v <= kHeaviestLinePt)) return false;
   weight_pt = v;
   return true;

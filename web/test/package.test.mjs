@@ -54,9 +54,10 @@ test('--fit and --unit give the fit goldens and their messages', async () => {
 
 test('statuses and messages are the command line\'s', async () => {
   const cases = [
-    ['Box\nToTag\n', {}, 2, 'diagrix error - Tag stack empty \n'],
+    ['Box\nToTag\n', {}, 2, 'diagrix error - Tag stack empty \n  2 | ToTag\n'],
     ['Box\nRigth 2\n', { format: 'svg' }, 2,
-      "diagrix error : can't interpret line 2\n  2 | Rigth 2\n  did you mean 'Right'?\n"],
+      "diagrix error : can't interpret line 2\n  2 | Rigth 2\n  did you mean 'Right'?\n" +
+      '  text lines of a node begin with a blank or a tab\n'],
     ['Box\n', { unit: '8furlong' }, 1,
       "diagrix: bad unit length '8furlong' (a number above 0 with mm, cm, in or pt)\n"],
     ['Box\n', { fontSize: 13 }, 1, "diagrix: unknown font size '13' (10, 11, 12)\n"],
