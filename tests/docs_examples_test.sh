@@ -130,9 +130,10 @@ for page in "$source_dir/README.md" "$source_dir"/docs/*.md; do
   done
 done
 
-# Each description converts in every format, then all compile as pictures.
+# Each description converts in every format, then all compile as pictures
+# (with xcolor, which a picture drawn in styles needs).
 [ "$flows" -gt 0 ] || fail "no description was found"
-printf '%s\n' '\documentclass{article}' '\usepackage{pict2e}' \
+printf '%s\n' '\documentclass{article}' '\usepackage{pict2e}' '\usepackage{xcolor}' \
   '\setlength{\unitlength}{4mm}' '\begin{document}' >"$work/all.tex"
 i=1
 while [ "$i" -le "$flows" ]; do
