@@ -10,13 +10,13 @@ mkdir -p "$work/bin" "$work/build/Testing/Temporary"
 cat >"$work/bin/ctest" <<'CTEST'
 #!/bin/sh
 cat >"$FAKE_LOG" <<'LOG'
-1/3 Testing: Svg.WellFormedForXmllint
+1/4 Testing: Svg.WellFormedForXmllint
 Output:
 ----------------------------------------------------------
 xmllint is not installed: skipped
 <end of output>
 Test Passed.
-2/3 Testing: Replacement.GivenAwayLink
+2/4 Testing: Replacement.GivenAwayLink
 Output:
 ----------------------------------------------------------
 [ RUN      ] Replacement.GivenAwayLink
@@ -26,10 +26,16 @@ needs root to give a link away
 [  SKIPPED ] Replacement.GivenAwayLink (0 ms)
 <end of output>
 Test Passed.
-3/3 Testing: Pandoc.FilterToLatex
+3/4 Testing: Pandoc.FilterToLatex
 Output:
 ----------------------------------------------------------
 pandoc is not installed: skipped
+<end of output>
+Test Passed.
+4/4 Testing: DocTools.QuartoRenders
+Output:
+----------------------------------------------------------
+quarto is not installed (no Debian package): skipped
 <end of output>
 Test Passed.
 LOG
@@ -38,10 +44,11 @@ CTEST
 chmod +x "$work/bin/ctest"
 export FAKE_LOG="$work/build/Testing/Temporary/LastTest.log"
 out=$(PATH="$work/bin:$PATH" "$root/tools/run-tests" "$work/build")
-expected='== 3 tests were skipped; each needs:
+expected='== 4 tests were skipped; each needs:
   Svg.WellFormedForXmllint: xmllint (libxml2-utils)
   Replacement.GivenAwayLink: needs root to give a link away
-  Pandoc.FilterToLatex: pandoc (pandoc)'
+  Pandoc.FilterToLatex: pandoc (pandoc)
+  DocTools.QuartoRenders: quarto is not installed (no Debian package)'
 case $out in
   "$expected"*) ;;
   *) echo "unexpected summary:"; echo "$out"; exit 1 ;;
