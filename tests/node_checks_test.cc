@@ -169,7 +169,8 @@ TEST(Overlap, EveryBoxOfTwoAlternatingPilesIsNamed) {
     ++count;
   }
   EXPECT_EQ(count, 9999u);
-  EXPECT_EQ(messages.substr(0, 62), "diagrix warning : line 5: this Box overlaps the Box of line 1\n");
+  EXPECT_EQ(messages.substr(0, 62),
+            "diagrix warning : line 5: this Box overlaps the Box of line 1\n");
 }
 
 TEST(Overlap, SaysWhereItsChecksBecamePartial) {

@@ -317,7 +317,8 @@ void scan_cell(const OverlapIndex& index, std::size_t slot, OverlapQuery& q) {
 // Walks the stored nodes of the levels flagged in `levels`, newest first,
 // down to the newest found.
 void scan_levels(const OverlapIndex& index, std::uint64_t levels, OverlapQuery& q) {
-  for (std::size_t n = index.count; n-- > 0 && static_cast<std::int64_t>(n) > q.found && spend(q);) {
+  for (std::size_t n = index.count;
+       n-- > 0 && static_cast<std::int64_t>(n) > q.found && spend(q);) {
     if (dropped(node_at(index, n))) continue;
     const IndexedShape& shape = shape_at(index, n);
     if ((levels >> (shape.level - kLowestLevel) & 1) == 0) continue;
@@ -384,7 +385,8 @@ void drop_covered(OverlapIndex& index, const OverlapQuery& q, std::size_t n) {
   if (q.found < 0 || q.found_before == -2) return;
   const std::size_t f = static_cast<std::size_t>(q.found);
   IndexedNode& found = node_at(index, f);
-  if (!within(bounds_of(found, shape_at(index, f)), bounds_of(node_at(index, n), shape_at(index, n)))) {
+  if (!within(bounds_of(found, shape_at(index, f)),
+              bounds_of(node_at(index, n), shape_at(index, n)))) {
     return;
   }
   const std::int32_t next = next_of(found);

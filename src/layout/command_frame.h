@@ -31,6 +31,10 @@ struct Conversion {
   InputReader reader;
   // Line number of the command being executed.
   std::uint64_t command_line_number = 0;
+  // The arguments of a command line too long to hold, as they were read
+  // from it (see long_words.h), and whether the command's are those.
+  std::string long_arguments;
+  bool arguments_compacted = false;
   // A decision's labels, read with its other arguments and kept for its
   // action, which draws them after its text lines have been read over the
   // command's own line.

@@ -78,6 +78,12 @@ void report_uninterpretable(Conversion& c) {
   }
 }
 
+void warn_long_command_line(Conversion& c) {
+  write_warning_head(c.messages, c.reader.line_number);
+  c.messages.write(
+      "the line is longer than 1 MiB: it is read as its first 8 words, each cut to 64 KiB\n");
+}
+
 void warn_text_after_end(Conversion& c, std::uint64_t line, std::uint64_t lines_left) {
   OutputBuffer& out = c.messages;
   out.write("diagrix warning : the description ends at the empty line ");

@@ -4,6 +4,7 @@
 #include "layout/description_messages.h"
 #include "layout/route.h"
 #include "reader/items.h"
+#include "reader/long_words.h"
 
 namespace diagrix {
 
@@ -25,7 +26,13 @@ void action_join(Conversion& c, std::string_view args) {
   // literal so that the message can copy it.
   std::string_view name = "";
   read_word(cursor, name);
-  auto found = s.named_tags.find(name);
+  std::string long_key;
+  std::string_view key = name;
+  if (!c.arguments_compacted && name.size() > kLongWordBytes) {
+    long_key = name_key(name, false);
+    key = long_key;
+  }
+  auto found = s.named_tags.find(key);
   if (found == s.named_tags.end()) {
     start_message(c);
     c.messages.write("no Tag named '");
