@@ -279,10 +279,9 @@ struct OverlapQuery {
   int budget = kOverlapQueryBudget;
   // The newest overlapped node so far, -1 for none.
   std::int64_t found = -1;
-  // Where the found node hangs in its cell's list: the node before it, -1
-  // when it heads the list, or -2 when it was found by a walk over the
-  // stored nodes.
-  std::int64_t found_before = -2;
+  // Set when the found node was found in its cell's list, not by a walk
+  // over the stored nodes.
+  bool found_in_cell = false;
   // Set when the budget ran out with cells or nodes still to look at.
   bool cut = false;
 };
@@ -295,12 +294,9 @@ bool spend(OverlapQuery& q) {
   return false;
 }
 
-// Walks the nodes of cell slot `slot` from its newest, down to the newest
-// found.
-void scan_cell(const OverlapIndex& index, std::size_t slot, OverlapQuery& q) {
-  std::int64_t before = -1;
-  for (std::int32_t n = index.cells[slot]; n > q.found && spend(q);
-       before = n, n = next_of(node_at(index, static_cast<std::size_t>(n)))) {
+// Walks the nodes of a cell from its newest, `n`, down to the newest found.
+void scan_cell(const OverlapIndex& index, std::int32_t n, OverlapQuery& q) {
+  for (; n > q.found && spend(q); n = next_of(node_at(index, static_cast<std::size_t>(n)))) {
     const std::size_t at = static_cast<std::size_t>(n);
     const IndexedNode& node = node_at(index, at);
     // A node whose corner is right of or below the rectangle is passed over
@@ -308,7 +304,7 @@ void scan_cell(const OverlapIndex& index, std::size_t slot, OverlapQuery& q) {
     if (!(node.left < q.bounds.right && node.top > q.bounds.bottom)) continue;
     if (overlaps(bounds_of(node, shape_at(index, at)), q.bounds, q.min_overlap)) {
       q.found = n;
-      q.found_before = before;
+      q.found_in_cell = true;
       return;
     }
   }
@@ -324,7 +320,7 @@ void scan_levels(const OverlapIndex& index, std::uint64_t levels, OverlapQuery& 
     if ((levels >> (shape.level - kLowestLevel) & 1) == 0) continue;
     if (overlaps(bounds_of(node_at(index, n), shape), q.bounds, q.min_overlap)) {
       q.found = static_cast<std::int64_t>(n);
-      q.found_before = -2;
+      q.found_in_cell = false;
       return;
     }
   }
@@ -355,7 +351,7 @@ OverlapQuery find_overlap(const OverlapIndex& index, const NodeBounds& b) {
     }
     for (std::int64_t i = i0; i <= i1 && !q.cut; ++i) {
       for (std::int64_t j = j0; j <= j1 && spend(q); ++j) {
-        scan_cell(index, find_slot(index, level, i, j), q);
+        scan_cell(index, index.cells[find_slot(index, level, i, j)], q);
       }
     }
   }
@@ -382,7 +378,7 @@ bool within(const NodeBounds& inner, const NodeBounds& outer) {
 // node long. Left in place when it is alone in its cell, whose slot must
 // stay taken.
 void drop_covered(OverlapIndex& index, const OverlapQuery& q, std::size_t n) {
-  if (q.found < 0 || q.found_before == -2) return;
+  if (q.found < 0 || !q.found_in_cell) return;
   const std::size_t f = static_cast<std::size_t>(q.found);
   IndexedNode& found = node_at(index, f);
   if (!within(bounds_of(found, shape_at(index, f)),
@@ -390,15 +386,18 @@ void drop_covered(OverlapIndex& index, const OverlapQuery& q, std::size_t n) {
     return;
   }
   const std::int32_t next = next_of(found);
-  // The cell table may have grown since the query, and the new node may
-  // have come before the found one in its list; the order of a list stays.
+  // The node before it in its list (the cell table may have grown since
+  // the query, and the new node may have joined the list): no further from
+  // the list's head than the query walked to find it, and the new node.
   const IndexedShape& shape = shape_at(index, f);
   const std::size_t slot =
       find_slot(index, shape.level, cell_of(found.left, shape.level),
                 cell_of(static_cast<double>(found.top) - shape.height, shape.level));
-  std::int64_t before = q.found_before;
-  if (before < 0 && index.cells[slot] != static_cast<std::int32_t>(f)) {
-    before = static_cast<std::int64_t>(n);
+  std::int64_t before = -1;
+  for (std::int32_t m = index.cells[slot]; m != static_cast<std::int32_t>(f);
+       m = next_of(node_at(index, static_cast<std::size_t>(m)))) {
+    if (m < 0) return;
+    before = m;
   }
   if (before < 0) {
     if (next < 0) return;
@@ -439,7 +438,7 @@ OverlapResult add_node(OverlapIndex& index, const NodeBounds& bounds, std::uint6
   if (index.count > 0) {
     query = find_overlap(index, bounds);
     result.hit = hit_of(index, query);
-    if (query.cut && !index.partial) {
+    if (query.cut && !index.partial) [[unlikely]] {
       index.partial = true;
       result.partial_now = true;
     }
@@ -458,7 +457,7 @@ OverlapResult add_node(OverlapIndex& index, const NodeBounds& bounds, std::uint6
   store_line(index, n, line);
   link_node(index, n);
   index.levels_used |= std::uint64_t{1} << (shape.level - kLowestLevel);
-  drop_covered(index, query, n);
+  if (query.found >= 0) drop_covered(index, query, n);
   return result;
 }
 

@@ -21,7 +21,7 @@ std::string_view node_text_of(std::string_view line) {
 }
 
 // Says that a node text line is too long to hold, and so to check.
-void warn_long_text_line(Conversion& c) {
+[[gnu::cold]] void warn_long_text_line(Conversion& c) {
   write_warning_head(c.messages, c.reader.line_number);
   c.messages.write(
       "the text line is longer than 1 MiB: it is written as it is, not checked for LaTeX "
@@ -61,7 +61,7 @@ bool read_text_line(Conversion& c, std::string_view& line) {
   if (r.at_end || !is_indented(r.current_line)) return false;
   line = node_text_of(r.current_line);
   const std::size_t indent = static_cast<std::size_t>(line.data() - r.current_line.data());
-  if (r.line_continues) {
+  if (r.line_continues) [[unlikely]] {
     warn_long_text_line(c);
   } else {
     warn_latex_mistakes(line, r.line_number, indent, c.messages, c.layout.text_prefix);
@@ -134,11 +134,7 @@ bool next_node_line(Conversion& c, std::string_view& line) {
   return true;
 }
 
-void draw_node_line(Conversion& c, std::string_view line) {
-  if (!c.node_text.long_line) {
-    c.drawing.text_line(line);
-    return;
-  }
+void draw_long_node_line(Conversion& c, std::string_view line) {
   LongLineRest rest(c.reader, line.empty());
   c.drawing.long_text_line(line, rest);
   skip_rest_of_line(c.reader);

@@ -45,10 +45,10 @@ void hold_node_text(Conversion& c);
 // passes on the rest.
 bool next_node_line(Conversion& c, std::string_view& line);
 
-// Draws the line next_node_line gave: as a text line, or as the start of a
-// long line followed by its rest, read from the input as the drawing
-// takes it.
-void draw_node_line(Conversion& c, std::string_view line);
+// Draws the start of a long line that next_node_line gave (its
+// `long_line` set), followed by its rest, read from the input as the
+// drawing takes it.
+void draw_long_node_line(Conversion& c, std::string_view line);
 
 // Grows a node of `width` x `height` to hold its text (held) for --fit.
 void fit_node(Conversion& c, NodeKind kind, float& width, float& height);

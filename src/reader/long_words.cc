@@ -7,9 +7,6 @@
 namespace diagrix {
 namespace {
 
-// Bytes the mark adds: a control byte, then the length and the hash in hex.
-constexpr std::size_t kMarkBytes = 1 + 16 + 16;
-
 // Appends `value` as 16 hex digits.
 void append_hex(std::string& out, std::uint64_t value) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -90,13 +87,6 @@ std::string name_key(std::string_view word, bool compacted) {
   std::string key(word.substr(0, kLongWordBytes));
   append_mark(key, word.size(), fnv1a(kFnvOffsetBasis, word.data(), word.size()));
   return key;
-}
-
-std::string_view shown_word(std::string_view word, bool compacted) {
-  if (compacted && word.size() == kLongWordBytes + kMarkBytes) {
-    word.remove_suffix(kMarkBytes);
-  }
-  return word;
 }
 
 }  // namespace diagrix

@@ -33,7 +33,16 @@ bool compact_long_arguments(InputReader& reader, std::string_view held_args, std
 // compact_long_arguments and is in that form already.
 std::string name_key(std::string_view word, bool compacted);
 
+// Bytes the mark of a cut word adds: a control byte, then the whole word's
+// length and hash in hex.
+constexpr std::size_t kLongWordMarkBytes = 1 + 16 + 16;
+
 // A word as it is drawn: with `compacted`, without the mark of a cut word.
-std::string_view shown_word(std::string_view word, bool compacted);
+inline std::string_view shown_word(std::string_view word, bool compacted) {
+  if (compacted && word.size() == kLongWordBytes + kLongWordMarkBytes) {
+    word.remove_suffix(kLongWordMarkBytes);
+  }
+  return word;
+}
 
 }  // namespace diagrix
