@@ -143,13 +143,13 @@ local caption_refused_extensions = { raw_html = true, raw_tex = true, raw_attrib
 -- extensions less the raw ones, added to Markdown with every extension off,
 -- so a caption never gets a feature its document was read without.
 local function caption_reader()
-  local spec = { "markdown_strict-raw_html-shortcut_reference_links-spaced_reference_links" }
+  local format = { "markdown_strict-raw_html-shortcut_reference_links-spaced_reference_links" }
   for _, extension in ipairs(PANDOC_READER_OPTIONS.extensions) do
     if not caption_refused_extensions[extension] then
-      spec[#spec + 1] = "+" .. extension
+      format[#format + 1] = "+" .. extension
     end
   end
-  return table.concat(spec)
+  return table.concat(format)
 end
 
 -- The caption as plain text: its words and spaces, every character escaped
