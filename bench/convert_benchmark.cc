@@ -28,7 +28,7 @@ void convert_workload(benchmark::State& state, diagrix_bench::Workload workload,
   for (auto _ : state) {
     diagrix::OutputBuffer body(null_fd, 1 << 16);
     diagrix::OutputBuffer messages;
-    auto writer = diagrix::make_writer(format, body, messages, diagrix::writer_options(options));
+    auto writer = diagrix::make_writer(format, body, diagrix::writer_options(options));
     diagrix::Conversion c(*writer, messages);
     c.checks.settings = diagrix::node_check_settings(options);
     diagrix::reader_from_text(c.reader, description);

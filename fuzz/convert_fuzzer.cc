@@ -51,6 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   diagrix::ConversionOptions as_tikz = options, as_svg = options;
   as_tikz.format = diagrix::OutputFormat::Tikz;
   as_svg.format = diagrix::OutputFormat::Svg;
+  // UTF-16 text is refused whole, with nothing drawn and one message.
+  diagrix::ConversionText refused = diagrix::convert_text(description.substr(0, 4), options);
+  if (refused.picture.empty()) {
+    if (refused.messages.find("is UTF-16 text") == std::string::npos) {
+      std::fprintf(stderr, "in-memory conversion did not complete\n");
+      std::abort();
+    }
+    return 0;
+  }
   std::string picture = convert_as(description, options);
   std::string tikz = convert_as(description, as_tikz);
   check(diagrix::envelope_problem(picture), "picture");

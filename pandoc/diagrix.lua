@@ -1,22 +1,40 @@
 -- diagrix.lua: a pandoc filter that draws fenced code blocks of the class
 -- `diagrix` with the diagrix converter.
 --
---   ```{.diagrix caption="Signing in" unit=6mm format=tikz fit=true}
+--   ```{.diagrix caption="Signing in" unit=6mm format=tikz fit=true strict=true}
 --   Box
 --     Start
 --   ```
 --
 -- LaTeX and PDF output get the picture (or TikZ with format=tikz), inside a
 -- figure when the block has a caption; HTML and EPUB output get the SVG
--- inline in a <figure>, the caption as <figcaption> and as the SVG's
--- <title>; every other output keeps the code block. Messages go to standard
+-- inline in a <figure>, drawn in the page's text colour, the caption as
+-- <figcaption> and as the SVG's <title>; every other output keeps the code
+-- block. Messages go to standard
 -- error and name the block by its number among the document's diagrix
 -- blocks, since pandoc gives no source positions.
+--
+-- Inside Quarto (as the extension _extensions/diagrix/, a copy of this
+-- file), a captioned block whose identifier starts with `fig-` becomes the
+-- Div Quarto's cross-references take for a figure (the chart, then its
+-- caption as the last paragraph), so `@fig-...` refers to it, and LaTeX gets
+-- TikZ unless the block asks for format=picture. Plain pandoc does the same
+-- for a document whose metadata sets `diagrix-quarto: true`.
+--
+-- With -M diagrix-strict=true
+-- (or a block's strict=true) a chart whose description has errors stops
+-- pandoc with exit status 1.
 
 -- Charts drawn so far in each format, for the LaTeX preamble.
 local drawn = { picture = false, tikz = false }
 -- Number of the diagrix block being converted.
 local block_number = 0
+-- True when figures are made as Quarto's cross-references want them.
+local quarto_figures = quarto ~= nil
+-- Whether a chart with errors in its description stops pandoc: the
+-- document's diagrix-strict metadata, which a block's strict attribute
+-- overrides.
+local strict_by_default = false
 
 -- The units diagrix and LaTeX both read.
 local length_units = { mm = true, cm = true, ["in"] = true, pt = true }
@@ -46,7 +64,7 @@ end
 -- not valid.
 local function chart_options(block)
   local attributes = block.attributes
-  local options = { format = "picture", unit = nil, fit = false }
+  local options = { format = quarto_figures and "tikz" or "picture", unit = nil, fit = false }
   local format = attributes.format
   if format ~= nil then
     if format ~= "picture" and format ~= "tikz" then
@@ -101,38 +119,6 @@ local function run_diagrix(description, arguments)
   end
   os.remove(log)
   return status, output, messages
-end
-
--- Converts the block: the output on success (exit status 0 or 2), nil when
--- diagrix failed. Every message is reported.
-local function convert(block, options, format)
-  local arguments = {}
-  if format ~= "picture" then
-    arguments[#arguments + 1] = "-T"
-    arguments[#arguments + 1] = format
-  end
-  if options.unit ~= nil then
-    arguments[#arguments + 1] = "--unit=" .. options.unit
-  end
-  if options.fit then
-    arguments[#arguments + 1] = "--fit"
-  end
-  local description = block.text
-  if description:sub(-1) ~= "\n" then
-    description = description .. "\n"
-  end
-  local status, output, messages = run_diagrix(description, arguments)
-  for _, line in ipairs(messages) do
-    report(line)
-  end
-  if status == 0 or status == 2 then
-    return output
-  end
-  if #messages == 0 then
-    report("diagrix failed with exit status " .. status)
-  end
-  report("the code block is kept")
-  return nil
 end
 
 -- Extensions a caption never gets, whatever the document allows: raw
@@ -210,6 +196,89 @@ local function caption_blocks(caption)
   return defuse_caption(document.blocks)
 end
 
+-- True for the words that switch an option on; false for those that
+-- switch it off; nil for any other.
+local function switch_value(text)
+  if text == "true" or text == "yes" or text == "1" then
+    return true
+  elseif text == "false" or text == "no" or text == "0" then
+    return false
+  end
+  return nil
+end
+
+-- Reads diagrix-strict from the document's metadata (-M diagrix-strict=true
+-- or a YAML block).
+local function read_strict_setting(meta)
+  local value = meta["diagrix-strict"]
+  if type(value) == "boolean" then
+    strict_by_default = value
+  elseif value ~= nil then
+    strict_by_default = switch_value(pandoc.utils.stringify(value)) == true
+  end
+  return nil
+end
+
+-- Whether errors in this block's description stop pandoc.
+local function is_strict(block)
+  local value = block.attributes.strict
+  if value == nil then
+    return strict_by_default
+  end
+  return switch_value(value) == true
+end
+
+-- Stops pandoc with exit status 1 after a chart whose description has
+-- errors, its messages already reported.
+local function stop_for_errors()
+  report("the description has errors and diagrix-strict is set: pandoc stops")
+  os.exit(1)
+end
+
+-- Converts the block: the output on success (exit status 0 or 2), nil when
+-- diagrix failed. Every message is reported.
+-- An SVG for HTML takes the page's text colour and the caption, as plain
+-- words, as its title.
+local function convert(block, options, format)
+  local arguments = {}
+  if format ~= "picture" then
+    arguments[#arguments + 1] = "-T"
+    arguments[#arguments + 1] = format
+  end
+  if format == "svg" then
+    arguments[#arguments + 1] = "--svg-color=current"
+    local caption = block.attributes.caption
+    if caption ~= nil then
+      arguments[#arguments + 1] = "--title=" .. pandoc.utils.stringify(caption_blocks(caption))
+    end
+  end
+  if options.unit ~= nil then
+    arguments[#arguments + 1] = "--unit=" .. options.unit
+  end
+  if options.fit then
+    arguments[#arguments + 1] = "--fit"
+  end
+  local description = block.text
+  if description:sub(-1) ~= "\n" then
+    description = description .. "\n"
+  end
+  local status, output, messages = run_diagrix(description, arguments)
+  for _, line in ipairs(messages) do
+    report(line)
+  end
+  if status == 2 and is_strict(block) then
+    stop_for_errors()
+  end
+  if status == 0 or status == 2 then
+    return output
+  end
+  if #messages == 0 then
+    report("diagrix failed with exit status " .. status)
+  end
+  report("the code block is kept")
+  return nil
+end
+
 -- The caption in the output format, without a surrounding paragraph.
 local function caption_text(caption, writer)
   local blocks = caption_blocks(caption)
@@ -262,24 +331,12 @@ local function latex_block(block, options, picture)
   return pandoc.RawBlock("latex", table.concat(lines, "\n"))
 end
 
--- The SVG as an element of an HTML page: no XML declaration or doctype, and
--- the caption as its <title>.
-local function inline_svg(svg, caption)
+-- The SVG as an element of an HTML page: no XML declaration or doctype,
+-- and a block centred in the figure, so that no line's descent stands
+-- between it and the caption.
+local function inline_svg(svg)
   svg = svg:gsub("^%s*<%?xml.-%?>%s*", ""):gsub("^%s*<!DOCTYPE.->%s*", "")
-  if caption == nil then
-    return svg
-  end
-  local title = "<title>" .. xml_escape(pandoc.utils.stringify(caption_blocks(caption))) .. "</title>"
-  local open_end = select(2, svg:find("<svg[^>]*>"))
-  if open_end == nil then
-    return svg
-  end
-  local rest = svg:sub(open_end + 1)
-  local replaced, count = rest:gsub("^(%s*)<title>.-</title>", "%1" .. title:gsub("%%", "%%%%"), 1)
-  if count == 0 then
-    replaced = "\n" .. title .. rest
-  end
-  return svg:sub(1, open_end) .. replaced
+  return (svg:gsub("<svg ", '<svg style="display: block; margin: 0 auto" ', 1))
 end
 
 -- The HTML for a converted chart.
@@ -289,11 +346,32 @@ local function html_block(block, svg)
   if block.identifier ~= "" then
     id = ' id="' .. xml_escape(block.identifier) .. '"'
   end
-  local html = '<figure class="diagrix"' .. id .. ">\n" .. inline_svg(svg, caption)
+  local html = '<figure class="diagrix"' .. id .. ' style="text-align: center">\n' .. inline_svg(svg)
   if caption ~= nil then
-    html = html:gsub("\n?$", "\n") .. "<figcaption>" .. caption_text(caption, "html") .. "</figcaption>"
+    html = html:gsub("\n?$", "\n")
+      .. '<figcaption style="margin-top: 0.4em">'
+      .. caption_text(caption, "html")
+      .. "</figcaption>"
   end
   return pandoc.RawBlock("html", html:gsub("\n?$", "\n") .. "</figure>")
+end
+
+-- The chart as a figure of Quarto: a Div with the block's identifier
+-- holding the chart and the caption as its last paragraph.
+local function quarto_figure(block, options, output, html)
+  local chart
+  if html then
+    chart = pandoc.RawBlock("html", inline_svg(output))
+  else
+    local unit = options.unit or "8mm"
+    chart = pandoc.RawBlock("latex", "\\setlength{\\unitlength}{" .. unit .. "}%\n" .. output:gsub("\n$", ""))
+  end
+  local caption = caption_blocks(block.attributes.caption)
+  local inlines = {}
+  if #caption >= 1 and caption[1].content ~= nil then
+    inlines = caption[1].content
+  end
+  return pandoc.Div({ chart, pandoc.Para(inlines) }, pandoc.Attr(block.identifier, {}, {}))
 end
 
 -- Draws one diagrix block, or leaves it as it is.
@@ -317,10 +395,15 @@ local function draw(block)
   if output == nil then
     return nil
   end
+  if not html then
+    drawn[options.format] = true
+  end
+  if quarto_figures and block.attributes.caption ~= nil and block.identifier:match("^fig%-") then
+    return quarto_figure(block, options, output, html)
+  end
   if html then
     return html_block(block, output)
   end
-  drawn[options.format] = true
   return latex_block(block, options, output)
 end
 
@@ -347,7 +430,18 @@ local function add_packages(meta)
   return meta
 end
 
+-- Reads whether the document asks for Quarto's figures.
+local function read_mode(meta)
+  local asked = meta["diagrix-quarto"]
+  if asked == true or (asked ~= nil and pandoc.utils.stringify(asked) == "true") then
+    quarto_figures = true
+  end
+  return nil
+end
+
 return {
+  { Meta = read_mode },
+  { Meta = read_strict_setting },
   { CodeBlock = draw },
   { Meta = add_packages },
 }

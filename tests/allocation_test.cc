@@ -81,7 +81,7 @@ long allocations_converting(const std::string& description) {
   {
     OutputBuffer statements(out, 1 << 16);
     OutputBuffer messages(out, 1 << 12);
-    PictureWriter writer(statements, messages);
+    PictureWriter writer(statements);
     Conversion c(writer, messages);
     reader_from_fd(c.reader, in);
     EXPECT_EQ(run_description(c, statements), RunStatus::Complete);

@@ -1,8 +1,8 @@
 #!/bin/sh
 # cmake --install puts the LaTeX package and the pandoc filter under the
-# prefix, where the README's set-up finds them: TeX through TEXMFHOME,
-# pandoc through --lua-filter; both then draw a chart with the installed
-# diagrix.
+# prefix, where their pages (docs/latex-package.md, docs/pandoc-filter.md)
+# say they are found: TeX through TEXMFHOME, pandoc through --lua-filter;
+# both then draw a chart with the installed diagrix.
 #   bridges_install_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 build_dir=$1 source_dir=$2
@@ -16,6 +16,8 @@ sty="$prefix/share/texmf/tex/latex/diagrix/diagrix.sty"
 lua="$prefix/share/pandoc/filters/diagrix.lua"
 cmp "$sty" "$source_dir/tex/diagrix.sty"
 cmp "$lua" "$source_dir/pandoc/diagrix.lua"
+# The package's documentation beside it, where its errors point.
+cmp "$prefix/share/texmf/doc/latex/diagrix/latex-package.md" "$source_dir/docs/latex-package.md"
 export PATH="$prefix/bin:$PATH" max_print_line=10000
 
 need_tool pdflatex kpsewhich pandoc

@@ -61,13 +61,13 @@ TEST(ChoiceSlope, EverySizeGivesADrawableSlopeNearItsRatio) {
 
 TEST(Choice, WarnsOnceForADiamondItCannotDrawExactly) {
   EXPECT_EQ(Converted("Choice . . . . 14 4\n").messages_text(),
-            "Diagrix warning - illegal Choice aspect ratio\n");
+            "Diagrix warning - illegal Choice aspect ratio\n  1 | Choice . . . . 14 4\n");
   EXPECT_EQ(Converted("Choice . . . . 13 7\n").messages_text(),
-            "Diagrix warning - illegal Choice aspect ratio\n");
+            "Diagrix warning - illegal Choice aspect ratio\n  1 | Choice . . . . 13 7\n");
   EXPECT_EQ(Converted("Choice . . . . 6 4\nChoice\n").messages_text(), "");
   EXPECT_EQ(Converted("Choice . . . . 7 4\nChoice\n").messages_text(),
-            "Diagrix warning - illegal Choice aspect ratio\n"
-            "Diagrix warning - illegal Choice aspect ratio\n");
+            "Diagrix warning - illegal Choice aspect ratio\n  1 | Choice . . . . 7 4\n"
+            "Diagrix warning - illegal Choice aspect ratio\n  2 | Choice\n");
 }
 
 TEST(Choice, VerticalEdgesTakeHalfTheHeight) {

@@ -29,7 +29,7 @@ struct Converted {
   std::string text;
   OutputBuffer statements;
   OutputBuffer messages;
-  PictureWriter writer{statements, messages};
+  PictureWriter writer{statements};
   Conversion c{writer, messages};
   RunStatus status = RunStatus::Complete;
 };

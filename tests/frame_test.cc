@@ -125,7 +125,8 @@ TEST(ToTag, RestoresTheTaggedElementInPlace) {
 TEST(ToTag, ReportsAnEmptyStackAndChangesNothing) {
   Converted run("Box\nTag\nToTag\nRight 2\nToTag\nToTag\n");
   EXPECT_EQ(run.messages_text(),
-            "diagrix error - Tag stack empty \ndiagrix error - Tag stack empty \n");
+            "diagrix error - Tag stack empty \n  5 | ToTag\n"
+            "diagrix error - Tag stack empty \n  6 | ToTag\n");
   EXPECT_EQ(run.c.layout.position.x, 6.0f);
   EXPECT_EQ(run.c.layout.position.y, -1.0f);
   EXPECT_EQ(run.c.layout.cur_width, 0.0f);
@@ -134,7 +135,7 @@ TEST(ToTag, ReportsAnEmptyStackAndChangesNothing) {
 TEST(Conversion, TwoConversionsShareNothing) {
   Converted first("Box 6 3\nTag\nTag\nSetTrack none\nTxtPos\n");
   Converted second("ToTag\nBox\n");
-  EXPECT_EQ(second.messages_text(), "diagrix error - Tag stack empty \n");
+  EXPECT_EQ(second.messages_text(), "diagrix error - Tag stack empty \n  1 | ToTag\n");
   EXPECT_EQ(second.body(),
             "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{\n}}}\n");
   EXPECT_EQ(first.c.layout.tags.size(), 2u);
@@ -153,7 +154,7 @@ TEST(Conversion, DescriptionEndsAtFirstUninterpretableLine) {
 TEST(Conversion, EmptyLineEndsTheDescription) {
   Converted run("Box\n\nBox\n");
   EXPECT_EQ(run.messages_text(),
-            "diagrix warning : the description ends at the empty line 2; the 1 line after it is "
+            "diagrix error : the description ends at the empty line 2; the 1 line after it is "
             "not drawn\n");
   EXPECT_EQ(run.body(),
             "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{\n}}}\n");
@@ -163,7 +164,8 @@ TEST(Conversion, LastLineWithoutNewlineIsExecutedOrReported) {
   EXPECT_TRUE(Converted("Box\nRight 2").has_line("\\put(4.0000,-1.0000){\\line(1,0){2.0000}}"));
   EXPECT_EQ(Converted("Box\nnonsense").messages_text(),
             "diagrix error : can't interpret line 2\n"
-            "  2 | nonsense\n");
+            "  2 | nonsense\n"
+            "  text lines of a node begin with a blank or a tab\n");
   EXPECT_EQ(Converted("Box\n  last").body(),
             "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{\nlast\n}}}\n");
 }

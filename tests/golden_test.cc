@@ -25,7 +25,7 @@ struct GoldenCase {
 const GoldenCase kCases[] = {
     {"empty description", "", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "", ""},
     {"first line empty", "\nBox\n", R"(\begin{picture}(0.000000,0.000000)(0.000000,0.000000))", "",
-     "diagrix warning : the description ends at the empty line 1; the 1 line after it is not "
+     "diagrix error : the description ends at the empty line 1; the 1 line after it is not "
      "drawn\n"},
     {"two boxes", "Box\n  a\nBox\n  b\n",
      R"(\begin{picture}(4.000000,5.000000)(0.000000,-5.000000))",
@@ -274,7 +274,7 @@ TEST(Golden, BundledExamplesMatchTheirSvg) {
     // The SVG writer's unit turns on the text checks: the messages are the
     // picture's at that unit.
     EXPECT_EQ(out.messages, convert_text(read_file(flow), {.unit_pt = kDefaultUnitPt}).messages);
-    // The README's gallery shows the same file.
+    // The gallery of examples shows the same file.
     std::filesystem::path shown =
         std::filesystem::path(DIAGRIX_SOURCE_DIR) / "docs" / "gallery" / expected.filename();
     EXPECT_EQ(read_file(shown), out.picture);

@@ -188,9 +188,9 @@ TEST_F(HostileInput, TextAfterTheEndIsCountedInConstantMemory) {
   description.reserve(description.size() + 12 * 1000000);
   for (int i = 0; i < 1000000; ++i) description += "Right 1 *\n\n";
   DirectResult r = convert_file(description);
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.err,
-            "diagrix warning : the description ends at the empty line 3; the 1000001 lines after "
+            "diagrix error : the description ends at the empty line 3; the 1000001 lines after "
             "it are not drawn\n");
   EXPECT_EQ(envelope_problem(output()), "");
   expect_memory_within(r, 16);
@@ -233,11 +233,11 @@ TEST_F(LongLines, NodeTextIsWrittenAsItIsInEveryFormat) {
 
 TEST_F(LongLines, CommentsAndUninterpretableLinesKeepWhatTheirMessageQuotes) {
   std::string description = "Box\n%";
-  description.append(kLine, 'c').append("\nBox\nBogus").append(kLine, 'd').append("\nBox\n");
+  description.append(kLine, 'c').append("\nBox\n  t\nBogus").append(kLine, 'd').append("\nBox\n");
   DirectResult r = convert_file(description);
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.err,
-            "diagrix error : can't interpret line 4\n  4 | Bogus" + std::string(55, 'd') + "...\n");
+            "diagrix error : can't interpret line 5\n  5 | Bogus" + std::string(55, 'd') + "...\n");
   EXPECT_EQ(envelope_problem(output()), "");
   expect_within_bound(r);
 }
@@ -289,7 +289,7 @@ TEST_F(HostileInput, DeepTagStackUnwindsSilently) {
   for (int i = 0; i < 100000; ++i) description += "ToTag\n";
   DirectResult r = convert_file(description + "ToTag\n");
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.err, "diagrix error - Tag stack empty \n");
+  EXPECT_EQ(r.err, "diagrix error - Tag stack empty \n  200001 | ToTag\n");
 }
 
 TEST_F(HostileInput, EveryToTagOnAnEmptyStackIsReported) {
@@ -298,7 +298,9 @@ TEST_F(HostileInput, EveryToTagOnAnEmptyStackIsReported) {
   DirectResult r = convert_file(description);
   EXPECT_EQ(r.exit_code, 2);
   std::string expected;
-  for (int i = 0; i < 100000; ++i) expected += "diagrix error - Tag stack empty \n";
+  for (int i = 1; i <= 100000; ++i) {
+    expected += "diagrix error - Tag stack empty \n  " + std::to_string(i) + " | ToTag\n";
+  }
   EXPECT_EQ(r.err, expected);
   EXPECT_EQ(envelope_problem(output()), "");
 }
@@ -382,8 +384,11 @@ TEST_F(HostileInput, ArbitraryBytesAreKeptByteForByte) {
                             std::string("\0", 1) + "\n  x\n";
   DirectResult r = convert_file(description);
   EXPECT_EQ(r.exit_code, 0);
-  // The NUL byte after "Box" stands where the width belongs.
+  // The bytes that are no UTF-8 are named, and the NUL byte after "Box"
+  // stands where the width belongs.
   EXPECT_EQ(r.err,
+            "diagrix warning : line 3, column 6: byte 0xFF is not UTF-8: LaTeX stops on it and "
+            "the SVG shows U+FFFD; save the description as UTF-8\n"
             "diagrix warning : line 4: '\\x00' is not a number from 0 to 1000000; the Box keeps "
             "its size\n");
   std::string out = output();
@@ -396,7 +401,7 @@ TEST_F(HostileInput, ArbitraryBytesAreKeptByteForByte) {
 }
 
 TEST_F(HostileInput, CrlfLineEndsReadAsPlainNewlines) {
-  std::string lf = "Box 5 3\n  one \n  two\nChoice a b\n  c\nRight 2 *\nText\n\nBox\n";
+  std::string lf = "Box 5 3\n  one \n  two\nChoice a b\n  c\nRight 2 *\nText\n\n\n";
   std::string crlf;
   for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   ASSERT_EQ(convert_file(lf).exit_code, 0);

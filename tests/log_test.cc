@@ -36,7 +36,8 @@ TEST_F(Log, HoldsStandardErrorThenTheExitStatus) {
       {"--log=run.log --help", 0, ""},
       {"--log=run.log - < in.flow", 0, ""},
       {"--log=run.log bad.flow", 2,
-       "diagrix error - Tag stack empty \ndiagrix error : can't interpret line 2\n  2 | ?\n"},
+       "diagrix error - Tag stack empty \n  1 | ToTag\ndiagrix error : can't interpret line 2\n  2 "
+       "| ?\n"},
       {"--log=run.log missing.flow", 1,
        "Couldn't open input file missing.flow: No such file or directory\n"},
       {"--log=run.log in.flow notes.txt", 1,
@@ -83,7 +84,8 @@ TEST_F(Log, GetsTheMessagesEvenWithStandardErrorClosed) {
   write_file(path("bad.flow"), "ToTag\n");
   ProcessResult r = run("\"$DIAGRIX\" --log=run.log bad.flow 2>&-");
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(file_text(path("run.log")), kLogHeader + "diagrix error - Tag stack empty \nexit 2\n");
+  EXPECT_EQ(file_text(path("run.log")),
+            kLogHeader + "diagrix error - Tag stack empty \n  1 | ToTag\nexit 2\n");
 }
 
 TEST_F(Log, UsageErrorBeforeTheLogOptionWritesNoLog) {
@@ -100,7 +102,7 @@ TEST_F(Log, ReplacesOnlyAnEarlierLog) {
   const std::vector<Case> cases = {
       {"", true},
       {kLogHeader, true},
-      {kLogHeader + "diagrix error - Tag stack empty \nexit 2\n", true},
+      {kLogHeader + "diagrix error - Tag stack empty \n  1 | ToTag\nexit 2\n", true},
       {"# diagrix log 1.4.2\nexit 0\n", true},
       {kLogHeader + std::string(100000, 'x') + "\n", true},
       {"keep me\n", false},

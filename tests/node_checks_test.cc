@@ -124,11 +124,14 @@ TEST(TextFit, NamesACharacterLatexLacksOnceForEachLineWithIt) {
             "measured as a quad\n"
             "diagrix warning : line 4: 'Ą' (U+0104) is not in LaTeX's default fonts; it is "
             "measured as a quad\n"
-            "diagrix warning : line 7: bytes that are not UTF-8 stop LaTeX; they are measured as a "
-            "quad\n");
-  // The letters LaTeX sets get no word, and without a unit nothing is measured.
+            "diagrix warning : line 7, column 6: byte 0xFF is not UTF-8: LaTeX stops on it and the "
+            "SVG shows U+FFFD; save the description as UTF-8\n");
+  // The letters LaTeX sets get no word, and without a unit nothing is
+  // measured (bytes that are not UTF-8 are named all the same).
   EXPECT_EQ(messages_of("Box 9 3\n  Größe Ärger\n", ten_point_unit()), "");
-  EXPECT_EQ(convert_text(description).messages, "");
+  EXPECT_EQ(convert_text(description).messages,
+            "diagrix warning : line 7, column 6: byte 0xFF is not UTF-8: LaTeX stops on it and the "
+            "SVG shows U+FFFD; save the description as UTF-8\n");
 }
 
 TEST(TextFit, WarningsChangeNeitherThePictureNorTheExitStatus) {
@@ -497,7 +500,7 @@ TEST(Fit, GoldensRenderedAndReviewed) {
   fit.fit = true;
   EXPECT_EQ(convert_text(file_text(dir + "/tests/data/fit/shapes.flow"), fit).picture,
             file_text(dir + "/tests/data/fit/shapes.fit.tex"));
-  // The README's gallery pair, at 5mm a unit.
+  // The --fit pair the checks page shows, at 5mm a unit.
   ConversionOptions five_mm;
   five_mm.unit_pt = 5 * (72.27 / 25.4);  // --unit=5mm
   const std::string loan = file_text(dir + "/docs/fit/loan.flow");

@@ -53,7 +53,8 @@ TEST_F(Options, HelpNamesEveryOption) {
   ProcessResult r = run("\"$DIAGRIX\" --help");
   for (const char* option :
        {"-o, --output=FILE", "-f, --force", "-T, --format=FORMAT", "--unit=LENGTH", "--fit",
-        "--font-size=PT", "--log=FILE", "-h, --help", "-V, --version"}) {
+        "--font-size=PT", "--strict", "--log=FILE", "--svg-color=INK", "--title=TEXT",
+        "--desc=TEXT", "-h, --help", "-V, --version"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
@@ -107,10 +108,13 @@ TEST_F(Options, DoubleDashMakesTheRestPositional) {
   EXPECT_EQ(r.out, kOneBox);
 }
 
-TEST_F(Options, FormatUnitFitAndFontSizeAreAcceptedAndLeaveThePictureAlone) {
-  for (const char* args : {"-T picture", "-Tpicture", "--format=picture", "--format picture",
-                           "--unit=8mm", "--unit=0.5in", "--unit=2.54cm", "--unit=22.76219pt",
-                           "--unit=.5cm", "--font-size=10", "--font-size=11", "--font-size 12"}) {
+TEST_F(Options, FormatUnitFitFontSizeAndSvgOptionsAreAcceptedAndLeaveThePictureAlone) {
+  for (const char* args :
+       {"-T picture", "-Tpicture", "--format=picture", "--format picture", "--unit=8mm",
+        "--unit=0.5in", "--unit=2.54cm", "--unit=22.76219pt", "--unit=.5cm", "--font-size=10",
+        "--font-size=11", "--font-size 12", "-T PICTURE", "--format=Picture", "--font-size=11pt",
+        "--font-size=12PT", "--font-size 10Pt", "--strict", "--svg-color=current",
+        "--svg-color scheme", "--title=Steps", "--title=", "--desc='A box.'", "--tit=x", "--de=y"}) {
     SCOPED_TRACE(args);
     ProcessResult r = run("\"$DIAGRIX\" " + std::string(args) + " in.flow");
     EXPECT_EQ(r.exit_code, 0);
@@ -155,7 +159,8 @@ TEST_F(Options, UsageErrorsPrintTwoLinesAndTouchNothing) {
       {"-o other.tex -o out.tex", "the output file is given twice"},
       {"in.flow - -o -", "the output file is given twice"},
       {"-T pdf", "unknown format 'pdf' (picture, tikz, svg)"},
-      {"--format=PICTURE", "unknown format 'PICTURE' (picture, tikz, svg)"},
+      {"--format=pict", "unknown format 'pict' (picture, tikz, svg)"},
+      {"-T TikZ2", "unknown format 'TikZ2' (picture, tikz, svg)"},
       {"--format=", "unknown format '' (picture, tikz, svg)"},
       {"--unit=8", "bad unit length '8' (a number above 0 with mm, cm, in or pt)"},
       {"--unit=mm", "bad unit length 'mm' (a number above 0 with mm, cm, in or pt)"},
@@ -168,7 +173,15 @@ TEST_F(Options, UsageErrorsPrintTwoLinesAndTouchNothing) {
       {"--unit=0.00001pt", "unit length '0.00001pt' is shorter than TeX's smallest length"},
       {"--unit=0.000005mm", "unit length '0.000005mm' is shorter than TeX's smallest length"},
       {"--font-size=9", "unknown font size '9' (10, 11, 12)"},
-      {"--font-size=10pt", "unknown font size '10pt' (10, 11, 12)"},
+      {"--font-size=10.95pt", "unknown font size '10.95pt' (10, 11, 12)"},
+      {"--font-size=pt", "unknown font size 'pt' (10, 11, 12)"},
+      {"'--font-size=11 pt'", "unknown font size '11 pt' (10, 11, 12)"},
+      {"--font-size=11mm", "unknown font size '11mm' (10, 11, 12)"},
+      {"--svg-color=dark", "unknown SVG colour 'dark' (scheme, current)"},
+      {"--svg-color=", "unknown SVG colour '' (scheme, current)"},
+      {"--svg-color", "option '--svg-color' needs an argument"},
+      {"--title", "option '--title' needs an argument"},
+      {"--desc", "option '--desc' needs an argument"},
       {"--bogus --help", "unknown option '--bogus'"},
   };
   for (const Case& c : cases) {

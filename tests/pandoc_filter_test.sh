@@ -2,8 +2,8 @@
 # The pandoc filter with the real pandoc, the real diagrix and, for HTML, a
 # real browser.
 #   pandoc_filter_test.sh CASE DIAGRIX FILTER FIXTURES
-# CASE is one of latex, pdf, broken, arguments, other, html, epub, caption,
-# caption_pdf.
+# CASE is one of latex, pdf, broken, strict, arguments, other, html, epub,
+# caption, caption_pdf.
 set -eu
 case_name=$1 diagrix=$2 filter=$3 fixtures=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -106,6 +106,49 @@ diagrix block 7: the code block is kept
   echo "broken charts reported by block number; hostile attributes inert"
   ;;
 
+strict)
+  # -M diagrix-strict=true, a YAML diagrix-strict: true or a block's
+  # strict=true: a chart whose description has errors stops pandoc with
+  # exit status 1 and its messages, nothing written; strict=false lets a
+  # block pass; without any, pandoc goes on (the case broken).
+  printf '%s\n' '```diagrix' 'Box' '  fine' '```' '' '```{.diagrix strict=STRICT}' 'Box' '  a' '' 'Box' '```' > one.md
+  strict_run() {
+    status=0
+    pandoc --lua-filter "$filter" -f markdown -t latex "$@" -o strict.tex 2>"$work/stderr" || status=$?
+  }
+  stopped="diagrix block 2: diagrix error : the description ends at the empty line 3; the 1 line after it is not drawn
+diagrix block 2: the description has errors and diagrix-strict is set: pandoc stops
+"
+  for run in "-M diagrix-strict=true broken.md" "-M diagrix-strict=yes broken.md"; do
+    rm -f strict.tex
+    # shellcheck disable=SC2086
+    strict_run $run
+    [ "$status" -eq 1 ] || fail "$run: pandoc exited with $status, not 1"
+    expect_messages "diagrix block 2: diagrix error : can't interpret line 3
+diagrix block 2:   3 | Rigth 2
+diagrix block 2:   did you mean 'Right'?
+diagrix block 2: the description has errors and diagrix-strict is set: pandoc stops
+"
+    [ ! -e strict.tex ] || fail "$run: pandoc wrote its output"
+  done
+  sed 's/strict=STRICT/strict=true/' one.md > block.md
+  strict_run block.md
+  [ "$status" -eq 1 ] || fail "strict=true: pandoc exited with $status, not 1"
+  expect_messages "$stopped"
+  printf '%s\n' '---' 'diagrix-strict: true' '---' '' > yaml.md
+  sed 's/{.diagrix strict=STRICT}/diagrix/' one.md >> yaml.md
+  strict_run yaml.md
+  [ "$status" -eq 1 ] || fail "YAML diagrix-strict: pandoc exited with $status, not 1"
+  expect_messages "$stopped"
+  sed 's/strict=STRICT/strict=false/' one.md > lenient.md
+  strict_run -M diagrix-strict=true lenient.md
+  [ "$status" -eq 0 ] || fail "strict=false: pandoc exited with $status"
+  expect_messages "diagrix block 2: diagrix error : the description ends at the empty line 3; the 1 line after it is not drawn
+"
+  [ "$(count_lines strict.tex '^\\begin\{picture\}')" -eq 2 ] || fail "strict=false: not two pictures"
+  echo "diagrix-strict and strict=true stop pandoc on description errors; strict=false does not"
+  ;;
+
 arguments)
   # The attributes reach diagrix as these arguments and nothing else, with
   # the description on standard input; format=tikz adds TikZ to the
@@ -143,19 +186,21 @@ other)
   ;;
 
 html)
-  # Inline SVG in figures, well-formed, the caption as <figcaption> and
-  # <title>; headless Chromium shows both charts.
+  # Inline SVG in figures, well-formed, in the page's text colour, the
+  # caption as <figcaption> and <title>; headless Chromium shows both charts.
   need_diagrix svg
   need_tool xmllint chromium
   convert charts.md html5 -s -o charts.html
   expect_messages ""
   [ "$(count_lines charts.html '<figure class="diagrix"')" -eq 2 ] || fail "not two figures"
-  expect_line charts.html '<figure class="diagrix" id="fig:small">'
-  expect_line charts.html '<figcaption>A <em>small</em> chart</figcaption>'
+  expect_line charts.html '<figure class="diagrix" id="fig:small" style="text-align: center">'
+  expect_line charts.html '<figcaption style="margin-top: 0.4em">A <em>small</em> chart</figcaption>'
   expect_no_line charts.html '<\?xml'
   [ "$(split_svgs charts.html "$work/svg")" -eq 2 ] || fail "not two inline SVGs"
   xmllint --noout "$work/svg.1.svg" "$work/svg.2.svg"
-  expect_line "$work/svg.1.svg" '<title>A small chart</title>'
+  expect_line "$work/svg.1.svg" '^<title id="diagrix-[0-9a-f]{16}-title">A small chart</title>$'
+  expect_line "$work/svg.1.svg" '^<svg .* stroke="currentColor"'
+  expect_no_line "$work/svg.1.svg" '@media'
 
   # Each chart's box and drawing, measured by the browser after layout.
   sed 's|</body>|<script>\
@@ -214,7 +259,7 @@ caption)
   expect_line caption.tex '^\\caption\{\\emph\{Read\} \\\$\\textbackslash input\\\{secret\.txt\\\}\\textbackslash immediate\\textbackslash write18\\\{touch PWNED\\\}\\\$ run beacon far \\href\{https://example\.org/\}\{home\} \\textbackslash input\\\{secret\.txt\\\}\}$'
   reader=markdown-tex_math_dollars-raw_tex convert caption.md html5 -o caption.html
   expect_messages ""
-  expect_line caption.html '<figcaption><em>Read</em> \$\\input\{secret\.txt\}.*\$ run beacon far <a href="https://example\.org/">home</a> \\input\{secret\.txt\}</figcaption>'
+  expect_line caption.html '<figcaption[^>]*><em>Read</em> \$\\input\{secret\.txt\}.*\$ run beacon far <a href="https://example\.org/">home</a> \\input\{secret\.txt\}</figcaption>'
   expect_no_line caption.html 'javascript:|127\.0\.0\.1'
   convert caption.md latex -o allowed.tex
   expect_line allowed.tex '^\\caption\{\\emph\{Read\} \\\(\\input\{secret\.txt\}.*\\\) run beacon far \\href'

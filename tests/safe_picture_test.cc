@@ -100,7 +100,7 @@ ok?
 }}}
 \end{picture}
 )",
-     "Diagrix warning - illegal Choice aspect ratio\n"},
+     "Diagrix warning - illegal Choice aspect ratio\n  3 | Choice . . . . 10 0.7\n"},
 };
 
 class SafePicture : public ProcessTest {};

@@ -15,17 +15,36 @@ constexpr std::string_view kOpening =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" class=\"diagrix-";
 
 // Elements a chart may hold.
-constexpr std::array<std::string_view, 6> kElements = {"svg",  "style", "g",
-                                                       "path", "text",  "tspan"};
+constexpr std::array<std::string_view, 8> kElements = {"svg", "title", "desc", "style",
+                                                       "g",   "path",  "text", "tspan"};
 
-// Attributes a chart may use: geometry and presentation, nothing that
-// names a resource or runs code.
-constexpr std::array<std::string_view, 21> kAttributes = {
-    "xmlns",     "version",     "class",      "width",        "height",
-    "viewBox",   "fill",        "stroke",     "stroke-width", "font-family",
-    "font-size", "font-weight", "font-style", "text-anchor",  "d",
-    "x",         "y",           "type",       "textLength",   "lengthAdjust",
-    "transform"};
+// Attributes a chart may use: geometry, presentation and accessibility,
+// nothing that names a resource or runs code.
+constexpr std::array<std::string_view, 25> kAttributes = {"xmlns",
+                                                          "version",
+                                                          "class",
+                                                          "width",
+                                                          "height",
+                                                          "viewBox",
+                                                          "fill",
+                                                          "stroke",
+                                                          "stroke-width",
+                                                          "font-family",
+                                                          "font-size",
+                                                          "font-weight",
+                                                          "font-style",
+                                                          "text-anchor",
+                                                          "d",
+                                                          "x",
+                                                          "y",
+                                                          "type",
+                                                          "textLength",
+                                                          "lengthAdjust",
+                                                          "transform",
+                                                          "role",
+                                                          "aria-labelledby",
+                                                          "aria-describedby",
+                                                          "id"};
 
 template <std::size_t N>
 bool allowed(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -34,6 +53,22 @@ bool allowed(const std::array<std::string_view, N>& names, std::string_view name
 
 bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// True when every space-separated name in `names` starts with "CLS-".
+bool ids_are_own(std::string_view names, std::string_view cls) {
+  std::size_t from = 0;
+  while (from <= names.size()) {
+    std::size_t space = names.find(' ', from);
+    std::string_view one = names.substr(from, space - from);
+    if (one.size() <= cls.size() + 1 || one.substr(0, cls.size()) != cls ||
+        one[cls.size()] != '-') {
+      return false;
+    }
+    if (space == std::string_view::npos) break;
+    from = space + 1;
+  }
+  return true;
 }
 
 // What is wrong with the style sheet of a chart whose class is `cls`.
@@ -90,6 +125,12 @@ std::string svg_problem(std::string_view svg) {
     for (const auto& [name, value] : e.attributes) {
       if (!allowed(kAttributes, name)) return "attribute " + name + " of " + e.name;
       if (value.find("url(") != std::string::npos) return "url() in " + name;
+      // Names of elements start with the chart's class, so charts inlined
+      // side by side never share one.
+      if ((name == "id" || name == "aria-labelledby" || name == "aria-describedby") &&
+          !ids_are_own(value, cls)) {
+        return name + " not of this chart: " + value;
+      }
     }
     if (e.name == "style") {
       std::string problem = style_problem(xml.texts[i], cls);

@@ -22,9 +22,11 @@ TEST_F(SvgProcess, FormatAndUnitOptionsMakeTheChart) {
             "diagrix warning : line 11: the text needs 3.7 x 2.0 units, the Oval is 3 x 2\n");
   std::string svg = file_text(path("out.svg"));
   EXPECT_EQ(svg_problem(svg), "");
-  // 16 units of 5mm; text in points, scaled to units of 5mm (14.2264pt).
-  EXPECT_NE(svg.find(" width=\"80.0000mm\" height=\"80.0000mm\" "), std::string::npos);
-  EXPECT_NE(svg.find(" font-size=\"10.0000\" transform=\"matrix(0.070292 0 0 0.070292 "),
+  // 16 units of 5mm (14.2264pt), the view in points, where text is set.
+  EXPECT_NE(svg.find(" width=\"80.0000mm\" height=\"80.0000mm\" "
+                     "viewBox=\"-35.5659 -35.5659 227.6220 227.6220\" "),
+            std::string::npos);
+  EXPECT_NE(svg.find(" font-size=\"10.0000\" transform=\"translate(28.4528 17.6430)\""),
             std::string::npos);
   // The same chart through the pipe, with the unit in other words.
   ProcessResult pipe = run("\"$DIAGRIX\" --format=svg --unit=0.5cm < \"" + example + ".flow\"");

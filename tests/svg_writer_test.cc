@@ -59,10 +59,11 @@ std::string root_attribute(const std::string& svg, const std::string& name) {
 }
 
 TEST(SvgEnvelope, SizesTheDocumentFromTheUnitAndWidensTheBox) {
-  // A 4 x 2 box: the viewBox reaches 2.5 units beyond it on every side.
+  // A 4 x 2 box: the viewBox reaches 2.5 units beyond it on every side,
+  // in points: 8mm is 22.7622pt.
   std::string svg = svg_of("Box\n  a\n");
   EXPECT_EQ(svg_problem(svg), "");
-  EXPECT_EQ(root_attribute(svg, "viewBox"), "-2.5000 -2.5000 9.0000 7.0000");
+  EXPECT_EQ(root_attribute(svg, "viewBox"), "-56.9055 -56.9055 204.8598 159.3354");
   EXPECT_EQ(root_attribute(svg, "width"), "72.0000mm");  // 9 units of 8mm
   EXPECT_EQ(root_attribute(svg, "height"), "56.0000mm");
   EXPECT_EQ(root_attribute(svg, "font-family"),
@@ -70,16 +71,17 @@ TEST(SvgEnvelope, SizesTheDocumentFromTheUnitAndWidensTheBox) {
   // 72.27pt to the inch: a unit of 72.27pt is 25.4mm.
   std::string inch = svg_of("Box\n  a\n", 72.27);
   EXPECT_EQ(root_attribute(inch, "width"), "228.6000mm");
-  EXPECT_EQ(root_attribute(inch, "stroke-width"), "0.005535");
-  EXPECT_EQ(root_attribute(inch, "viewBox"), "-2.5000 -2.5000 9.0000 7.0000");
+  EXPECT_EQ(root_attribute(inch, "stroke-width"), "0.400000");
+  EXPECT_EQ(root_attribute(inch, "viewBox"), "-180.6750 -180.6750 650.4300 505.8900");
 }
 
 TEST(SvgEnvelope, FlipsYSoTheChartGrowsDownward) {
   // Up 9 then a box: the box stands above the origin in the layout, so at
   // negative y in the SVG, inside the viewBox that starts 2.5 above it.
-  std::string svg = svg_of("Up 9\nBox\n");
-  EXPECT_EQ(root_attribute(svg, "viewBox"), "-4.5000 -14.5000 9.0000 17.0000");
-  EXPECT_TRUE(has_line(svg, "<path d=\"M-2.0000,-12.0000H2.0000V-10.0000H-2.0000Z\"/>")) << svg;
+  std::string svg = svg_of("Up 9\nBox\n", 10);
+  EXPECT_EQ(root_attribute(svg, "viewBox"), "-45.0000 -145.0000 90.0000 170.0000");
+  EXPECT_TRUE(has_line(svg, "<path d=\"M-20.0000,-120.0000H20.0000V-100.0000H-20.0000Z\"/>"))
+      << svg;
 }
 
 TEST(SvgEnvelope, ClassComesFromTheDescription) {
@@ -88,22 +90,62 @@ TEST(SvgEnvelope, ClassComesFromTheDescription) {
   std::string cls = root_attribute(a, "class");
   EXPECT_EQ(cls.size(), 24u);
   EXPECT_NE(cls, root_attribute(b, "class"));
-  // The dark style names this chart's class and no other element.
-  EXPECT_NE(a.find("svg." + cls + " { stroke: #e6e6e6 }"), std::string::npos);
+  // The chart shrinks to its container; the dark style, with a dark canvas,
+  // names this chart's class and no other element.
+  EXPECT_NE(a.find("svg." + cls + " { max-width: 100%; height: auto; color-scheme: light dark }"),
+            std::string::npos);
+  EXPECT_NE(a.find("svg." + cls + " { stroke: #e6e6e6; background: #121212 }"), std::string::npos);
   EXPECT_NE(a.find("@media (prefers-color-scheme: dark)"), std::string::npos);
-  EXPECT_EQ(a.find(" id="), std::string::npos);
+  // Every id begins with the class, so two charts on a page share none.
+  for (std::size_t at = a.find(" id=\""); at != std::string::npos; at = a.find(" id=\"", at + 1)) {
+    EXPECT_EQ(a.substr(at + 5, cls.size() + 1), cls + "-");
+  }
+  EXPECT_NE(a.find(" id=\"" + cls + "-title\""), std::string::npos);
+}
+
+TEST(SvgEnvelope, CurrentColourDrawsEverythingInTheSurroundingTextColour) {
+  ConversionText out =
+      convert_text("Box\nDown 1 *\nBox\n  a\n",
+                   ConversionOptions{.format = OutputFormat::Svg, .svg_color = SvgColor::Current});
+  const std::string& svg = out.picture;
+  EXPECT_EQ(svg_problem(svg), "");
+  EXPECT_EQ(root_attribute(svg, "stroke"), "currentColor");
+  EXPECT_NE(svg.find("<path class=\"h\" fill=\"currentColor\" stroke=\"none\""), std::string::npos);
+  EXPECT_NE(svg.find("<g class=\"t\" fill=\"currentColor\" stroke=\"none\""), std::string::npos);
+  // No colour is named, and the style sheet only sizes the chart.
+  EXPECT_EQ(svg.find("#000"), std::string::npos);
+  EXPECT_EQ(svg.find("@media"), std::string::npos);
+  EXPECT_EQ(svg.find("color-scheme"), std::string::npos);
+  const std::string cls = root_attribute(svg, "class");
+  EXPECT_NE(svg.find("<style type=\"text/css\">\nsvg." + cls +
+                     " { max-width: 100%; height: auto }\n</style>\n"),
+            std::string::npos);
+}
+
+TEST(SvgAccessibility, TheAuthorsTitleNamesTheImage) {
+  ConversionText out = convert_text(
+      "Box\n  a\n", ConversionOptions{.format = OutputFormat::Svg, .title = "Steps <1> & \"2\""});
+  const std::string& svg = out.picture;
+  EXPECT_EQ(svg_problem(svg), "");
+  const std::string cls = root_attribute(svg, "class");
+  EXPECT_EQ(root_attribute(svg, "role"), "img");
+  EXPECT_EQ(root_attribute(svg, "aria-labelledby").substr(0, cls.size() + 6), cls + "-title");
+  EXPECT_NE(
+      svg.find(">\n<title id=\"" + cls + "-title\">Steps &lt;1&gt; &amp; &quot;2&quot;</title>\n"),
+      std::string::npos)
+      << svg;
 }
 
 TEST(SvgShapes, SegmentsCarryHeadsExactlyWhereThePictureHasVectors) {
   // Unit 10pt: the head is 4.2256pt long, so 0.42256 units.
   std::string svg = svg_of("Box\nRight 2 *\nDown 1\nBox\n", 10);
   // The marked segment: shaft to the head's base, then the head at (6, -1).
-  EXPECT_TRUE(has_line(svg, "<path d=\"M4.0000,1.0000H5.5774\"/>")) << svg;
-  EXPECT_NE(svg.find("<path class=\"h\" fill=\"#000\" stroke=\"none\" d=\"M6.0000,1.0000q"),
+  EXPECT_TRUE(has_line(svg, "<path d=\"M40.0000,10.0000H55.7744\"/>")) << svg;
+  EXPECT_NE(svg.find("<path class=\"h\" fill=\"#000\" stroke=\"none\" d=\"M60.0000,10.0000q"),
             std::string::npos);
   // The unmarked segment is a plain line; the connector after it an arrow.
-  EXPECT_TRUE(has_line(svg, "<path d=\"M6.0000,1.0000V2.0000\"/>"));
-  EXPECT_TRUE(has_line(svg, "<path d=\"M6.0000,2.0000V2.5774\"/>"));
+  EXPECT_TRUE(has_line(svg, "<path d=\"M60.0000,10.0000V20.0000\"/>"));
+  EXPECT_TRUE(has_line(svg, "<path d=\"M60.0000,20.0000V25.7744\"/>"));
   std::size_t heads = 0;
   for (std::size_t at = svg.find("class=\"h\""); at != std::string::npos;
        at = svg.find("class=\"h\"", at + 1)) {
@@ -118,41 +160,44 @@ TEST(SvgShapes, SegmentsCarryHeadsExactlyWhereThePictureHasVectors) {
 TEST(SvgShapes, HeadLongerThanItsSegmentStandsAlone) {
   std::string svg = svg_of("Right 0.1 *\n", 10);
   EXPECT_EQ(svg.find("<path d="), std::string::npos);
-  EXPECT_NE(svg.find("d=\"M0.1000,0.0000q-0.211280,0.034750 -0.422560,0.139000l"),
+  EXPECT_NE(svg.find("d=\"M1.0000,0.0000q-2.112800,0.347500 -4.225600,1.390000l"),
             std::string::npos);
 }
 
 TEST(SvgShapes, DiamondPassesThroughItsCornersAtAnyRatioWithoutWarning) {
-  ConversionText out = convert_text("Choice . . . . 14 4\n", {.format = OutputFormat::Svg});
+  ConversionText out =
+      convert_text("Choice . . . . 14 4\n", {.format = OutputFormat::Svg, .unit_pt = 10});
   EXPECT_EQ(out.messages, "");
   EXPECT_TRUE(has_line(out.picture,
-                       "<path d=\"M0.0000,2.0000L7.0000,0.0000L14.0000,2.0000L7.0000,"
-                       "4.0000Z\"/>"));
-  EXPECT_TRUE(has_line(svg_of("Choice . . . . 4.5 3\n"),
-                       "<path d=\"M0.0000,1.5000L2.2500,0.0000L4.5000,1.5000L2.2500,3.0000Z\"/>"));
+                       "<path d=\"M0.0000,20.0000L70.0000,0.0000L140.0000,20.0000L70.0000,"
+                       "40.0000Z\"/>"));
+  EXPECT_TRUE(has_line(svg_of("Choice . . . . 4.5 3\n", 10),
+                       "<path d=\"M0.0000,15.0000L22.5000,0.0000L45.0000,15.0000L22.5000,"
+                       "30.0000Z\"/>"));
 }
 
 TEST(SvgShapes, SlantedBoxThroughItsFourCorners) {
   // Default 4 x 2: top edge from x 1/3 to 4 1/3, bottom from -1/3 to 3 2/3.
-  EXPECT_TRUE(has_line(svg_of("Tilt\n"),
-                       "<path d=\"M-0.3333,2.0000L3.6667,2.0000L4.3333,0.0000L0.3333,0.0000Z\"/>"));
+  EXPECT_TRUE(has_line(svg_of("Tilt\n", 10),
+                       "<path d=\"M-3.3333,20.0000L36.6667,20.0000L43.3333,"
+                       "0.0000L3.3333,0.0000Z\"/>"));
 }
 
 TEST(SvgShapes, OvalCornersAreHalfTheSmallerSideUpToTwentyPoints) {
-  std::string small = svg_of("Oval 1 0.5\n");
-  EXPECT_NE(small.find("<path d=\"M0.2500,0.0000H0.7500A0.2500,0.2500 0 0 1 1.0000,0.2500"),
+  std::string small = svg_of("Oval 1 0.5\n", 10);
+  EXPECT_NE(small.find("<path d=\"M2.5000,0.0000H7.5000A2.5000,2.5000 0 0 1 10.0000,2.5000"),
             std::string::npos);
   // 20pt at 10pt a unit is 2 units, less than half of 6.
   std::string big = svg_of("Oval 10 6\n", 10);
-  EXPECT_NE(big.find("<path d=\"M2.0000,0.0000H8.0000A2.0000,2.0000 0 0 1 10.0000,2.0000V4.0000"),
-            std::string::npos);
+  EXPECT_NE(
+      big.find("<path d=\"M20.0000,0.0000H80.0000A20.0000,20.0000 0 0 1 100.0000,20.0000V40.0000"),
+      std::string::npos);
 }
 
-// The opening of a text group at (x, y) units, its coordinates points, at
-// a unit of 10pt.
+// The opening of a text group at (x, y) points.
 std::string text_group(std::string_view x, std::string_view y) {
   return "<g class=\"t\" fill=\"#000\" stroke=\"none\" font-size=\"10.0000\" "
-         "transform=\"matrix(0.100000 0 0 0.100000 " +
+         "transform=\"translate(" +
          std::string(x) + " " + std::string(y) + ")\">";
 }
 
@@ -170,16 +215,16 @@ TEST(SvgText, LinesFollowTheTextPositionWords) {
   } cases[] = {
       // Unit 10pt: "ab" is 10.5556pt wide and 6.9444pt tall, without depth;
       // a 4 x 2 box at the origin.
-      {"TxtPos [c] [c]", text_group("2.0000", "1.3472"),
+      {"TxtPos [c] [c]", text_group("20.0000", "13.4722"),
        "<text>" + run("-5.2778", "10.5556", "ab") + "</text>"},
-      {"TxtPos [l] [tl]", text_group("0.0000", "0.6944"),
+      {"TxtPos [l] [tl]", text_group("0.0000", "6.9444"),
        "<text>" + run("0.0000", "10.5556", "ab") + "</text>"},
-      {"TxtPos [r] [br]", text_group("4.0000", "2.0000"),
+      {"TxtPos [r] [br]", text_group("40.0000", "20.0000"),
        "<text>" + run("-10.5556", "10.5556", "ab") + "</text>"},
-      {"TxtPos", text_group("2.0000", "1.3472"),
+      {"TxtPos", text_group("20.0000", "13.4722"),
        "<text>" + run("-5.2778", "10.5556", "ab") + "</text>"},
       // Bold extended is wider.
-      {"TxtPos [c] [c] \\textbf{ }", text_group("2.0000", "1.3472"),
+      {"TxtPos [c] [c] \\textbf{ }", text_group("20.0000", "13.4722"),
        "<text><tspan x=\"-5.9895\" font-weight=\"bold\" textLength=\"11.9791\" "
        "lengthAdjust=\"spacingAndGlyphs\">ab</tspan></text>"},
   };
@@ -195,7 +240,7 @@ TEST(SvgText, EmptyLineDrawsNothingButKeepsItsGaps) {
   std::string svg = svg_of("Box\n  ab\n   \n  ab\n", 10);
   // Two 6.9444pt lines with an empty one between, each 3pt from the next:
   // 19.8889pt of stack.
-  EXPECT_TRUE(has_line(svg, text_group("2.0000", "0.7000"))) << svg;
+  EXPECT_TRUE(has_line(svg, text_group("20.0000", "7.0000"))) << svg;
   EXPECT_TRUE(has_line(svg, "<text>" + run("-5.2778", "10.5556", "ab") + "</text>")) << svg;
   EXPECT_TRUE(has_line(svg, "<text y=\"12.9444\">" + run("-5.2778", "10.5556", "ab") + "</text>"));
   EXPECT_EQ(svg_of("Box\n   \n").find("<g class"), std::string::npos);
@@ -204,12 +249,12 @@ TEST(SvgText, EmptyLineDrawsNothingButKeepsItsGaps) {
 TEST(SvgText, LabelsStandAtTheirCorners) {
   std::string svg = svg_of("Choice ab cd ef gh\n", 10);
   const std::string labels[][2] = {
-      {text_group("2.6000", "0.6944"), run("0.0000", "10.5556", "ab")},
+      {text_group("26.0000", "6.9444"), run("0.0000", "10.5556", "ab")},
       // The right corner's label ends there.
-      {text_group("0.0000", "2.0944"), run("-10.0000", "10.0000", "cd")},
-      {text_group("4.0000", "2.0944"), run("0.0000", "7.5000", "ef")},
+      {text_group("0.0000", "20.9444"), run("-10.0000", "10.0000", "cd")},
+      {text_group("40.0000", "20.9444"), run("0.0000", "7.5000", "ef")},
       // "gh" has a descender: its depth stands on the bottom corner's line.
-      {text_group("2.6000", "3.8056"), run("0.0000", "10.5556", "gh")},
+      {text_group("26.0000", "38.0556"), run("0.0000", "10.5556", "gh")},
   };
   for (const auto& [group, text] : labels) {
     EXPECT_TRUE(has_line(svg, group + "\n<text>" + text + "</text>")) << svg;

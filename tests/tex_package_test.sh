@@ -91,7 +91,9 @@ convert)
   compile charts.tex -shell-escape
   expect_compiled charts.log
   [ "$(conversions charts.log)" -eq 2 ] || fail "a change did not convert exactly the two changed charts"
-  expect_line charts.log '^runsystem\(diagrix --unit=19\.91692pt .*charts-diagrix-2\.flow\)'
+  # Its own messages off the terminal: the package reports them with
+  # document lines.
+  expect_line charts.log '^runsystem\(diagrix --unit=19\.91692pt .*charts-diagrix-2\.flow 2>/dev/null\)'
   grep -e "charts-diagrix-3.tex\$" "$work/before" > "$work/third"
   mtimes charts-diagrix-3.tex | diff "$work/third" - || fail "the unchanged chart 3 was converted"
   expect_text charts.pdf Begin Finish Saved
@@ -145,26 +147,30 @@ restricted)
   rm -f charts-diagrix-* charts.aux
   shell_escape_commands=kpsewhich compile charts.tex -shell-restricted
   expect_compiled charts.log
-  [ "$(count_lines charts.log 'Package diagrix Warning: Chart [123] is not converted \(restricted shell escape does not list diagrix in shell_escape_commands\)')" -eq 3 ] ||
-    fail "no warning naming shell_escape_commands for each chart"
+  [ "$(count_lines charts.log 'Package diagrix Warning')" -eq 1 ] || fail "not one warning"
+  [ "$(count_lines charts.log 'chart [123] on input line [0-9]+: restricted shell escape does not list diagrix in shell_escape_commands')" -eq 3 ] ||
+    fail "no line naming shell_escape_commands for each chart"
   expect_text charts.pdf "not converted yet"
   echo "restricted mode converts when allowed and names shell_escape_commands when not"
   ;;
 
 no-shell-escape)
-  # Without shell escape: a placeholder and one warning per chart naming
-  # the command; after running those commands by hand, the pictures.
+  # Without shell escape: a placeholder for each chart and one warning,
+  # which names one script holding every command (TeX wraps a warning's
+  # long lines, a script's not); after running it, the pictures.
   need_diagrix log
-  compile charts.tex -no-shell-escape
+  # With TeX's usual 79 columns, as an author sees it.
+  max_print_line=79 compile charts.tex -no-shell-escape
   expect_compiled charts.log
-  [ "$(count_lines charts.log '^Package diagrix Warning')" -eq 3 ] || fail "not one warning per chart"
-  [ "$(count_lines charts.log 'Chart [123] is not converted \(shell escape is off\)')" -eq 3 ] ||
-    fail "the warnings do not say that shell escape is off"
+  [ "$(count_lines charts.log '^Package diagrix Warning')" -eq 1 ] || fail "not one warning"
+  [ "$(count_lines charts.log '^\(diagrix\) +chart [123] on input line [0-9]+: shell escape is off$')" -eq 3 ] ||
+    fail "the warning does not say for each chart that shell escape is off"
+  expect_line charts.log '^\(diagrix\) +sh charts-diagrix\.sh$'
   expect_text charts.pdf "diagrix chart 1" "diagrix chart 2" "diagrix chart 3" "not converted yet"
-  sed -n 's/^(diagrix) *\(diagrix .*\)$/\1/p' charts.log > "$work/commands"
-  [ "$(wc -l < "$work/commands")" -eq 3 ] || fail "the warnings do not hold three commands"
-  cat "$work/commands"
-  sh "$work/commands"
+  [ "$(count_lines charts-diagrix.sh '^diagrix ')" -eq 3 ] || { cat charts-diagrix.sh; fail "the script does not hold three commands"; }
+  expect_line charts-diagrix.sh "^diagrix --unit=[0-9.]+pt --log=charts-diagrix-3\.log -o charts-diagrix-3\.tex -- 'flows/retry loop\.flow'$"
+  cat charts-diagrix.sh
+  sh charts-diagrix.sh
   compile charts.tex -no-shell-escape
   expect_compiled charts.log
   expect_clean_log charts.log
@@ -199,6 +205,17 @@ errors)
       [ "$(conversions errors.log)" -eq 1 ] || fail "run 2 did not retry only the failed chart"
     fi
   done
+  # The terminal shows the document's lines only: diagrix's own messages,
+  # which count in the chart, stay in its log.
+  rm -f errors-diagrix-1.tex errors.aux
+  "$engine" -interaction=nonstopmode -shell-escape errors.tex > "$work/terminal" 2>&1 || true
+  grep -q "can't interpret line 7 of errors\.tex" "$work/terminal" || { cat "$work/terminal"; fail "the terminal lacks the document's line"; }
+  if grep "can't interpret line [0-9]*$" "$work/terminal"; then fail "the terminal shows a chart's line"; fi
+  # Restricted mode cannot keep diagrix's messages off the terminal: the
+  # package's name both lines.
+  rm -f errors-diagrix-1.tex errors.aux
+  shell_escape_commands=diagrix compile errors.tex -shell-restricted
+  expect_line errors.log "^\(diagrix\) +diagrix error : can't interpret line 7 of errors\.tex \(chart line 3\)$"
   echo "messages with document and file lines, on each run; the failed chart retried"
   ;;
 
@@ -272,6 +289,13 @@ EOF2
     expect_compiled units.log
     expect_line units.log '^runsystem\(diagrix --unit=[0-9.]+pt --fit .*units-diagrix-1\.log'
     [ "$(conversions units.log)" -eq 1 ] || fail "fit did not convert the one chart again"
+    # fit=true is fit; fit=false undoes a default of \diagrixset{fit}.
+    sed -i -e 's/unit=1.5em,fit\]/unit=1.5em,fit=true]/' -e 's/^\\begin{document}$/\\begin{document}\\diagrixset{fit}/' \
+      -e 's/unit=10bp\]/unit=10bp,fit=false]/' units.tex
+    [ "$(grep -c -F -e 'fit=true]' -e 'fit=false]' -e '\diagrixset{fit}' units.tex)" -eq 3 ] || fail "units.tex was not edited"
+    compile units.tex -shell-escape
+    expect_compiled units.log
+    [ "$(conversions units.log)" -eq 0 ] || fail "fit=true, fit=false and \\diagrixset{fit} converted again"
   else
     echo "diagrix --fit is not there yet: fit not checked"
   fi
@@ -281,6 +305,7 @@ EOF2
     '\begin{diagrix}[format=svg]' 'Box' '\end{diagrix}' '\end{document}' > formats.tex
   compile formats.tex -shell-escape
   expect_line formats.log '^! Package diagrix Error: format=tikz needs TikZ'
+  expect_line formats.log 'See the diagrix package documentation, latex-package\.md'
   expect_line formats.log "^! LaTeX Error: Key 'diagrix/format' accepts only a fixed set of choices"
   echo "units in em and bp, fit, and the format errors"
   ;;
@@ -336,7 +361,7 @@ quoting)
   rm -f "$name-diagrix-1.tex" "$name.aux"
   shell_escape_commands=diagrix compile "$name.tex" -shell-restricted
   expect_compiled "$name.log"
-  expect_line "$name.log" 'Chart 1 is not converted \(restricted shell escape cannot pass a file name with a quote\)'
+  expect_line "$name.log" 'chart 1 on input line [0-9]+: restricted shell escape cannot pass a file name with a quote'
   [ -z "$(find "$work" -name 'PWNED*')" ] || fail "a command in the file name ran"
   echo "a hostile file name is passed as one argument"
   ;;
@@ -356,7 +381,7 @@ pipe-name)
   rm -f "$name-diagrix-1.tex" "$name.aux"
   shell_escape_commands=diagrix,kpsewhich compile "$name.tex" -shell-restricted
   expect_compiled "$name.log"
-  expect_line "$name.log" 'Chart 1 is not converted \(restricted shell escape refuses the file name chart\|touch PWNED-diagrix-1\.log: TeX runs no command with a \| there; rename the document or the output directory\)'
+  expect_line "$name.log" 'chart 1 on input line 7: restricted shell escape refuses the file name chart\|touch PWNED-diagrix-1\.log: TeX runs no command with a \| there; rename the document or the output directory$'
   expect_no_line "$name.log" 'not on the PATH'
   expect_text "$name.pdf" "not converted yet"
   [ -z "$(find "$work" -name 'PWNED*')" ] || fail "a command in the job name ran"

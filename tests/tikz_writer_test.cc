@@ -149,7 +149,7 @@ TEST(TikzWriter, SameExtentAsThePicture) {
 
 TEST(TikzWriter, DrawsTheDiamondWithoutThePictureWarning) {
   EXPECT_EQ(convert_text("Choice . . . . 14 4\n").messages,
-            "Diagrix warning - illegal Choice aspect ratio\n");
+            "Diagrix warning - illegal Choice aspect ratio\n  1 | Choice . . . . 14 4\n");
   EXPECT_EQ(tikz_of("Choice . . . . 14 4\n").messages, "");
   EXPECT_EQ(tikz_of("Choice . . . . 1e6 0.5\n").messages, "");
 }

@@ -16,7 +16,8 @@ fail() { echo "$1"; exit 1; }
 tree=$work/tree
 mkdir -p "$tree/docs/gallery" "$tree/tests/data"
 cp -R "$source/tools" "$source/examples" "$source/README.md" "$tree/"
-cp -R "$source/docs/fit" "$tree/docs/"
+cp -R "$source/docs/fit" "$source/docs/tutorial" "$tree/docs/"
+cp "$source"/docs/*.md "$tree/docs/"
 cp "$source"/docs/gallery/*.svg "$tree/docs/gallery/"
 cp -R "$source/tests/data/fit" "$tree/tests/data/"
 update="$tree/tools/update-goldens"
@@ -24,11 +25,12 @@ update="$tree/tools/update-goldens"
 "$update" --only text "$diagrix" >"$work/out" || fail "the copied tree is not up to date: $(cat "$work/out")"
 grep -qx 'no changes (.*)' "$work/out" || fail "an up-to-date tree reported: $(cat "$work/out")"
 
-# One example's text and the --fit description change.
+# One example's text, the --fit description and a tutorial step change.
 sed 's/^  done$/  finished/' "$source/examples/overview.flow" >"$tree/examples/overview.flow"
 sed 's/Enter the loan terms/Enter the terms/' "$source/docs/fit/loan.flow" >"$tree/docs/fit/loan.flow"
+sed 's/Heat the water/Boil the water/' "$source/docs/tutorial/step4.flow" >"$tree/docs/tutorial/step4.flow"
 stale="examples/overview.tex examples/overview.tikz.tex examples/overview.svg docs/gallery/overview.svg
-tests/data/fit/loan.fit.tex docs/fit/fit_before.messages README.md"
+tests/data/fit/loan.fit.tex docs/fit/fit_before.messages docs/examples.md docs/checks.md README.md"
 (cd "$tree" && find . -type f -exec cksum {} + | sort) >"$work/before"
 
 status=0
@@ -38,7 +40,7 @@ grep '^differs: ' "$work/out" | sed 's/^differs: //' | sort >"$work/named"
 printf '%s\n' $stale | sort >"$work/expected"
 cmp -s "$work/named" "$work/expected" || {
   diff "$work/expected" "$work/named"; fail "--check did not name exactly the stale goldens"; }
-grep -q '^+  finished$' "$work/out" || fail "--check did not show the README's new description line"
+grep -q '^+  finished$' "$work/out" || fail "--check did not show the gallery's new description line"
 (cd "$tree" && find . -type f -exec cksum {} + | sort) >"$work/after"
 cmp -s "$work/before" "$work/after" || fail "--check wrote into the tree"
 
@@ -46,10 +48,13 @@ cmp -s "$work/before" "$work/after" || fail "--check wrote into the tree"
 for golden in $stale; do
   grep -q "^ $golden | [1-9]" "$work/out" || fail "the update did not list $golden: $(cat "$work/out")"
 done
-grep -q '^ 7 of [0-9]* files changed' "$work/out" || fail "the update's summary: $(cat "$work/out")"
+grep -q '^ 9 of [0-9]* files changed' "$work/out" || fail "the update's summary: $(cat "$work/out")"
 cmp -s "$tree/examples/overview.svg" "$tree/docs/gallery/overview.svg" ||
   fail "the gallery's SVG is not the example's"
-grep -qx '  finished' "$tree/README.md" || fail "the README shows the old description"
+grep -qx '  finished' "$tree/docs/examples.md" || fail "the gallery shows the old description"
+grep -qx '  Enter the terms' "$tree/docs/checks.md" || fail "the --fit page shows the old description"
+[ "$(grep -cx '  Boil the water' "$tree/README.md")" -eq 2 ] ||
+  fail "the README does not show the tutorial's new description above and in its last step"
 "$update" --only text "$diagrix" | grep -qx 'no changes (.*)' || fail "a second update found changes"
 
 (cd "$tree" && find . -type f -exec cksum {} + | sort) >"$work/before"

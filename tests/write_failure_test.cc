@@ -28,7 +28,7 @@ struct Result {
 // Converts `description` into memory with a unit of 10pt.
 Result convert_with(const std::string& description, OutputFormat format) {
   OutputBuffer body, messages;
-  std::unique_ptr<Writer> writer = make_writer(format, body, messages, WriterOptions{10});
+  std::unique_ptr<Writer> writer = make_writer(format, body, WriterOptions{10});
   Conversion c(*writer, messages);
   c.checks.settings.unit_pt = 10;
   reader_from_text(c.reader, description);
@@ -71,8 +71,7 @@ Stopped convert_into_a_file(const std::string& description) {
   {
     OutputBuffer body(1 << 16, SpillFile{create, file, 4096});
     OutputBuffer messages;
-    std::unique_ptr<Writer> writer =
-        make_writer(OutputFormat::Picture, body, messages, WriterOptions{10});
+    std::unique_ptr<Writer> writer = make_writer(OutputFormat::Picture, body, WriterOptions{10});
     Conversion c(*writer, messages);
     c.checks.settings.unit_pt = 10;
     reader_from_text(c.reader, description);

@@ -119,6 +119,11 @@ class OutputBuffer {
   bool drains() const { return drains_; }
   // True when a spill file was asked for and could not be created.
   bool spill_failed() const { return spill_failed_; }
+  // Counts one warning written into this buffer: a buffer of messages
+  // knows how many warnings went through it (for --strict).
+  void count_warning() { ++warnings_; }
+  // Warnings counted so far.
+  std::uint64_t warnings() const { return warnings_; }
 
  private:
   // write() when the bytes don't fit the buffer.
@@ -149,6 +154,7 @@ class OutputBuffer {
   mutable bool error_read_ = false;
   int copy_fd_ = -1;
   int copy_error_ = 0;
+  std::uint64_t warnings_ = 0;
 };
 
 }  // namespace diagrix

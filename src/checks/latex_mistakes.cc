@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/message_head.h"
+
 namespace diagrix {
 
 namespace {
@@ -475,11 +477,7 @@ bool warn_latex_mistakes(std::string_view text, std::uint64_t line, std::size_t 
     for (; counted < at; ++counted) {
       if ((static_cast<unsigned char>(text[counted]) & 0xC0) != 0x80) ++column;
     }
-    messages.write("diagrix warning : line ");
-    messages.write_unsigned(line);
-    messages.write(", column ");
-    messages.write_unsigned(column);
-    messages.write(": ");
+    write_column_warning_head(messages, line, column);
     messages.write(kMessages[order[j]]);
     messages.put('\n');
   }

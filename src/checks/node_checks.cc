@@ -62,6 +62,9 @@ void check_text(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   const UnitSize text = measured_text(k);
   // Rows follow their node's command line, one a line.
   for (const MissingCharacter& m : k.text.stack.missing) {
+    // Bytes that are not UTF-8 were named with their column as the line
+    // was read.
+    if (m.code_point == 0xFFFD) continue;
     write_warning_head(out, n.line + 1 + static_cast<std::uint64_t>(m.row));
     out.write(missing_character_text(m.code_point));
     out.write("\n");
@@ -105,7 +108,7 @@ void check_overlap(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
     out.write(" for a full overlap check; from here on overlaps may be missed\n");
   }
   if (r.stopped_now) {
-    out.write("diagrix warning : overlap checks stopped after ");
+    write_counted_warning(out, "diagrix warning : overlap checks stopped after ");
     out.write_unsigned(kOverlapIndexLimit);
     out.write(" nodes\n");
   }
@@ -169,7 +172,7 @@ void name_unknown_commands(NodeChecks& k, std::string_view text, std::uint64_t l
     messages.write(name);
     messages.write(" is not known; the SVG leaves it out\n");
     if (u.named.size() == kUnknownCommandsNamed) {
-      messages.write("diagrix warning : unknown commands stopped after ");
+      write_counted_warning(messages, "diagrix warning : unknown commands stopped after ");
       messages.write_unsigned(kUnknownCommandsNamed);
       messages.write(" names\n");
       u.stopped = true;

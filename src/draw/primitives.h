@@ -4,6 +4,7 @@
 // not statements of any one format, so each writer can draw the true shape.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -82,6 +83,27 @@ class TextPieces {
 // Corner of a label's text that stands at its point.
 enum class LabelAnchor { LeftTop, RightTop, LeftBottom };
 
+// A node in the order the layout draws it, for a writer that describes the
+// chart step by step; the node's text box follows.
+struct FlowStep {
+  // Counts the nodes from 1.
+  std::uint32_t number = 0;
+  // A Choice's labels at its top, left, right and bottom corners; empty
+  // where it has none. Valid only during the call.
+  std::array<std::string_view, 4> labels{};
+};
+
+// The track leading from one step to another: a connector, or the segments
+// that leave a node and the connector that ends them, or a Join's route.
+struct FlowLink {
+  std::uint32_t from = 0;
+  std::uint32_t to = 0;
+  // The side of `from` the track leaves by (where a Choice's label stands).
+  Direction side = Direction::Down;
+  // Drawn by a Join.
+  bool join = false;
+};
+
 // What the layout draws with. Node text comes as text_begin, one text_line
 // per line, text_end, with the box's own rectangle.
 class Drawing {
@@ -93,6 +115,9 @@ class Drawing {
   virtual void oval(const Rect& r) = 0;
   // A diamond through the middles of the rectangle's sides.
   virtual void diamond(const Rect& r) = 0;
+  // False when the diamond in `diamond` can only be drawn approximately
+  // (picture mode's few slopes).
+  virtual bool draws_exactly(const Rect& /*diamond*/) const { return true; }
   // A box leaning right: its top edge moved right and its bottom edge moved
   // left by a sixth of its height.
   virtual void slanted_box(const Rect& r) = 0;
@@ -116,6 +141,11 @@ class Drawing {
   virtual void text_end() = 0;
   // A word beside a node, with its anchor corner at `at`.
   virtual void label(Point at, LabelAnchor anchor, std::string_view word) = 0;
+  // A node begins; what it draws next (its shape, text and labels) is its.
+  // Only a writer that describes the chart needs it.
+  virtual void flow_step(const FlowStep&) {}
+  // The track goes from one step to another.
+  virtual void flow_link(const FlowLink&) {}
 };
 
 }  // namespace diagrix

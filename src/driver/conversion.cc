@@ -3,7 +3,7 @@
 namespace diagrix {
 
 WriterOptions writer_options(const ConversionOptions& options) {
-  return {options.unit_pt, options.font_size};
+  return {options.unit_pt, options.font_size, options.svg_color, options.title, options.desc};
 }
 
 NodeCheckSettings node_check_settings(const ConversionOptions& options) {
@@ -25,8 +25,7 @@ ConversionResult convert(std::string_view description, const ConversionOptions& 
   OutputBuffer& chart = chart_out.buffer;
   OutputBuffer& messages = messages_out.buffer;
   OutputBuffer body;
-  std::unique_ptr<Writer> writer =
-      make_writer(options.format, body, messages, writer_options(options));
+  std::unique_ptr<Writer> writer = make_writer(options.format, body, writer_options(options));
   Conversion c(*writer, messages);
   c.checks.settings = node_check_settings(options);
   reader_from_text(c.reader, description);
@@ -34,6 +33,10 @@ ConversionResult convert(std::string_view description, const ConversionOptions& 
   ConversionResult result;
   result.status = run_description(c, body);
   result.description_errors = c.description_errors;
+  result.warnings = messages.warnings();
+  if (result.status == RunStatus::Utf16Input) {
+    messages.write("diagrix error : the description is UTF-16 text; save it as UTF-8\n");
+  }
   if (result.status == RunStatus::Complete) {
     writer->write_prologue(chart, {c.layout.box, description_hash(c.reader)});
     chart.write(body.text());

@@ -21,6 +21,12 @@ struct ConversionOptions {
   bool fit = false;
   // The document's font size in points: 10, 11 or 12.
   int font_size = 10;
+  // How an SVG chart is coloured.
+  SvgColor svg_color = SvgColor::Scheme;
+  // The SVG's title and description; empty for the ones made from the
+  // chart. The picture and TikZ ignore them.
+  std::string title = {};
+  std::string desc = {};
 };
 
 // The writer settings that follow from the conversion's options.
@@ -35,6 +41,8 @@ struct ConversionResult {
   RunStatus status = RunStatus::Complete;
   // Errors found in the description (the chart is still written).
   std::uint64_t description_errors = 0;
+  // Warnings the conversion gave.
+  std::uint64_t warnings = 0;
 };
 
 // Where a conversion's chart goes: a type of its own, so that it cannot be

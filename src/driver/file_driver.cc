@@ -62,6 +62,8 @@ struct ProgramRun {
   // What the conversion found: the extent and the description's hash.
   ChartSummary chart;
   std::uint64_t description_errors = 0;
+  // Warnings the conversion gave.
+  std::uint64_t warnings = 0;
   OutputTarget output;
   // The open log's descriptor (-1 for none), never taken for the output.
   int log_fd = -1;
@@ -146,6 +148,14 @@ bool open_description(ProgramRun& run) {
   int err = run.input_file.get() < 0 ? errno : 0;
   struct stat st;
   if (err == 0 && ::fstat(run.input_file.get(), &st) == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+  if (err == 0 && holds_diagrix_chart(run.input_file.get())) {
+    // Swapped arguments: what the chart would replace is the description.
+    report_failure(run.messages,
+                   {"diagrix error : ", run.options.input,
+                    " is a picture diagrix wrote, not a description; are the arguments swapped?"},
+                   0);
+    return false;
+  }
   if (err == 0) {
     run.input_fd = run.input_file.get();
     return true;
@@ -179,10 +189,11 @@ int create_intermediate_file(void* context) {
 // memory or, once it outgrows it, written to the intermediate file.
 bool convert_description(ProgramRun& run) {
   const ProgramOptions& o = run.options;
-  ConversionOptions options{o.format, o.unit_points, o.fit, o.font_size};
+  ConversionOptions options{o.format,    o.unit_points, o.fit, o.font_size,
+                            o.svg_color, o.title,       o.desc};
   OutputBuffer& body =
       run.body.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run, kDrainBuffer});
-  run.writer = make_writer(options.format, body, run.messages.buffer(), writer_options(options));
+  run.writer = make_writer(options.format, body, writer_options(options));
   Conversion c(*run.writer, run.messages.buffer());
   c.checks.settings = node_check_settings(options);
   reader_from_fd(c.reader, run.input_fd);
@@ -191,7 +202,13 @@ bool convert_description(ProgramRun& run) {
   if (status == RunStatus::Complete && !body.flush()) status = RunStatus::WriteFailed;
   run.chart = {c.layout.box, description_hash(c.reader)};
   run.description_errors = c.description_errors;
+  run.warnings = c.messages.warnings();
   run.input_file.reset();
+  if (status == RunStatus::Utf16Input) {
+    report_failure(run.messages,
+                   {"diagrix error : ", input_label(run), " is UTF-16 text; save it as UTF-8"}, 0);
+    return false;
+  }
   if (status == RunStatus::ReadFailed) {
     report_failure(run.messages, {"diagrix error : can't read ", input_label(run)}, c.reader.error);
     return false;
@@ -329,7 +346,8 @@ int convert_files(ProgramRun& run) {
   // is written ends the process.
   run.messages.flush();
   if (!open_chart_output(run) || !write_chart(run)) return 1;
-  return run.description_errors > 0 ? 2 : 0;
+  if (run.description_errors > 0) return 2;
+  return run.options.strict && run.warnings > 0 ? 2 : 0;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace diagrix {
 namespace {
 
 // getopt_long codes of the options that have no short form.
-enum : int { kUnit = 256, kFit, kFontSize, kLog };
+enum : int { kUnit = 256, kFit, kFontSize, kLog, kSvgColor, kTitle, kDesc, kStrict };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -25,6 +25,10 @@ const option kLongOptions[] = {
     {"fit", no_argument, nullptr, kFit},
     {"font-size", required_argument, nullptr, kFontSize},
     {"log", required_argument, nullptr, kLog},
+    {"svg-color", required_argument, nullptr, kSvgColor},
+    {"title", required_argument, nullptr, kTitle},
+    {"desc", required_argument, nullptr, kDesc},
+    {"strict", no_argument, nullptr, kStrict},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -62,6 +66,17 @@ constexpr FormatName kFormatNames[] = {
     {"picture", OutputFormat::Picture},
     {"tikz", OutputFormat::Tikz},
     {"svg", OutputFormat::Svg},
+};
+
+// The SVG colourings as the command line spells them.
+struct SvgColorName {
+  std::string_view name;
+  SvgColor color;
+};
+
+constexpr SvgColorName kSvgColorNames[] = {
+    {"scheme", SvgColor::Scheme},
+    {"current", SvgColor::Current},
 };
 
 // The option as typed in a long-option element: "--name" without "=value".
@@ -134,10 +149,21 @@ bool take_positional(ProgramOptions& options, int& positionals, bool& output_giv
   return false;
 }
 
-// Reads a format name.
+// True when `typed` is `name` in any letter case.
+bool same_word_any_case(std::string_view typed, std::string_view name) {
+  if (typed.size() != name.size()) return false;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    char c = typed[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+
+// Reads a format name, in any letter case.
 bool parse_format(const char* text, OutputFormat& format, std::string& error) {
   for (const FormatName& f : kFormatNames) {
-    if (f.name == text) {
+    if (same_word_any_case(text, f.name)) {
       format = f.format;
       return true;
     }
@@ -146,10 +172,27 @@ bool parse_format(const char* text, OutputFormat& format, std::string& error) {
   return false;
 }
 
-// Reads a font size: one of LaTeX's class sizes.
+// Reads an SVG colouring.
+bool parse_svg_color(const char* text, SvgColor& color, std::string& error) {
+  for (const SvgColorName& c : kSvgColorNames) {
+    if (c.name == text) {
+      color = c.color;
+      return true;
+    }
+  }
+  error = std::string("unknown SVG colour '") + text + "' (scheme, current)";
+  return false;
+}
+
+// Reads a font size: one of LaTeX's class sizes, as a class option names
+// it (11pt, in any letter case) or without its unit.
 bool parse_font_size(const char* text, int& size, std::string& error) {
+  std::string_view number(text);
+  if (number.size() > 2 && same_word_any_case(number.substr(number.size() - 2), "pt")) {
+    number.remove_suffix(2);
+  }
   for (int s : {10, 11, 12}) {
-    if (std::to_string(s) == text) {
+    if (std::to_string(s) == number) {
       size = s;
       return true;
     }
@@ -259,11 +302,23 @@ CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::s
       case kFontSize:
         ok = parse_font_size(optarg, options.font_size, error);
         break;
+      case kStrict:
+        options.strict = true;
+        break;
       case kLog:
         // An empty name would mean no log at all.
         options.log = optarg;
         ok = !options.log.empty();
         if (!ok) error = "option '--log' needs an argument";
+        break;
+      case kSvgColor:
+        ok = parse_svg_color(optarg, options.svg_color, error);
+        break;
+      case kTitle:
+        options.title = optarg;
+        break;
+      case kDesc:
+        options.desc = optarg;
         break;
       case ':':
         error = missing_argument_message(argv);
@@ -306,14 +361,19 @@ const char* usage_text() {
          "      --unit=LENGTH     length of one picture unit: a number with mm, cm,\n"
          "                        in or pt, such as 8mm\n"
          "      --fit             grow every node whose text does not fit\n"
-         "      --font-size=PT    the document's font size: 10, 11 or 12\n"
+         "      --font-size=PT    the document's font size: 10, 11 or 12, as 11pt too\n"
+         "      --strict          exit with status 2 on any warning too\n"
          "      --log=FILE        also write the messages and the exit status to FILE\n"
+         "      --svg-color=INK   SVG colours: scheme (black, light in dark mode; the\n"
+         "                        default) or current (the surrounding text colour)\n"
+         "      --title=TEXT      the SVG's title (default: the first node's text)\n"
+         "      --desc=TEXT       the SVG's description (default: made from the chart)\n"
          "  -h, --help            show this help and exit\n"
          "  -V, --version         show the version and exit\n"
          "\n"
          "Exit status: 0 when the picture was written, 1 when it was not (or the\n"
          "command line is wrong), 2 when it was written but the description has\n"
-         "errors.\n";
+         "errors (with --strict, also warnings).\n";
 }
 
 }  // namespace diagrix

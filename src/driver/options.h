@@ -22,9 +22,17 @@ struct ProgramOptions {
   bool fit = false;
   // Font size of the document in points: 10, 11 or 12.
   int font_size = 10;
+  // Exit with status 2 when the run gave any warning.
+  bool strict = false;
   // File that receives the run's messages and its exit status; empty for
   // none (an empty --log is a usage error).
   std::string log;
+  // How an SVG chart is coloured.
+  SvgColor svg_color = SvgColor::Scheme;
+  // The SVG's title and description; empty for the ones made from the
+  // chart.
+  std::string title = {};
+  std::string desc = {};
 };
 
 // What the command line asks the program to do.

@@ -275,6 +275,21 @@ bool has_diagrix_header(std::string_view head) {
   return false;
 }
 
+bool holds_diagrix_chart(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::string head;
+  char block[4096];
+  off_t offset = 0;
+  while (head.size() < kHeadLimit && std::count(head.begin(), head.end(), '\n') < 2) {
+    const ssize_t n = read_some_at(fd, block, sizeof block, offset);
+    if (n <= 0) break;
+    head.append(block, static_cast<std::size_t>(n));
+    offset += n;
+  }
+  return !head.empty() && (head[0] == '\\' || head[0] == '<') && has_diagrix_header(head);
+}
+
 int named_descriptor(const std::string& name) {
   std::string path = name;
   for (int hops = 0; hops <= kMaxLinks; ++hops) {

@@ -69,6 +69,12 @@ OutputCheck check_output(const std::string& name, bool force);
 // diagrix writes as its second line.
 bool has_diagrix_header(std::string_view head);
 
+// True when the open file `fd` is a regular file that begins as a chart
+// diagrix wrote: a first line no command starts (a backslash or '<' first)
+// and one of diagrix's header comments as its second line. Read from its
+// start, its offset left where it was.
+bool holds_diagrix_chart(int fd);
+
 // The descriptor that `name` stands for when it, or a symbolic link it
 // leads through, is an entry of the process's own descriptor directory (such
 // as /dev/stdout, /dev/stderr or /dev/fd/3) that is open; -1 for any other

@@ -44,6 +44,17 @@ void draw_node_text(Conversion& c, TextFrame frame);
 // that direction starts (the element itself when it is 0 x 0).
 Point facing_side_middle(const LayoutState& s, Direction d);
 
+// Counts a new node of `row` as the next step and, when the track reaches
+// it from an earlier one (`connected`: an automatic connector leads to it),
+// tells the drawing where it comes from.
+void enter_step(Conversion& c, const CommandRow& row, bool connected);
+
+// Notes that a segment toward `d` leaves the current element.
+void leave_by_segment(LayoutState& s, Direction d);
+
+// Tells the drawing that a Join leads from the current element to `target`.
+void join_step(Conversion& c, const TagRecord& target);
+
 // The current element's rectangle.
 Rect current_rect(const LayoutState& s);
 

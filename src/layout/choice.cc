@@ -1,6 +1,7 @@
 // The decision node: a diamond in the node's rectangle, its text in the
 // middle and up to four labels beside the corners.
 #include "layout/actions.h"
+#include "layout/description_messages.h"
 
 namespace diagrix {
 
@@ -8,6 +9,7 @@ void action_choice(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   s.chain_started = true;
   s.cur_outline = Outline::Diamond;
+  if (!c.drawing.draws_exactly(current_rect(s))) warn_inexact_choice(c);
   c.drawing.diamond(current_rect(s));
   draw_node_text(c, TextFrame::Plain);
 

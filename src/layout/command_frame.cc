@@ -1,5 +1,8 @@
 #include "layout/command_frame.h"
 
+#include <algorithm>
+
+#include "layout/actions.h"
 #include "layout/commands.h"
 #include "layout/description_messages.h"
 #include "reader/long_words.h"
@@ -17,6 +20,15 @@ std::array<NodeSize, kCommandCount> initial_node_sizes() {
   return sizes;
 }
 
+// Keeps the start of the reader's current line, the command's, for the
+// messages that quote it later.
+void keep_command_line(Conversion& c) {
+  std::string_view line = c.reader.current_line;
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  c.command_line_kept = std::min(line.size(), c.command_line_start.size());
+  std::copy_n(line.data(), c.command_line_kept, c.command_line_start.data());
+}
+
 }  // namespace
 
 Conversion::Conversion(Drawing& drawing_out, OutputBuffer& messages_out)
@@ -29,6 +41,8 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
   LayoutState& s = c.layout;
   NodeSize& size = s.node_sizes[index];
   c.command_line_number = c.reader.line_number;
+  keep_command_line(c);
+  if (row.takes_size) c.node_command_line = c.reader.line_number;
   if (row.numbers.count > 0) {
     NumberItems numbers = read_numbers(args, row.leading_words, row.numbers.count);
     // A decision's labels outlive the command's line.
@@ -39,12 +53,15 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
     // Size arguments replace the row's size only when both were read.
     if (row.takes_size && numbers.count == 2) size = {numbers.values[0], numbers.values[1]};
     warn_about_numbers(c, row, numbers);
+    if (row.takes_size) keep_text_in_size(c, numbers);
   }
   // --fit needs the node's text before the node is placed.
   if (row.takes_size) begin_node_text(c);
   const NodeKind fit = c.checks.settings.fit ? node_kind_of(row.word) : NodeKind::None;
   if (fit != NodeKind::None) hold_node_text(c);
-  if (s.chain_started && (size.width != 0 || size.height != 0)) {
+  const bool connected = s.chain_started && (size.width != 0 || size.height != 0);
+  if (row.takes_size) enter_step(c, row, connected);
+  if (connected) {
     float width = size.width * s.scale_x;
     float height = size.height * s.scale_y;
     if (fit != NodeKind::None) fit_node(c, fit, width, height);
@@ -70,6 +87,7 @@ namespace {
 // `body` fails.
 RunStatus run_commands(Conversion& c, OutputBuffer& body) {
   read_next_line(c.reader);
+  if (c.reader.utf16) return RunStatus::Utf16Input;
   for (;;) {
     if (body.error() != 0) return RunStatus::WriteFailed;
     std::string_view args;
@@ -86,7 +104,10 @@ RunStatus run_commands(Conversion& c, OutputBuffer& body) {
       // An empty line ends the description; say so when text follows it.
       std::uint64_t empty_line = c.reader.line_number;
       std::uint64_t lines_left = count_lines_left(c.reader);
-      if (lines_left > 0 && c.reader.error == 0) warn_text_after_end(c, empty_line, lines_left);
+      if (lines_left > 0 && c.reader.error == 0) {
+        report_text_after_end(c, empty_line, lines_left);
+        ++c.description_errors;
+      }
     }
     if (line.kind != LineKind::Command) break;
     c.arguments_compacted = c.reader.line_continues;

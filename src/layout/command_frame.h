@@ -17,6 +17,10 @@
 
 namespace diagrix {
 
+// Bytes of a command's line a conversion keeps for its messages: more than
+// the most a quote shows (60 characters of up to four bytes each).
+inline constexpr std::size_t kKeptCommandBytes = 256;
+
 // Everything one conversion owns: its drawing state (with the sticky node
 // sizes) and input, what it draws with and where messages go. Two
 // conversions never share anything.
@@ -35,6 +39,16 @@ struct Conversion {
   // from it (see long_words.h), and whether the command's are those.
   std::string long_arguments;
   bool arguments_compacted = false;
+  // The start of that command's line (without its newline), kept for the
+  // messages that quote it after its text lines were read: as many bytes
+  // as a quote can show, so a longer line is quoted as if it were whole.
+  std::array<char, kKeptCommandBytes> command_line_start{};
+  std::size_t command_line_kept = 0;
+  // Line number of the last node command, 0 before the first.
+  std::uint64_t node_command_line = 0;
+  // The words that stand where the node's size belongs, when they look like
+  // its text; said again as a hint if no text line follows. Empty otherwise.
+  std::string text_in_size;
   // A decision's labels, read with its other arguments and kept for its
   // action, which draws them after its text lines have been read over the
   // command's own line.
@@ -60,6 +74,8 @@ enum class RunStatus {
   ReadFailed,
   // Writing the drawing failed; `body` holds the errno.
   WriteFailed,
+  // The input is UTF-16 text, not a description; nothing was drawn.
+  Utf16Input,
 };
 
 // Runs one command of `row`: size arguments, sizing of the first element,

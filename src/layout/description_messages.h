@@ -31,9 +31,29 @@ void report_uninterpretable(Conversion& c);
 // lost a word or part of one as long_words.h tells.
 void warn_long_command_line(Conversion& c);
 
-// Warns that the empty line `line` ended the description although
-// `lines_left` lines with text follow it.
-void warn_text_after_end(Conversion& c, std::uint64_t line, std::uint64_t lines_left);
+// Reports that the empty line `line` ended the description although
+// `lines_left` lines with text follow it: an error, since they are lost.
+void report_text_after_end(Conversion& c, std::uint64_t line, std::uint64_t lines_left);
+
+// Reports a ToTag with no Tag to return to, with the command's line.
+void report_empty_tag_stack(Conversion& c);
+
+// Warns that the decision of the command's line can be drawn only
+// approximately, with the command's line.
+void warn_inexact_choice(Conversion& c);
+
+// Warns that SetTrack's word `word` is none it knows, suggesting the one it
+// may be a slip of.
+void warn_unknown_track_style(Conversion& c, std::string_view word);
+
+// Keeps, for the hint below, the words of a node command's line that stand
+// where its size belongs when they look like text (a letter first); keeps
+// nothing otherwise.
+void keep_text_in_size(Conversion& c, const NumberItems& items);
+
+// Suggests that the kept words were meant as the node's text, which has no
+// line of its own.
+void hint_text_in_size(Conversion& c);
 
 // Warns about the numbers of the reader's current line, a command of `row`:
 // a word where a number belongs, or only some of numbers that act only all

@@ -53,6 +53,7 @@ void action_join(Conversion& c, std::string_view args) {
     ++c.description_errors;
     return;
   }
+  join_step(c, found->second);
   // Drawn as connectors are; the current element and direction stay.
   for (int i = 0; i < route.leg_count; ++i) {
     Segment leg = route.legs[i];

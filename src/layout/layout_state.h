@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,6 +38,15 @@ struct NodeSize {
 // leaning right (Tilt).
 enum class Outline { Rectangle, Oval, Diamond, Slanted };
 
+// Where an element stands in the chart's flow: the step it is, or, at the
+// end of segments, the step they left and the side they left it by.
+struct FlowPlace {
+  // 0 before the first node.
+  std::uint32_t step = 0;
+  bool at_node = false;
+  Direction exit = Direction::Down;
+};
+
 // An element saved by Tag, to branch back to with ToTag or to join.
 struct TagRecord {
   float x;
@@ -44,6 +54,7 @@ struct TagRecord {
   float width;
   float height;
   Outline outline;
+  FlowPlace flow = {};
 };
 
 // Takes a point into the box.
@@ -83,6 +94,9 @@ struct LayoutState {
   std::string text_suffix;
   // Set once a node is drawn or a segment moved: nodes then get connectors.
   bool chain_started = false;
+  // The current element's place in the flow, and the nodes drawn so far.
+  FlowPlace flow;
+  std::uint32_t step_count = 0;
   // Saved elements, the top of the stack last.
   std::vector<TagRecord> tags;
   // Elements saved under a name, for Join: one entry per name, replaced by a

@@ -2,7 +2,9 @@
 
 #include "base/message_head.h"
 #include "checks/latex_mistakes.h"
+#include "checks/utf8_text.h"
 #include "layout/command_frame.h"
+#include "layout/description_messages.h"
 
 namespace diagrix {
 namespace {
@@ -65,6 +67,7 @@ bool read_text_line(Conversion& c, std::string_view& line) {
     warn_long_text_line(c);
   } else {
     warn_latex_mistakes(line, r.line_number, indent, c.messages, c.layout.text_prefix);
+    warn_not_utf8(line, r.line_number, indent, c.messages);
   }
   if (c.checks.settings.name_unknown_commands) {
     // The prefix, the line and the suffix each on its own: a command is
@@ -128,10 +131,19 @@ void hold_node_text(Conversion& c) {
 bool next_node_line(Conversion& c, std::string_view& line) {
   NodeTextCursor& t = c.node_text;
   t.long_line = false;
-  if (t.held) return replay_text_line(c, t, line);
-  if (!read_text_line(c, line)) return false;
-  t.long_line = c.reader.line_continues;
-  return true;
+  bool got = false;
+  if (t.held) {
+    got = replay_text_line(c, t, line);
+  } else {
+    got = read_text_line(c, line);
+    t.long_line = got && c.reader.line_continues;
+  }
+  // Words where the size belongs were meant as the text when none follows.
+  if (!c.text_in_size.empty()) {
+    if (!got) hint_text_in_size(c);
+    c.text_in_size.clear();
+  }
+  return got;
 }
 
 void draw_long_node_line(Conversion& c, std::string_view line) {

@@ -1,6 +1,7 @@
 // The commands that only change settings: SetTrack, Tag, ToTag, Scale,
 // TxtPos and Skip.
 #include "layout/actions.h"
+#include "layout/description_messages.h"
 #include "reader/items.h"
 #include "reader/long_words.h"
 
@@ -10,14 +11,20 @@ void action_set_track(Conversion& c, std::string_view args) {
   ItemCursor cursor = items_of(args);
   std::string_view word;
   if (!read_word(cursor, word)) return;
-  if (word == "arrow") c.layout.line_style = LineStyle::Arrow;
-  if (word == "line") c.layout.line_style = LineStyle::Line;
-  if (word == "none") c.layout.line_style = LineStyle::None;
+  if (word == "arrow") {
+    c.layout.line_style = LineStyle::Arrow;
+  } else if (word == "line") {
+    c.layout.line_style = LineStyle::Line;
+  } else if (word == "none") {
+    c.layout.line_style = LineStyle::None;
+  } else {
+    warn_unknown_track_style(c, word);
+  }
 }
 
 void action_tag(Conversion& c, std::string_view args) {
   LayoutState& s = c.layout;
-  TagRecord element{s.position.x, s.position.y, s.cur_width, s.cur_height, s.cur_outline};
+  TagRecord element{s.position.x, s.position.y, s.cur_width, s.cur_height, s.cur_outline, s.flow};
   s.tags.push_back(element);
   // A name is looked up before it is stored, so a name used again replaces
   // its record in place and allocates nothing.
@@ -41,7 +48,7 @@ void action_tag(Conversion& c, std::string_view args) {
 void action_to_tag(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   if (s.tags.empty()) {
-    c.messages.write("diagrix error - Tag stack empty \n");
+    report_empty_tag_stack(c);
     ++c.description_errors;
     return;
   }
@@ -50,6 +57,7 @@ void action_to_tag(Conversion& c, std::string_view) {
   s.cur_width = top.width;
   s.cur_height = top.height;
   s.cur_outline = top.outline;
+  s.flow = top.flow;
   s.tags.pop_back();
 }
 

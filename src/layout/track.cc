@@ -34,6 +34,7 @@ void segment(Conversion& c, Direction d, std::string_view args) {
   std::string_view marker;
   bool arrow = read_word(cursor, marker) && marker[0] == '*';
   s.chain_started = true;
+  leave_by_segment(s, d);
   bool vertical = d == Direction::Up || d == Direction::Down;
   float len = length * (vertical ? s.segment_factor_y : s.segment_factor_x);
   Point start = facing_side_middle(s, d);

@@ -31,8 +31,8 @@ bool one_deletion(std::string_view longer, std::string_view shorter) {
   return equal_folded(longer.substr(i + 1), shorter.substr(i));
 }
 
-// True when `a` and `b` differ in case only, or by one insertion, deletion,
-// substitution or swap of neighbours.
+}  // namespace
+
 bool within_one_slip(std::string_view a, std::string_view b) {
   if (a.size() == b.size() + 1) return one_deletion(a, b);
   if (b.size() == a.size() + 1) return one_deletion(b, a);
@@ -45,8 +45,6 @@ bool within_one_slip(std::string_view a, std::string_view b) {
   return i + 1 < a.size() && same_letter(a[i], b[i + 1]) && same_letter(a[i + 1], b[i]) &&
          equal_folded(a.substr(i + 2), b.substr(i + 2));
 }
-
-}  // namespace
 
 Lookup lookup_command(std::span<const CommandRow> rows, const InputReader& reader,
                       std::string_view& args) {

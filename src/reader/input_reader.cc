@@ -22,6 +22,18 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// True for the start of UTF-16 text: either byte order mark, or an ASCII
+// letter in two bytes, the other zero, followed by another such pair (no
+// command starts so).
+bool looks_like_utf16(std::string_view line) {
+  if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF")) return true;
+  if (line.size() < 4) return false;
+  auto letter = [](char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); };
+  const bool little = letter(line[0]) && line[1] == '\0' && line[3] == '\0';
+  const bool big = line[0] == '\0' && letter(line[1]) && line[2] == '\0';
+  return little || big;
+}
+
 // Makes the next block of input current: read from the file descriptor into
 // the buffer, or the next piece of the text in memory. Returns false at the
 // end of input or when a read failed.
@@ -230,6 +242,7 @@ void read_next_line(InputReader& reader) {
     reader.at_end = true;
     return;
   }
+  if (reader.line_number == 1) reader.utf16 = looks_like_utf16(reader.current_line);
   if (reader.line_number == 1 && reader.current_line.starts_with(kByteOrderMark)) {
     reader.current_line.remove_prefix(kByteOrderMark.size());
     // A description of the mark alone is an empty input.

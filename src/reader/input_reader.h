@@ -31,6 +31,9 @@ struct InputReader {
   bool at_end = false;
   // errno of a failed read, 0 while reading works.
   int error = 0;
+  // Set when the first line shows UTF-16 text (its byte order mark, or an
+  // ASCII letter beside a zero byte), which holds no command diagrix reads.
+  bool utf16 = false;
 
   // Set when the caller needs `description_hash`; hashing costs time on
   // every byte.

@@ -6,4 +6,8 @@ namespace diagrix {
 // Which writer turns the layout's drawing into text.
 enum class OutputFormat { Picture, Tikz, Svg };
 
+// How an SVG chart colours its lines and text: black, turning light where
+// the reader prefers a dark scheme; or the colour of the text around it.
+enum class SvgColor { Scheme, Current };
+
 }  // namespace diagrix

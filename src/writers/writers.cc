@@ -10,7 +10,7 @@ bool needs_description_hash(OutputFormat format) {
   return format == OutputFormat::Svg;
 }
 
-std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, OutputBuffer& messages,
+std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body,
                                     const WriterOptions& options) {
   switch (format) {
     case OutputFormat::Tikz:
@@ -20,7 +20,7 @@ std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, Out
     case OutputFormat::Picture:
       break;
   }
-  return std::make_unique<PictureWriter>(body, messages);
+  return std::make_unique<PictureWriter>(body);
 }
 
 }  // namespace diagrix

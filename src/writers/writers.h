@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "writers/format.h"
 #include "writers/writer.h"
@@ -14,15 +15,20 @@ struct WriterOptions {
   double unit_pt = 0;
   // The document's font size in points: 10, 11 or 12.
   int font_points = 10;
+  // How an SVG chart is coloured.
+  SvgColor svg_color = SvgColor::Scheme;
+  // The SVG's title and description as the author gave them; empty for
+  // the ones made from the chart.
+  std::string title = {};
+  std::string desc = {};
 };
 
 // True when the writer of `format` derives names from the description's
 // hash, so the reader must compute it.
 bool needs_description_hash(OutputFormat format);
 
-// A writer of `format` that writes the body to `body` and its messages to
-// `messages`; both must outlive it.
-std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body, OutputBuffer& messages,
+// A writer of `format` that writes the body to `body`, which must outlive it.
+std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body,
                                     const WriterOptions& options);
 
 }  // namespace diagrix

@@ -15,8 +15,8 @@ namespace {
 // The region picture mode's diamond edges cover: the picture writer draws
 // the diamond alone and its four \line statements are read back.
 UnitBox picture_diamond_extent(const Rect& r) {
-  OutputBuffer lines, messages;
-  PictureWriter picture(lines, messages);
+  OutputBuffer lines;
+  PictureWriter picture(lines);
   picture.diamond(r);
   UnitBox extent{r.x, r.y - r.height, r.x + r.width, r.y};
   std::string text(lines.text());

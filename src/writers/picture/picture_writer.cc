@@ -41,11 +41,14 @@ void PictureWriter::oval(const Rect& r) {
   put_oval(body_, r.x + r.width / 2, r.y - r.height / 2, r.width, r.height);
 }
 
+bool PictureWriter::draws_exactly(const Rect& diamond) const {
+  return choice_slope(diamond.width, diamond.height).exact;
+}
+
 void PictureWriter::diamond(const Rect& r) {
   // Picture mode draws only a few slopes; the diamond gets the nearest one,
-  // with a warning when its corners cannot meet the rectangle exactly.
+  // and its corners miss the rectangle a little when none is exact.
   ChoiceSlope slope = choice_slope(r.width, r.height);
-  if (!slope.exact) messages_.write("Diagrix warning - illegal Choice aspect ratio\n");
   // A sloped \line's length is measured along x, so half the width reaches
   // the middle; a vertical one's along y, so it takes half the height.
   double edge = slope.a == 0 ? r.height / 2 : r.width / 2;

@@ -9,7 +9,8 @@ namespace diagrix {
 // \vector, \oval, \framebox, \makebox and \shortstack.
 class PictureWriter : public Writer {
  public:
-  PictureWriter(OutputBuffer& body, OutputBuffer& messages) : body_(body), messages_(messages) {}
+  explicit PictureWriter(OutputBuffer& body) : body_(body) {}
+  bool draws_exactly(const Rect& diamond) const override;
 
   void segment(const Segment& s) override;
   void oval(const Rect& r) override;
@@ -25,7 +26,6 @@ class PictureWriter : public Writer {
 
  private:
   OutputBuffer& body_;
-  OutputBuffer& messages_;
   // Prefix and suffix of the open text box's lines.
   std::string_view prefix_;
   std::string_view suffix_;

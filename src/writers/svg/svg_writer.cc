@@ -22,8 +22,10 @@ constexpr double kHeadLengthPt = 1.52 * kHeadWidthPt;
 // pict2e's largest corner radius of an oval.
 constexpr double kMaxOvalRadiusPt = 20;
 
-// Lines and text on a dark background.
+// Lines and text on a dark background, and the background the dark style
+// paints behind them, so that they stand out on a light page too.
 constexpr std::string_view kDarkInk = "#e6e6e6";
+constexpr std::string_view kDarkBackground = "#121212";
 
 // Direction of travel in SVG's coordinates, y downwards.
 struct Heading {
@@ -97,8 +99,11 @@ double anchor_share(TextAnchor anchor) {
   return anchor == TextAnchor::Start ? 0 : anchor == TextAnchor::Middle ? 0.5 : 1;
 }
 
-// Opening of an element holding text: filled with the ink, not stroked.
-constexpr std::string_view kTextInk = " class=\"t\" fill=\"#000\" stroke=\"none\"";
+// The ink of a colouring: black, which the style sheet may lighten, or the
+// text colour of whatever holds the chart.
+std::string_view ink_of(SvgColor color) {
+  return color == SvgColor::Current ? "currentColor" : "#000";
+}
 
 }  // namespace
 
@@ -106,6 +111,10 @@ SvgWriter::SvgWriter(OutputBuffer& body, const WriterOptions& options)
     : body_(body),
       unit_pt_(options.unit_pt > 0 && std::isfinite(options.unit_pt) ? options.unit_pt
                                                                      : kDefaultUnitPt),
+      color_(options.svg_color),
+      ink_(ink_of(options.svg_color)),
+      title_(options.title),
+      desc_(options.desc),
       head_length_(kHeadLengthPt / unit_pt_),
       font_size_(font_size_of(options.font_points)) {
   const Font roman = text_font(font_size_, TextShape::Upright, TextWeight::Medium);
@@ -113,31 +122,39 @@ SvgWriter::SvgWriter(OutputBuffer& body, const WriterOptions& options)
   sheet_.design_points = design_points_of(roman.file);
   sheet_.family = font_family_of(TypeFace::Roman, sheet_.design_points);
   for (Direction d : {Direction::Up, Direction::Down, Direction::Left, Direction::Right}) {
-    head_paths_[static_cast<int>(d)] = head_path(d, head_length_, kHeadWidthPt / unit_pt_);
+    head_paths_[static_cast<int>(d)] = head_path(d, kHeadLengthPt, kHeadWidthPt);
   }
 }
 
 void SvgWriter::point(double x, double y) {
-  body_.write_fixed4(x);
+  across(x);
   body_.put(',');
-  body_.write_fixed4(0.0 - y);
+  down(y);
+}
+
+void SvgWriter::across(double x) {
+  body_.write_fixed4(x * unit_pt_);
+}
+
+void SvgWriter::down(double y) {
+  body_.write_fixed4(0.0 - y * unit_pt_);
 }
 
 void SvgWriter::rectangle(double left, double top, double right, double bottom) {
   body_.write("<path d=\"M");
   point(left, top);
   body_.put('H');
-  body_.write_fixed4(right);
+  across(right);
   body_.put('V');
-  body_.write_fixed4(0.0 - bottom);
+  down(bottom);
   body_.put('H');
-  body_.write_fixed4(left);
+  across(left);
   body_.write("Z\"/>\n");
 }
 
 void SvgWriter::segment(const Segment& s) {
   Heading h = heading_of(s.direction);
-  bool across = h.dx != 0;
+  bool horizontal = h.dx != 0;
   // Layout coordinates: y upwards, so SVG's dy is negated.
   double end_x = s.start.x + h.dx * s.length;
   double end_y = s.start.y - h.dy * s.length;
@@ -147,17 +164,19 @@ void SvgWriter::segment(const Segment& s) {
   if (!s.arrow || shaft > 0) {
     body_.write("<path d=\"M");
     point(s.start.x, s.start.y);
-    if (across) {
+    if (horizontal) {
       body_.put('H');
-      body_.write_fixed4(s.start.x + h.dx * shaft);
+      across(s.start.x + h.dx * shaft);
     } else {
       body_.put('V');
-      body_.write_fixed4(0.0 - (s.start.y - h.dy * shaft));
+      down(s.start.y - h.dy * shaft);
     }
     body_.write("\"/>\n");
   }
   if (s.arrow) {
-    body_.write("<path class=\"h\" fill=\"#000\" stroke=\"none\" d=\"M");
+    body_.write("<path class=\"h\" fill=\"");
+    body_.write(ink_);
+    body_.write("\" stroke=\"none\" d=\"M");
     point(end_x, end_y);
     body_.write(head_paths_[static_cast<int>(s.direction)]);
     body_.write("\"/>\n");
@@ -170,25 +189,25 @@ void SvgWriter::oval(const Rect& r) {
   // A quarter circle, clockwise on the page, to the point (x, y).
   auto corner = [&](double x, double y) {
     body_.put('A');
-    body_.write_fixed4(radius);
+    body_.write_fixed4(radius * unit_pt_);
     body_.put(',');
-    body_.write_fixed4(radius);
+    body_.write_fixed4(radius * unit_pt_);
     body_.write(" 0 0 1 ");
     point(x, y);
   };
   body_.write("<path d=\"M");
   point(left + radius, top);
   body_.put('H');
-  body_.write_fixed4(right - radius);
+  across(right - radius);
   corner(right, top - radius);
   body_.put('V');
-  body_.write_fixed4(0.0 - (bottom + radius));
+  down(bottom + radius);
   corner(right - radius, bottom);
   body_.put('H');
-  body_.write_fixed4(left + radius);
+  across(left + radius);
   corner(left, bottom + radius);
   body_.put('V');
-  body_.write_fixed4(0.0 - (top - radius));
+  down(top - radius);
   corner(left + radius, top);
   body_.write("Z\"/>\n");
 }
@@ -222,12 +241,14 @@ void SvgWriter::slanted_box(const Rect& r) {
 
 class SvgWriter::LineWriter final : public TypesetReceiver {
  public:
-  LineWriter(SvgWriter& writer, double left, double baseline)
-      : writer_(writer), left_(left), baseline_(baseline) {}
+  // `words`, when not null, gathers the line's words for the description.
+  LineWriter(SvgWriter& writer, double left, double baseline, std::string* words = nullptr)
+      : writer_(writer), left_(left), baseline_(baseline), words_(words) {}
 
   void take(const TypesetLine& batch) override {
     if (batch.runs.empty() && batch.rules.empty()) return;
     const TypesetParts parts{batch.text, batch.runs, batch.rules};
+    if (words_ != nullptr) append_plain_words(*words_, parts);
     writer_.open_text_group(parts);
     write_typeset_line(writer_.body_, parts, left_, baseline_, writer_.group_sheet_);
   }
@@ -236,6 +257,7 @@ class SvgWriter::LineWriter final : public TypesetReceiver {
   SvgWriter& writer_;
   double left_;
   double baseline_;
+  std::string* words_;
 };
 
 void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& style) {
@@ -289,21 +311,19 @@ void SvgWriter::open_text_group(const TypesetParts& first) {
   if (group_open_) return;
   group_open_ = true;
   group_sheet_ = group_style(first, sheet_);
-  body_.write("<g");
-  body_.write(kTextInk);
-  // The root sets the family but no size: it counts in picture units.
+  // Filled with the ink, not stroked.
+  body_.write("<g class=\"t\" fill=\"");
+  body_.write(ink_);
+  body_.write("\" stroke=\"none\"");
+  // The root sets the family but no size: each group sets its own.
   TextStyleSheet root = sheet_;
   root.size_pt = 0;
   write_style(body_, group_sheet_, root);
-  body_.write(" transform=\"matrix(");
-  const double scale = 1 / unit_pt_;
-  body_.write_fixed6(scale);
-  body_.write(" 0 0 ");
-  body_.write_fixed6(scale);
+  // The chart counts in points, as the group does: it only moves.
+  body_.write(" transform=\"translate(");
+  across(group_x_);
   body_.put(' ');
-  body_.write_fixed4(group_x_);
-  body_.put(' ');
-  body_.write_fixed4(0.0 - group_y_);
+  down(group_y_);
   body_.write(")\">\n");
 }
 
@@ -323,7 +343,7 @@ void SvgWriter::long_text_line(std::string_view start, TextPieces& rest) {
   source = std::string();
   extents_.push_back({e.width_pt, e.height_pt, e.depth_pt});
   line_ends_.push_back({kept_.runs.size(), kept_.rules.size(), sources_.size(), false});
-  write_text_block(start, &rest);
+  write_text_block(step_words(flow_), start, &rest);
   kept_.text.clear();
   kept_.runs.clear();
   kept_.rules.clear();
@@ -351,10 +371,13 @@ void SvgWriter::write_long_line(std::string_view start, TextPieces& rest, double
 }
 
 void SvgWriter::text_end() {
-  write_text_block({}, nullptr);
+  std::string* words = step_words(flow_);
+  flow_.reading_text = false;
+  write_text_block(words, {}, nullptr);
 }
 
-void SvgWriter::write_text_block(std::string_view long_start, TextPieces* long_rest) {
+void SvgWriter::write_text_block(std::string* words, std::string_view long_start,
+                                 TextPieces* long_rest) {
   if (extents_.empty()) return;
   place_lines(box_, placement_, alignment_, extents_, unit_pt_, block_);
   const double origin_y = block_.baselines[0];
@@ -367,7 +390,7 @@ void SvgWriter::write_text_block(std::string_view long_start, TextPieces* long_r
     const LineEnd end = line_ends_[i];
     const double left = -share * extents_[i].width;
     const double baseline = (origin_y - block_.baselines[i]) * unit_pt_;
-    LineWriter writer(*this, left, baseline);
+    LineWriter writer(*this, left, baseline, words);
     if (long_rest != nullptr && i + 1 == extents_.size()) {
       write_long_line(long_start, *long_rest, left, baseline);
     } else if (end.deferred) {
@@ -377,6 +400,7 @@ void SvgWriter::write_text_block(std::string_view long_start, TextPieces* long_r
     } else if (end.runs > start.runs || end.rules > start.rules) {
       const TypesetParts parts{kept_.text, runs.subspan(start.runs, end.runs - start.runs),
                                rules.subspan(start.rules, end.rules - start.rules)};
+      if (words != nullptr) append_plain_words(*words, parts);
       open_text_group(parts);
       write_typeset_line(body_, parts, left, baseline, group_sheet_);
     }
@@ -395,6 +419,14 @@ void SvgWriter::label(Point at, LabelAnchor anchor, std::string_view word) {
   close_text_group();
 }
 
+void SvgWriter::flow_step(const FlowStep& step) {
+  add_step(flow_, step, font_size_, line_);
+}
+
+void SvgWriter::flow_link(const FlowLink& link) {
+  add_link(flow_, link);
+}
+
 void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   constexpr double kMargin = 2.5;  // units on every side, for outlying labels
   constexpr double kMillimetresPerPoint = 25.4 / 72.27;
@@ -408,30 +440,72 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   out.write(" -->\n");
   out.write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" class=\"diagrix-");
   write_hex(out, chart.description_hash);
+  // An image named by its title and described by its description, whose
+  // ids begin with the chart's class.
+  out.write("\" role=\"img\" aria-labelledby=\"diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write("-title\" aria-describedby=\"diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write("-desc");
   out.write("\" width=\"");
   out.write_fixed4(width * unit_mm);
   out.write("mm\" height=\"");
   out.write_fixed4(height * unit_mm);
   out.write("mm\" viewBox=\"");
-  out.write_fixed4(box.min_x - kMargin);
+  // User units are points, so that text is set at whole points, which
+  // every renderer draws alike, however small the unit.
+  out.write_fixed4((box.min_x - kMargin) * unit_pt_);
   out.put(' ');
-  out.write_fixed4(0.0 - (box.max_y + kMargin));
+  out.write_fixed4(0.0 - (box.max_y + kMargin) * unit_pt_);
   out.put(' ');
-  out.write_fixed4(width);
+  out.write_fixed4(width * unit_pt_);
   out.put(' ');
-  out.write_fixed4(height);
-  out.write("\" fill=\"none\" stroke=\"#000\" stroke-width=\"");
-  out.write_fixed6(kLineWidthPt / unit_pt_);
+  out.write_fixed4(height * unit_pt_);
+  out.write("\" fill=\"none\" stroke=\"");
+  out.write(ink_);
+  out.write("\" stroke-width=\"");
+  out.write_fixed6(kLineWidthPt);
   out.write("\" font-family=\"");
   out.write(font_family_of(TypeFace::Roman, sheet_.design_points));
   out.write("\">\n");
-  // Light ink on a dark background; the selectors name this chart's class,
-  // so the rules reach no other chart on the same page.
-  out.write("<style type=\"text/css\">\n@media (prefers-color-scheme: dark) {\n");
+  out.write("<title id=\"diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write("-title\">");
+  if (title_.empty()) {
+    write_generated_title(out, flow_);
+  } else {
+    write_xml_text(out, title_);
+  }
+  out.write("</title>\n<desc id=\"diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write("-desc\">");
+  if (desc_.empty()) {
+    write_generated_description(out, flow_);
+  } else {
+    write_xml_text(out, desc_);
+  }
+  out.write("</desc>\n");
+  // The selectors name this chart's class, so the rules reach no other
+  // chart on the same page. The chart shrinks to fit a narrower container
+  // and never grows past its size.
+  out.write("<style type=\"text/css\">\nsvg.diagrix-");
+  write_hex(out, chart.description_hash);
+  out.write(" { max-width: 100%; height: auto");
+  // The surrounding text's colour needs nothing more.
+  if (color_ == SvgColor::Current) {
+    out.write(" }\n</style>\n");
+    return;
+  }
+  // Light ink on a dark background of its own, readable on any page; a
+  // browser that takes the dark style also draws a dark canvas behind a
+  // chart opened on its own.
+  out.write("; color-scheme: light dark }\n@media (prefers-color-scheme: dark) {\n");
   out.write("svg.diagrix-");
   write_hex(out, chart.description_hash);
   out.write(" { stroke: ");
   out.write(kDarkInk);
+  out.write("; background: ");
+  out.write(kDarkBackground);
   out.write(" }\nsvg.diagrix-");
   write_hex(out, chart.description_hash);
   out.write(" .t, svg.diagrix-");

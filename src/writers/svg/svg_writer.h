@@ -8,6 +8,7 @@
 
 #include "base/units.h"
 #include "measure/typeset_line.h"
+#include "writers/svg/flow_description.h"
 #include "writers/svg/text_layout.h"
 #include "writers/svg/typeset_text.h"
 #include "writers/writer.h"
@@ -16,8 +17,8 @@
 namespace diagrix {
 
 // Draws the chart at the picture's geometry, one picture unit being the
-// chosen unit. The body uses the layout's coordinates with y negated, so
-// it needs no extent; the prologue's viewBox places it.
+// chosen unit. The body uses the layout's coordinates in points with y
+// negated, so it needs no extent; the prologue's viewBox places it.
 class SvgWriter : public Writer {
  public:
   SvgWriter(OutputBuffer& body, const WriterOptions& options);
@@ -31,17 +32,28 @@ class SvgWriter : public Writer {
   void long_text_line(std::string_view start, TextPieces& rest) override;
   void text_end() override;
   void label(Point at, LabelAnchor anchor, std::string_view word) override;
+  void flow_step(const FlowStep& step) override;
+  void flow_link(const FlowLink& link) override;
   void write_prologue(OutputBuffer& out, const ChartSummary& chart) override;
   void write_epilogue(OutputBuffer& out) override;
 
  private:
-  // Appends "x,y" of a layout point in SVG's coordinates.
+  // Appends "x,y" of a layout point in SVG's coordinates: points, y down.
   void point(double x, double y);
+  // Appends the SVG x of a layout x, and the SVG y of a layout y.
+  void across(double x);
+  void down(double y);
   // Appends a path outlining a rectangle.
   void rectangle(double left, double top, double right, double bottom);
 
   OutputBuffer& body_;
   double unit_pt_;
+  // The colour of every line and text: black, or the surrounding text's.
+  SvgColor color_;
+  std::string ink_;
+  // The author's title and description; empty for the generated ones.
+  std::string title_;
+  std::string desc_;
   // Arrow head length in picture units.
   double head_length_;
   // The rest of each direction's arrow head path after its tip, relative.
@@ -60,10 +72,12 @@ class SvgWriter : public Writer {
   void open_text_group(const TypesetParts& first);
   // Closes the text group if one was opened.
   void close_text_group();
-  // Places the box's lines so far and writes them; with `long_rest`, the
-  // last of them is a line too long to hold, written as it is: the prefix,
-  // `long_start`, the pieces of `long_rest` and the suffix.
-  void write_text_block(std::string_view long_start, TextPieces* long_rest);
+  // Places the box's lines so far and writes them, their words added to
+  // `words` (when not null) for the chart's description; with `long_rest`,
+  // the last of them is a line too long to hold, written as it is (the
+  // prefix, `long_start`, the pieces of `long_rest` and the suffix) and
+  // left out of the words.
+  void write_text_block(std::string* words, std::string_view long_start, TextPieces* long_rest);
   // Writes the text of a line too long to hold as one <text> element at
   // `left` and `baseline`.
   void write_long_line(std::string_view start, TextPieces& rest, double left, double baseline);
@@ -100,6 +114,8 @@ class SvgWriter : public Writer {
   bool group_open_ = false;
   // A line being typeset.
   TypesetLine line_;
+  // The steps and links the title and description are made of.
+  FlowDescription flow_;
 };
 
 }  // namespace diagrix

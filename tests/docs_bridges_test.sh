@@ -1,10 +1,11 @@
 #!/bin/sh
-# The README's complete LaTeX document and Markdown file, copied out of the
-# README as a reader would, compile with the real diagrix: the document with
-# pdflatex -shell-escape, the Markdown file through pandoc to PDF.
-#   readme_bridges_test.sh README DIAGRIX PACKAGE_DIR FILTER
+# The complete LaTeX document of the package's page and the Markdown file of
+# the filter's, copied out of the pages as a reader would, compile with the
+# real diagrix: the document with pdflatex -shell-escape, the Markdown file
+# through pandoc to PDF.
+#   docs_bridges_test.sh DOCS_DIR DIAGRIX PACKAGE_DIR FILTER
 set -eu
-readme=$1 diagrix=$2 package_dir=$3 filter=$4
+docs=$1 diagrix=$2 package_dir=$3 filter=$4
 . "$(dirname "$0")/lib/common.sh"
 . "$(dirname "$0")/bridges/helpers.sh"
 
@@ -17,19 +18,20 @@ mkdir "$work/bin"
 ln -s "$diagrix" "$work/bin/diagrix"
 export PATH="$work/bin:$PATH" TEXINPUTS="$package_dir:" max_print_line=10000
 
-# Prints the fenced block that follows the marker comment $1 in the README.
+# Prints the fenced block that follows the marker comment of file $2 in
+# page $1.
 example() {
-  awk -v marker="<!-- README example: $1 -->" '
+  awk -v marker="<!-- example: $2 -->" '
     $0 == marker { found = 1; next }
     found && fence == "" { fence = $0; sub(/[^`].*$/, "", fence); next }
     found && $0 == fence { exit }
-    found { print }' "$readme"
+    found { print }' "$docs/$1"
 }
 
 cd "$work"
-example diagrix.sty > order.tex
-example diagrix.lua > order.md
-[ -s order.tex ] && [ -s order.md ] || fail "the README examples were not found"
+example latex-package.md order.tex > order.tex
+example pandoc-filter.md order.md > order.md
+[ -s order.tex ] && [ -s order.md ] || fail "the examples were not found"
 
 pdflatex -shell-escape -interaction=nonstopmode order.tex >/dev/null 2>&1 || { cat order.log; fail "pdflatex failed"; }
 expect_clean_log order.log
@@ -40,4 +42,4 @@ pandoc --lua-filter "$filter" order.md -o order.pdf 2>"$work/stderr" || { cat "$
 [ ! -s "$work/stderr" ] || { cat "$work/stderr"; fail "the filter reported messages"; }
 pdftotext order.pdf - | grep -q "In stock?" || fail "the chart is not in the Markdown file's PDF"
 pdftotext order.pdf - | grep -q "Handling an order" || fail "the caption is not in the Markdown file's PDF"
-echo "the README's document and Markdown file compile"
+echo "the package's document and the filter's Markdown file compile"
