@@ -35,12 +35,13 @@ export PATH="$work/bin:$PATH" TEXINPUTS="$source_dir/tex:" max_print_line=10000
 
 # Writes each fenced block of page $1 to $2/block-N and prints one line for
 # it: "N<TAB>INFO<TAB>MARKER<TAB>LINE", INFO its info string (or "-"),
-# MARKER the text of an example comment standing just before it (or "-").
+# MARKER the text of an example comment standing just before it, indented
+# as a block in a list may be (or "-").
 blocks() {
   awk -v dir="$2" '
     BEGIN { n = 0; marker = "-"; OFS = "\t" }
-    !inside && /^<!-- example: .* -->$/ {
-      marker = $0; sub(/^<!-- example: /, "", marker); sub(/ -->$/, "", marker); next }
+    !inside && /^ *<!-- example: .* -->$/ {
+      marker = $0; sub(/^ *<!-- example: /, "", marker); sub(/ -->$/, "", marker); next }
     !inside && /^ *```/ {
       inside = 1; n++; fence = $0; sub(/[^ `].*$/, "", fence)
       info = $0; sub(/^ *`+/, "", info); if (info == "") info = "-"

@@ -30,6 +30,59 @@ std::string take_slope(std::string_view& s) {
   return "";
 }
 
+// Consumes "(x,y)" of four-decimal coordinates.
+bool take_pair(std::string_view& s) {
+  return take(s, "(") && take_coordinate(s, 4) && take(s, ",") && take_coordinate(s, 4) &&
+         take(s, ")");
+}
+
+// Consumes a colour command of a style: "color{NAME}" with a lower-case
+// name, or "color[HTML]{RRGGBB}"; the backslash is already taken.
+bool take_colour(std::string_view& s) {
+  if (take(s, "color[HTML]{")) {
+    if (s.size() < 7 || s[6] != '}') return false;
+    for (char c : s.substr(0, 6)) {
+      if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    s.remove_prefix(7);
+    return true;
+  }
+  if (!take(s, "color{")) return false;
+  std::size_t n = 0;
+  while (n < s.size() && s[n] >= 'a' && s[n] <= 'z') ++n;
+  if (n == 0 || n >= s.size() || s[n] != '}') return false;
+  s.remove_prefix(n + 1);
+  return true;
+}
+
+// What is wrong with a style's fill after its colour, or "": a \rule of a
+// box's size, a \polygon* through four corners, or a filled path.
+std::string fill_problem(std::string_view s) {
+  if (take(s, "\\rule{")) {
+    if (!take_magnitude(s, 4) || !take(s, "\\unitlength}{") || !take_magnitude(s, 4) ||
+        !take(s, "\\unitlength}}\n")) {
+      return "bad fill size";
+    }
+    return "";
+  }
+  if (take(s, "\\polygon*")) {
+    for (int i = 0; i < 4; ++i) {
+      if (!take_pair(s)) return "bad polygon";
+    }
+    return take(s, "}\n") ? "" : "bad polygon";
+  }
+  if (!take(s, "\\moveto") || !take_pair(s)) return "bad fill path";
+  for (;;) {
+    if (take(s, "\\lineto")) {
+      if (!take_pair(s)) return "bad fill path";
+    } else if (take(s, "\\curveto")) {
+      if (!take_pair(s) || !take_pair(s) || !take_pair(s)) return "bad fill path";
+    } else {
+      return take(s, "\\closepath\\fillpath}\n") ? "" : "bad fill path";
+    }
+  }
+}
+
 // What is wrong with the statement that `s` holds just after its "\put(",
 // or "".
 std::string put_problem(std::string_view s) {
@@ -43,6 +96,14 @@ std::string put_problem(std::string_view s) {
     return "";
   }
   if (take(s, "makebox(0,0)[")) return "";  // a label
+  if (take_colour(s)) return fill_problem(s);
+  if (take(s, "dashbox{")) {
+    if (!take_magnitude(s, 4) || !take(s, "}(") || !take_magnitude(s, 4) || !take(s, ",") ||
+        !take_magnitude(s, 4) || !take(s, ")")) {
+      return "bad dashed box";
+    }
+    return "";
+  }
   if (take(s, "framebox(") || take(s, "makebox(") || take(s, "oval(")) {
     if (!take_magnitude(s, 4) || !take(s, ",") || !take_magnitude(s, 4) || !take(s, ")")) {
       return "bad size";

@@ -60,6 +60,32 @@ TEST_F(HostileInput, TenMegabyteCommandLineCutsItsLongWordAndKeepsTheOthers) {
   expect_memory_within(r, 1 << 20);
 }
 
+TEST_F(HostileInput, ManyStylesAndUnknownStyleNamesStayLinear) {
+  // Each style defined, then a name one slip away from none of the first
+  // ones looked up: a lookup that scanned every style would take hours.
+  std::string description;
+  for (int i = 0; i < 100000; ++i) {
+    std::string n = std::to_string(i);
+    description += "Style s" + n + " line=red\nStyle t" + n + "\nBox\n";
+  }
+  DirectResult r = convert_file(description, 60);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(envelope_problem(output()), "");
+}
+
+TEST_F(HostileInput, TenMegabyteStyleNameStillNamesItsStyle) {
+  // Cut to 64 KiB on a line too long to hold, the name still makes a style.
+  std::string name(kTenMegabytes, 'x');
+  name[0] = 'n';
+  DirectResult r = convert_file("Style " + name + " line=red\nBox\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err,
+            "diagrix warning : line 1: the line is longer than 1 MiB: it is read as its first 8 "
+            "words, each cut to 64 KiB\n");
+  EXPECT_NE(output().find("{\\color{red}%\n\\put(0.0000,-2.0000){\\framebox"), std::string::npos);
+  expect_memory_within(r, name.size());
+}
+
 TEST_F(HostileInput, TenMegabyteLinesOfEveryKindTypesetForTheSvgInBoundedMemory) {
   // Words, one word, a formula and thin spaces between letters: the SVG
   // writer typesets each in batches, in the memory of its line.
@@ -178,6 +204,26 @@ TEST_F(HostileInput, NodesOfDistinctSizesStayWithinTheMemoryBound) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.err.find("diagrix warning : overlap checks stopped after 100000 nodes\n"),
             std::string::npos);
+  expect_memory_within(r, 16);
+}
+
+// Decisions with labels, segments and nodes, far more than the label and
+// route checks keep: they stop once, and time and memory stay bounded.
+TEST_F(HostileInput, LabelAndRouteChecksStopOnceWithinTheMemoryBound) {
+  std::string description;
+  for (int i = 0; i < 100000; ++i) {
+    description += "Choice . high low .\n  q\nTag\nRight 1\nBox\n  b\nToTag\nDown 1\n";
+  }
+  write_file(path("in.flow"), description);
+  DirectResult r =
+      run_direct({"--unit=5mm", "in.flow", "out.tex"}, "/dev/null", path("stdout"), 120);
+  EXPECT_EQ(r.exit_code, 0);
+  const std::string stop =
+      "diagrix warning : label and route checks stopped after 16384 elements\n";
+  const std::size_t at = r.err.find(stop);
+  EXPECT_NE(at, std::string::npos);
+  EXPECT_EQ(r.err.find(stop, at + 1), std::string::npos);
+  EXPECT_EQ(envelope_problem(output()), "");
   expect_memory_within(r, 16);
 }
 

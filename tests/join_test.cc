@@ -80,67 +80,84 @@ const char* const kNotAhead =
 // The current element is a 4 x 2 box at the origin (centre (2, -1)); the
 // target is another 4 x 2 box two units off in one of eight directions,
 // named by the compass (N is up).
-TEST(JoinRoute, TableOfEightPositionsForEachDirection) {
-  struct Place {
-    const char* name;
-    float x, y;
-  };
-  const Place places[] = {{"N", 0, 4},  {"NE", 6, 4},   {"E", 6, 0},  {"SE", 6, -4},
-                          {"S", 0, -4}, {"SW", -6, -4}, {"W", -6, 0}, {"NW", -6, 4}};
-  struct Case {
-    Direction travel;
-    const char* place;
-    std::vector<Point> route;  // empty: refused as not ahead
-  } cases[] = {
-      {Direction::Right, "N", {}},
+struct Place {
+  const char* name;
+  float x, y;
+};
+const Place kPlaces[] = {{"N", 0, 4},  {"NE", 6, 4},   {"E", 6, 0},  {"SE", 6, -4},
+                         {"S", 0, -4}, {"SW", -6, -4}, {"W", -6, 0}, {"NW", -6, 4}};
+
+// A Join travelling one way to one of the places: the route it draws, or
+// the turn its refusal names.
+struct PlaceCase {
+  Direction travel;
+  const char* place;
+  std::vector<Point> route;  // empty: refused as not ahead
+  const char* turn = "";     // the turn a refusal names
+};
+
+// Every direction of travel against every place.
+std::vector<PlaceCase> place_cases() {
+  return {
+      {Direction::Right, "N", {}, "Up"},
       {Direction::Right, "NE", {{4, -1}, {8, -1}, {8, 2}}},
       {Direction::Right, "E", {{4, -1}, {6, -1}}},
       {Direction::Right, "SE", {{4, -1}, {8, -1}, {8, -4}}},
-      {Direction::Right, "S", {}},
-      {Direction::Right, "SW", {}},
-      {Direction::Right, "W", {}},
-      {Direction::Right, "NW", {}},
+      {Direction::Right, "S", {}, "Down"},
+      {Direction::Right, "SW", {}, "Left"},
+      {Direction::Right, "W", {}, "Left"},
+      {Direction::Right, "NW", {}, "Left"},
 
-      {Direction::Left, "N", {}},
-      {Direction::Left, "NE", {}},
-      {Direction::Left, "E", {}},
-      {Direction::Left, "SE", {}},
-      {Direction::Left, "S", {}},
+      {Direction::Left, "N", {}, "Up"},
+      {Direction::Left, "NE", {}, "Right"},
+      {Direction::Left, "E", {}, "Right"},
+      {Direction::Left, "SE", {}, "Right"},
+      {Direction::Left, "S", {}, "Down"},
       {Direction::Left, "SW", {{0, -1}, {-4, -1}, {-4, -4}}},
       {Direction::Left, "W", {{0, -1}, {-2, -1}}},
       {Direction::Left, "NW", {{0, -1}, {-4, -1}, {-4, 2}}},
 
       {Direction::Up, "N", {{2, 0}, {2, 2}}},
       {Direction::Up, "NE", {{2, 0}, {2, 3}, {6, 3}}},
-      {Direction::Up, "E", {}},
-      {Direction::Up, "SE", {}},
-      {Direction::Up, "S", {}},
-      {Direction::Up, "SW", {}},
-      {Direction::Up, "W", {}},
+      {Direction::Up, "E", {}, "Right"},
+      {Direction::Up, "SE", {}, "Right"},
+      {Direction::Up, "S", {}, "Down"},
+      {Direction::Up, "SW", {}, "Left"},
+      {Direction::Up, "W", {}, "Left"},
       {Direction::Up, "NW", {{2, 0}, {2, 3}, {-2, 3}}},
 
-      {Direction::Down, "N", {}},
-      {Direction::Down, "NE", {}},
-      {Direction::Down, "E", {}},
+      {Direction::Down, "N", {}, "Up"},
+      {Direction::Down, "NE", {}, "Right"},
+      {Direction::Down, "E", {}, "Right"},
       {Direction::Down, "SE", {{2, -2}, {2, -5}, {6, -5}}},
       {Direction::Down, "S", {{2, -2}, {2, -4}}},
       {Direction::Down, "SW", {{2, -2}, {2, -5}, {-2, -5}}},
-      {Direction::Down, "W", {}},
-      {Direction::Down, "NW", {}},
+      {Direction::Down, "W", {}, "Left"},
+      {Direction::Down, "NW", {}, "Left"},
   };
-  for (const Case& c : cases) {
-    const Place* place = nullptr;
-    for (const Place& p : places) {
-      if (std::string_view(p.name) == c.place) place = &p;
-    }
-    ASSERT_NE(place, nullptr);
+}
+
+// The place a case names.
+const Place& place_of(const PlaceCase& c) {
+  for (const Place& p : kPlaces) {
+    if (std::string_view(p.name) == c.place) return p;
+  }
+  return kPlaces[0];
+}
+
+TEST(JoinRoute, TableOfEightPositionsForEachDirection) {
+  for (const PlaceCase& c : place_cases()) {
+    const Place* place = &place_of(c);
     SCOPED_TRACE(std::string(c.place) + " travelling " +
                  std::to_string(static_cast<int>(c.travel)));
     Recorded r;
     run_in(r, {{0, 0, 4, 2}, c.travel, {place->x, place->y, 4, 2, Outline::Rectangle}});
     expect_corners(r.drawing.segments, c.route);
     if (c.route.empty()) {
-      EXPECT_EQ(r.messages_text(), kNotAhead);
+      EXPECT_EQ(r.messages_text(),
+                "diagrix error : line 1: Join t: the target is not ahead; turn toward it first "
+                "with a bare " +
+                    std::string(c.turn) + "\n");
       EXPECT_EQ(r.c.description_errors, 1u);
     } else {
       EXPECT_EQ(r.messages_text(), "");
@@ -153,17 +170,114 @@ TEST(JoinRoute, TableOfEightPositionsForEachDirection) {
   }
 }
 
+// The words of the commands that turn the track, by Direction.
+const char* const kTurns[] = {"Up", "Down", "Left", "Right"};
+
+// A length and the segment command that moves `delta` units along x (or
+// y): Right or Left (Up or Down) by its size.
+std::string move_by(double delta, bool horizontal) {
+  const char* word = horizontal ? (delta < 0 ? "Left " : "Right ") : (delta < 0 ? "Down " : "Up ");
+  return word + std::to_string(std::fabs(delta)) + "\n";
+}
+
+// The same table with the Tag after the Join: the Join stands at the box
+// at the origin, then the track moves unseen (SetTrack none) to where the
+// target box is drawn and tagged, on line 14. Every route is the one the
+// Join backwards draws, point for point.
+TEST(ForwardJoinRoute, TableOfEightPositionsForEachDirection) {
+  for (const PlaceCase& c : place_cases()) {
+    const Place& place = place_of(c);
+    SCOPED_TRACE(std::string(c.place) + " travelling " + kTurns[static_cast<int>(c.travel)]);
+    // The target box is placed upwards from the point two units right of
+    // its corner and three below it, by a connector of one unit.
+    std::string description =
+        "Box\n  current\nTag\n" + std::string(kTurns[static_cast<int>(c.travel)]) +
+        "\nJoin t\nToTag\nSetTrack none\nRight 0\n" + move_by(place.x + 2 - 4, true) +
+        move_by(place.y - 3 + 1, false) + "Up\nBox\n  target\nTag t\n";
+    Recorded r(description);
+    expect_corners(r.drawing.segments, c.route);
+    if (c.route.empty()) {
+      EXPECT_EQ(r.messages_text(),
+                "diagrix error : line 5: Join t: the target (the Tag of line 14) is not ahead; "
+                "turn toward it first with a bare " +
+                    std::string(c.turn) + "\n");
+      EXPECT_EQ(r.c.description_errors, 1u);
+    } else {
+      EXPECT_EQ(r.messages_text(), "");
+      for (std::size_t i = 0; i < r.drawing.segments.size(); ++i) {
+        EXPECT_EQ(r.drawing.segments[i].arrow, i + 1 == r.drawing.segments.size());
+      }
+    }
+  }
+}
+
+// A cancel branch that joins the end: the Join waits, the chain goes on
+// from where the Join stood, and the route is drawn into the oval's round
+// end once the oval is tagged.
+TEST(ForwardJoin, WaitsForItsTagAndLeavesTheChainAsItWas) {
+  Recorded r(
+      "Box\n  order\nTag\nRight 1\nBox\n  cancel\nDown\nJoin end\nToTag\nDown 1\n"
+      "Box\n  ship\nOval\n  end\nTag end\n");
+  EXPECT_EQ(r.messages_text(), "");
+  // The connector into ship leaves order, not cancel; the route is drawn
+  // last: down from cancel's bottom to the level of the oval's centre, then
+  // left onto its right end.
+  ASSERT_EQ(r.drawing.segments.size(), 7u);
+  expect_corners({r.drawing.segments[2]}, {{2, -2}, {2, -3}});
+  expect_corners({r.drawing.segments.end() - 2, r.drawing.segments.end()},
+                 {{8, -2}, {8, -8}, {4, -8}});
+  EXPECT_EQ(r.c.layout.pending_joins.waiting, 0u);
+}
+
+// Of several Joins waiting for one Tag, each is drawn in the order of its
+// line, with the connector style and length it was read with.
+TEST(ForwardJoin, KeepsTheStyleAndConnectorLengthOfItsLine) {
+  Recorded r(
+      "Box\n  a\nRight\nSkip 8 1 1 1\nJoin t\nSkip 1 1 1 1\nSetTrack line\nJoin t\n"
+      "Join t\nSetTrack arrow\nRight 6\nBox 2 2\n  t\nTag t\n");
+  // The target's side is 7 units ahead: the first Join wants 8, the others
+  // 1, and they are drawn as plain lines, as SetTrack said at their lines.
+  EXPECT_EQ(r.messages_text(),
+            "diagrix error : line 5: Join t: the target (the Tag of line 14) is not ahead; turn "
+            "toward it first\n");
+  ASSERT_EQ(r.drawing.segments.size(), 4u);
+  expect_corners({r.drawing.segments[2]}, {{4, -1}, {11, -1}});
+  expect_corners({r.drawing.segments[3]}, {{4, -1}, {11, -1}});
+  EXPECT_FALSE(r.drawing.segments[2].arrow);
+  EXPECT_FALSE(r.drawing.segments[3].arrow);
+}
+
+// Names never given are reported at the end, in the order of the Joins'
+// lines whatever their names, each with a name one slip away.
+TEST(ForwardJoin, NamesNeverGivenAreReportedAtTheEndInLineOrder) {
+  Recorded r("Box\n  a\nJoin zeta\nJoin Review\nJoin zeta\nTag review\nJoin alpha\nDown 1\n");
+  EXPECT_EQ(r.messages_text(),
+            "diagrix error : line 3: no Tag named 'zeta'\n"
+            "diagrix error : line 4: no Tag named 'Review'\n"
+            "  did you mean 'review'?\n"
+            "diagrix error : line 5: no Tag named 'zeta'\n"
+            "diagrix error : line 7: no Tag named 'alpha'\n");
+  EXPECT_EQ(r.c.description_errors, 4u);
+  EXPECT_TRUE(r.drawing.segments.size() == 1u);
+  EXPECT_EQ(r.c.layout.pending_joins.waiting, 0u);
+  EXPECT_TRUE(r.c.layout.pending_joins.names.empty());
+}
+
 // Straight routes end on the drawn outline; the routes start from a point,
 // as after a segment. Every target's top-left corner is at the origin.
-TEST(JoinRoute, EndsOnTheOutlineOfEachNodeKind) {
+// A Join from a point to a target's outline: the route it draws.
+struct OutlineCase {
+  const char* what;
+  TagRecord target;
+  Point from;
+  Direction travel;
+  std::vector<Point> route;
+};
+
+// Straight and turned routes onto every node kind's outline.
+std::vector<OutlineCase> outline_cases() {
   const double root = std::sqrt(0.75);  // a unit circle's half chord at 0.5 off its middle
-  struct Case {
-    const char* what;
-    TagRecord target;
-    Point from;
-    Direction travel;
-    std::vector<Point> route;
-  } cases[] = {
+  return {
       {"box, off its middle",
        {0, 0, 4, 2, Outline::Rectangle},
        {-3, -0.5},
@@ -255,12 +369,34 @@ TEST(JoinRoute, EndsOnTheOutlineOfEachNodeKind) {
        Direction::Right,
        {{-3, -1}, {0, -1}, {0, 0}}},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(JoinRoute, EndsOnTheOutlineOfEachNodeKind) {
+  for (const OutlineCase& c : outline_cases()) {
     SCOPED_TRACE(c.what);
     Recorded r;
     run_in(r, {{c.from.x, c.from.y, 0, 0}, c.travel, c.target});
     EXPECT_EQ(r.messages_text(), "");
     expect_corners(r.drawing.segments, c.route, 1e-12);
+  }
+}
+
+// The same routes when the Join comes first: it waits, standing at the
+// point, and the target's Tag draws it.
+TEST(ForwardJoinRoute, EndsOnTheOutlineOfEachNodeKind) {
+  for (const OutlineCase& c : outline_cases()) {
+    SCOPED_TRACE(c.what);
+    Recorded r;
+    LayoutState& s = r.c.layout;
+    s.position = {static_cast<float>(c.from.x), static_cast<float>(c.from.y)};
+    s.direction = c.travel;
+    s.chain_started = true;
+    action_join(r.c, " t");
+    EXPECT_TRUE(r.drawing.segments.empty());
+    draw_waiting_joins(r.c, "t", c.target, 2);
+    EXPECT_EQ(r.messages_text(), "");
+    expect_corners(r.drawing.segments, c.route, 1e-12);
+    EXPECT_EQ(s.pending_joins.waiting, 0u);
   }
 }
 
@@ -385,11 +521,14 @@ TEST(Join, TagRemembersTheNodeOutline) {
   EXPECT_EQ(back.c.layout.named_tags.at("o").outline, Outline::Oval);
 }
 
-TEST(Join, UnknownNameIsReportedAndTheDescriptionGoesOn) {
+// A name no Tag gives is known only at the end, where it is reported with
+// the Join's line; a Join without a name is an error at once.
+TEST(Join, UnknownNameIsReportedAtTheEndAndTheDescriptionGoesOn) {
   Recorded r("Box\n  a\nTag Fetch\nDown 2\nJoin fetch\nJoin\nBox\n  b\n");
   EXPECT_EQ(r.messages_text(),
+            "diagrix error : line 6: Join needs the name of a Tag (Join NAME)\n"
             "diagrix error : line 5: no Tag named 'fetch'\n"
-            "diagrix error : line 6: no Tag named ''\n");
+            "  did you mean 'Fetch'?\n");
   EXPECT_EQ(r.c.description_errors, 2u);
   // Only the segment and the connector into b are drawn.
   EXPECT_EQ(r.drawing.segments.size(), 2u);
@@ -399,7 +538,8 @@ TEST(Join, UnknownNameIsReportedAndTheDescriptionGoesOn) {
 TEST(Join, NotAheadIsReportedAndTheDescriptionGoesOn) {
   Recorded r("Box\n  a\nTag a\nBox\n  b\nJoin a\nUp\nJoin a\n");
   EXPECT_EQ(r.messages_text(),
-            "diagrix error : line 6: Join a: the target is not ahead; turn toward it first\n");
+            "diagrix error : line 6: Join a: the target is not ahead; turn toward it first with a "
+            "bare Up\n");
   EXPECT_EQ(r.c.description_errors, 1u);
   // The connector into b, then the Join after the turn.
   expect_corners({r.drawing.segments.back()}, {{2, -3}, {2, -2}});

@@ -51,6 +51,12 @@ TEST(SvgDescription, SaysEachStepAndWhereTheTrackGoesNext) {
       {"a Join from a labelled corner",
        "Box\n  a\nTag top\nChoice . no . .\n  again?\nLeft 1\nUp\nJoin top\n",
        "A flowchart of 2 steps.\nStep 1: a. Then step 2.\nStep 2: again? If no, back to step 1."},
+      {"a Join to a Tag further down leads forward",
+       "Choice . . minor .\n  Review\nTag\nRight 1\nBox\n  Fix\nDown\nJoin merge\nToTag\n"
+       "Down 1\nBox\n  Rework\nBox\n  Again\nTag merge\nOval\n  Done\n",
+       "A flowchart of 5 steps.\nStep 1: Review. If minor, step 2; then step 3.\n"
+       "Step 2: Fix. Then step 4.\nStep 3: Rework. Then step 4.\nStep 4: Again. Then step 5.\n"
+       "Step 5: Done."},
       {"a segment chain that reaches no node is left out",
        "Box\n  a\nTag\nRight 2 *\nDown 1\nToTag\nBox\n  b\n",
        "A flowchart of 2 steps.\nStep 1: a. Then step 2.\nStep 2: b."},

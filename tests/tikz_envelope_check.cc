@@ -25,8 +25,51 @@ bool take_component(std::string_view& s) {
   return take_coordinate(s, 4);
 }
 
+// True for a style name: ASCII letters, digits and '-'.
+bool is_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '-') return false;
+  }
+  return true;
+}
+
+// The line without the style option a path is drawn in: "[diagrix/NAME,"
+// becomes "[" and "[diagrix/NAME] " becomes " "; false when the name is
+// no style name.
+bool drop_style_option(std::string& line) {
+  std::size_t at = line.find("[diagrix/");
+  if (at == std::string::npos) return true;
+  std::size_t end = line.find_first_of(",]", at);
+  if (end == std::string::npos || !is_name(line.substr(at + 9, end - at - 9))) return false;
+  if (line[end] == ',') {
+    line.erase(at + 1, end - at);
+  } else {
+    line.erase(at, end + 1 - at);
+  }
+  return true;
+}
+
+// What is wrong with a style's definition line, or "".
+std::string definition_problem(std::string_view s) {
+  std::size_t name_end = s.find("/.@cmd}{}{\\tikzset{diagrix/");
+  if (name_end == std::string_view::npos) return "bad style definition";
+  std::string_view key = s.substr(0, name_end);
+  s.remove_prefix(name_end + 27);
+  if (!take(s, key) || !take(s, "/.style={") || !s.ends_with("}}}")) return "bad style definition";
+  if (key.ends_with("/text")) key.remove_suffix(5);
+  return is_name(key) ? "" : "bad style name";
+}
+
 // What is wrong with one statement line, or "".
-std::string statement_line_problem(std::string_view s) {
+std::string statement_line_problem(std::string_view line) {
+  std::string_view s = line;
+  if (take(s, "\\pgfkeysifdefined{/tikz/diagrix/")) return definition_problem(s);
+  std::string plain(line);
+  if (!drop_style_option(plain)) return "bad style option";
+  if (plain.starts_with("\\path[draw=none] ")) plain.replace(0, 17, "\\draw ");
+  s = plain;
   if (take(s, "\\draw[-latex] ") || take(s, "\\draw ")) {
     if (!take_point(s)) return "bad start";
     if (take(s, " -- ++(")) {

@@ -16,7 +16,7 @@ fail() { echo "$1"; exit 1; }
 tree=$work/tree
 mkdir -p "$tree/docs/gallery" "$tree/tests/data"
 cp -R "$source/tools" "$source/examples" "$source/README.md" "$tree/"
-cp -R "$source/docs/fit" "$source/docs/tutorial" "$tree/docs/"
+cp -R "$source/docs/fit" "$source/docs/tutorial" "$source/docs/styles" "$tree/docs/"
 cp "$source"/docs/*.md "$tree/docs/"
 cp "$source"/docs/gallery/*.svg "$tree/docs/gallery/"
 cp -R "$source/tests/data/fit" "$tree/tests/data/"

@@ -65,4 +65,19 @@ int write_all(int fd, const char* data, std::size_t n) {
   return 0;
 }
 
+int write_all_at(int fd, const char* data, std::size_t n, off_t offset) {
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, data, n, offset);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (w == 0) return EIO;
+    data += w;
+    n -= static_cast<std::size_t>(w);
+    offset += w;
+  }
+  return 0;
+}
+
 }  // namespace diagrix

@@ -21,4 +21,8 @@ ssize_t read_some_at(int fd, char* data, std::size_t n, off_t offset);
 // one that wrote nothing without saying why, which would loop for ever).
 int write_all(int fd, const char* data, std::size_t n);
 
+// Writes all `n` bytes at `offset` on, as write_all does, without moving
+// the descriptor's position.
+int write_all_at(int fd, const char* data, std::size_t n, off_t offset);
+
 }  // namespace diagrix

@@ -1,8 +1,10 @@
 #include "base/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace diagrix {
@@ -18,9 +20,19 @@ std::size_t format_general(double value, int precision, char* out) {
     std::memcpy(out, text, n);
     return n;
   }
+#if defined(__cpp_lib_to_chars)
   auto result =
       std::to_chars(out, out + kNumberTextMax, value, std::chars_format::fixed, precision);
   return static_cast<std::size_t>(result.ptr - out);
+#else
+  // A standard library without floating-point to_chars (emscripten's):
+  // printf itself, whose only locale there is the C one.
+  char text[kNumberTextMax + 1];
+  int n = std::snprintf(text, sizeof text, "%.*f", precision, value);
+  std::size_t length = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), kNumberTextMax);
+  std::memcpy(out, text, length);
+  return length;
+#endif
 }
 
 // Magnitudes below this are formatted by the fast path below.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/message_head.h"
+#include "checks/collision_checks.h"
 #include "measure/known_commands.h"
 
 namespace diagrix {
@@ -144,6 +145,7 @@ void add_node_row(NodeChecks& k, std::string_view prefix, std::string_view line,
 void check_drawn_node(NodeChecks& k, const DrawnNode& node, OutputBuffer& messages) {
   check_text(k, node, messages);
   check_overlap(k, node, messages);
+  check_node_collisions(k, node, messages);
 }
 
 namespace {

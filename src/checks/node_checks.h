@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/output_buffer.h"
+#include "checks/collision_index.h"
 #include "checks/node_fit.h"
 #include "checks/overlap_index.h"
 #include "measure/text_measure.h"
@@ -62,6 +63,8 @@ struct NodeChecks {
   NodeTextState text;
   UnknownCommands unknown;
   OverlapIndex overlaps;
+  // Nodes, labels and track, for the label and route checks.
+  CollisionIndex collisions;
 };
 
 // A drawn node as the checks see it: its kind, the line of its command, its

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/chart_style.h"
+
 namespace diagrix {
 
 // A direction of travel on the grid.
@@ -58,8 +60,10 @@ struct Segment {
   bool arrow = false;
 };
 
-// Whether a node's text box has a visible frame.
-enum class TextFrame { Framed, Plain };
+// Whether a node's text box has a visible frame. Text inside an outline
+// drawn on its own (an oval, a diamond, a slanted box) is InOutline: it
+// has no frame, and a style's fill belongs to the outline, not to the box.
+enum class TextFrame { Framed, Plain, InOutline };
 
 // How node text is set: the author's TxtPos words, kept as written. The
 // stack alignment and box position are option words such as "[l]" or "[tr]".
@@ -104,6 +108,9 @@ struct FlowLink {
   bool join = false;
 };
 
+// The style of what is drawn when the author chose none.
+inline constexpr int kDefaultStyle = -1;
+
 // What the layout draws with. Node text comes as text_begin, one text_line
 // per line, text_end, with the box's own rectangle.
 class Drawing {
@@ -118,6 +125,9 @@ class Drawing {
   // False when the diamond in `diamond` can only be drawn approximately
   // (picture mode's few slopes).
   virtual bool draws_exactly(const Rect& /*diamond*/) const { return true; }
+  // True when ovals, diamonds and slanted boxes can be drawn dashed or
+  // dotted; otherwise their outlines in such a style are drawn solid.
+  virtual bool dashes_outlines() const { return true; }
   // A box leaning right: its top edge moved right and its bottom edge moved
   // left by a sixth of its height.
   virtual void slanted_box(const Rect& r) = 0;
@@ -146,6 +156,15 @@ class Drawing {
   virtual void flow_step(const FlowStep&) {}
   // The track goes from one step to another.
   virtual void flow_link(const FlowLink&) {}
+  // Declares the style `id`: ids count from 0 in the order styles are
+  // defined, each declared once, before anything is drawn in it.
+  virtual void define_style(int id, const ChartStyle& style) {
+    (void)id;
+    (void)style;
+  }
+  // Draws everything that follows in the style `id`, or as a chart without
+  // styles after kDefaultStyle.
+  virtual void use_style(int id) { (void)id; }
 };
 
 }  // namespace diagrix

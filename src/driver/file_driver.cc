@@ -53,6 +53,8 @@ struct ProgramRun {
   FileDescriptor intermediate;
   std::string intermediate_directory;
   int intermediate_error = 0;
+  // The file of Joins waiting for their Tag, once they outgrow memory.
+  FileDescriptor join_file;
   // The chart's body until its extent is known: in memory up to
   // kMemoryBody, beyond that in the intermediate file (written through a
   // kDrainBuffer, the rest of the memory given back); and the writer that
@@ -185,6 +187,20 @@ int create_intermediate_file(void* context) {
   return -1;
 }
 
+// Creates the file of waiting Joins when they outgrow memory (`context` is
+// the ProgramRun), nameless as the intermediate file is. Returns its
+// descriptor, or -1 with errno set (the Joins then stay in memory).
+int create_join_file(void* context) {
+  ProgramRun& run = *static_cast<ProgramRun*>(context);
+  std::string path = intermediate_directory_name() + "/diagrix-XXXXXX";
+  run.join_file = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
+  if (run.join_file.get() >= 0 && ::unlink(path.c_str()) == 0) return run.join_file.get();
+  const int err = errno;
+  run.join_file.reset();
+  errno = err;
+  return -1;
+}
+
 // Reads and executes the whole description, the chart's body kept in
 // memory or, once it outgrows it, written to the intermediate file.
 bool convert_description(ProgramRun& run) {
@@ -196,6 +212,7 @@ bool convert_description(ProgramRun& run) {
   run.writer = make_writer(options.format, body, writer_options(options));
   Conversion c(*run.writer, run.messages.buffer());
   c.checks.settings = node_check_settings(options);
+  c.layout.pending_joins.spill = SpillFile{create_join_file, &run, 0};
   reader_from_fd(c.reader, run.input_fd);
   c.reader.hashing = needs_description_hash(options.format);
   RunStatus status = run_description(c, body);

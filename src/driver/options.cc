@@ -3,7 +3,9 @@
 #include <getopt.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -219,6 +221,22 @@ bool parse_unit(const char* text, double& points, std::string& error) {
   return false;
 }
 
+// Reads plain decimal digits (with at most one point) into `number`; false
+// when the value lies beyond a double either way.
+bool read_decimal(std::string_view digits, double& number) {
+#if defined(__cpp_lib_to_chars)
+  return std::from_chars(digits.data(), digits.data() + digits.size(), number).ec !=
+         std::errc::result_out_of_range;
+#else
+  // A standard library without floating-point from_chars (emscripten's):
+  // strtod, whose only locale there is the C one.
+  const std::string text(digits);
+  errno = 0;
+  number = std::strtod(text.c_str(), nullptr);
+  return errno != ERANGE;
+#endif
+}
+
 // True when the names `a` and `b` are the same, or name the same existing
 // regular file (by way of another path or a link).
 bool same_file(const std::string& a, const std::string& b) {
@@ -249,8 +267,7 @@ UnitLength parse_unit_length(const std::string& text, double& points) {
     if (u.name != unit) continue;
     double number = 0;
     const std::string_view digits = std::string_view(text).substr(0, digits_end);
-    if (std::from_chars(digits.data(), digits.data() + digits.size(), number).ec ==
-        std::errc::result_out_of_range) {
+    if (!read_decimal(digits, number)) {
       // Beyond a double either way: huge when a digit before the point is
       // not 0, else tiny.
       const std::string_view whole = digits.substr(0, digits.find('.'));
@@ -265,6 +282,14 @@ UnitLength parse_unit_length(const std::string& text, double& points) {
     return UnitLength::Read;
   }
   return UnitLength::Malformed;
+}
+
+bool read_unit_option(const char* text, double& points, std::string& error) {
+  return parse_unit(text, points, error);
+}
+
+bool read_font_size_option(const char* text, int& size, std::string& error) {
+  return parse_font_size(text, size, error);
 }
 
 CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::string& error) {

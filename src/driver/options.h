@@ -60,6 +60,14 @@ enum class UnitLength {
 // (`points` is set only when it is read).
 UnitLength parse_unit_length(const std::string& text, double& points);
 
+// Reads --unit's value into TeX points, as the command line does; false
+// with its one-line usage error in `error` when it is no unit length.
+bool read_unit_option(const char* text, double& points, std::string& error);
+
+// Reads --font-size's value, as the command line does; false with its
+// one-line usage error in `error` when it is none of 10, 11 and 12.
+bool read_font_size_option(const char* text, int& size, std::string& error);
+
 // The text --help prints.
 const char* usage_text();
 

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "checks/collision_checks.h"
 #include "layout/command_frame.h"
 
 namespace diagrix {
@@ -14,6 +15,7 @@ void action_to_tag(Conversion& c, std::string_view args);
 void action_scale(Conversion& c, std::string_view args);
 void action_txt_pos(Conversion& c, std::string_view args);
 void action_skip(Conversion& c, std::string_view args);
+void action_style(Conversion& c, std::string_view args);
 
 // Track segments.
 void action_up(Conversion& c, std::string_view args);
@@ -52,8 +54,36 @@ void enter_step(Conversion& c, const CommandRow& row, bool connected);
 // Notes that a segment toward `d` leaves the current element.
 void leave_by_segment(LayoutState& s, Direction d);
 
-// Tells the drawing that a Join leads from the current element to `target`.
-void join_step(Conversion& c, const TagRecord& target);
+// The side the track leaves the current element's step by, going on
+// toward the direction of travel.
+Direction flow_exit_side(const LayoutState& s);
+
+// Tells the drawing that a Join leads from step `from_step`, leaving it by
+// `from_side`, to `target`.
+void join_step(Conversion& c, std::uint32_t from_step, Direction from_side,
+               const TagRecord& target);
+
+// Middle of the side facing `d` of an element with top-left corner
+// `corner` and the given size (the corner itself for a 0 x 0 element).
+Point side_middle(TrackPoint corner, float width, float height, Direction d);
+
+// Draws the Joins to `name` that waited for its Tag, which stands at line
+// `tag_line` and saved `target`.
+void draw_waiting_joins(Conversion& c, std::string_view name, const TagRecord& target,
+                        std::uint64_t tag_line);
+
+// Reports the Joins that still wait at the end of the description: no Tag
+// gave their names. In the order of their lines.
+void report_waiting_joins(Conversion& c);
+
+// Hands a piece of track just drawn, by a command of line `line`, to the
+// label and route checks.
+void check_track(Conversion& c, TrackKind kind, std::uint64_t line, const Segment& piece);
+
+// Warns, once per style, that an oval, diamond or slanted box about to be
+// drawn in a dashed or dotted style is drawn solid, where the drawing
+// cannot dash it.
+void warn_if_outline_drawn_solid(Conversion& c);
 
 // The current element's rectangle.
 Rect current_rect(const LayoutState& s);

@@ -10,8 +10,9 @@ void action_choice(Conversion& c, std::string_view) {
   s.chain_started = true;
   s.cur_outline = Outline::Diamond;
   if (!c.drawing.draws_exactly(current_rect(s))) warn_inexact_choice(c);
+  warn_if_outline_drawn_solid(c);
   c.drawing.diamond(current_rect(s));
-  draw_node_text(c, TextFrame::Plain);
+  draw_node_text(c, TextFrame::InOutline);
 
   // Label positions beside the top, left, right and bottom corners.
   double x = s.position.x, y = s.position.y;
@@ -30,6 +31,11 @@ void action_choice(Conversion& c, std::string_view) {
   for (int i = 0; i < c.label_count; ++i) {
     if (c.labels[i][0] == '.') continue;
     c.drawing.label(places[i].at, places[i].anchor, c.labels[i]);
+    const LabelAnchor anchor = places[i].anchor;
+    check_drawn_label(c.checks,
+                      {c.command_line_number, c.labels[i], places[i].at.x, places[i].at.y,
+                       anchor == LabelAnchor::RightTop, anchor == LabelAnchor::LeftBottom},
+                      c.messages);
     name_unknown_commands(c.checks, c.labels[i], c.command_line_number, c.messages);
   }
   extend_box_rect(s.box, x, y - h, w, h);

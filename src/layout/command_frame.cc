@@ -125,7 +125,10 @@ RunStatus run_commands(Conversion& c, OutputBuffer& body) {
 }  // namespace
 
 RunStatus run_description(Conversion& c, OutputBuffer& body) {
-  return run_commands(c, body);
+  const RunStatus status = run_commands(c, body);
+  // Joins still waiting name a Tag the description never gave.
+  if (status == RunStatus::Complete) report_waiting_joins(c);
+  return status;
 }
 
 }  // namespace diagrix

@@ -30,7 +30,8 @@ inline constexpr NumberArguments kSkipNumbers = {4, "four numbers", "Skip change
 // Every command, its frame settings and its action. A line's command is the
 // first row whose word starts it, so the order matters ("Tag" before
 // "ToTag" would not, "Text" after "Tilt" does not; no word starts with
-// "Join", nor does "Join" start one).
+// "Join", nor does "Join" start one; "Style" comes last, so a slip that
+// was suggested as another word before it still is).
 inline constexpr CommandRow kCommandRows[] = {
     // word, initial size, takes size, leading words, keeps scale, action,
     // the numbers it reads and what it does instead when one is a word
@@ -50,6 +51,7 @@ inline constexpr CommandRow kCommandRows[] = {
     {"TxtPos", 0, 0, false, 0, false, action_txt_pos, {}},
     {"Skip", 0, 0, false, 0, false, action_skip, kSkipNumbers},
     {"Join", 0, 0, false, 0, false, action_join, {}},
+    {"Style", 0, 0, false, 0, false, action_style, {}},
 };
 static_assert(std::size(kCommandRows) == kCommandCount, "one row per command word");
 

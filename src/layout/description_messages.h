@@ -6,21 +6,12 @@
 #include <string_view>
 
 #include "base/output_buffer.h"
+#include "base/quoted_text.h"
 #include "layout/command_frame.h"
 #include "reader/command_table.h"
 #include "reader/items.h"
 
 namespace diagrix {
-
-// The most characters of outside text (a line, a word, a name) a message
-// quotes; an escape \xNN counts as its four.
-inline constexpr std::size_t kQuotedCharacters = 60;
-
-// Writes `text` as every message quotes outside text: control bytes (a tab
-// too) as \xNN, so nothing reaches the reader's terminal as a command; cut
-// after kQuotedCharacters characters, never inside an escape or a UTF-8
-// character, with "..." when something was cut.
-void write_quoted(OutputBuffer& out, std::string_view text);
 
 // Reports the reader's current line as one that cannot be interpreted: the
 // line number, the line itself, and the command word its first word may be

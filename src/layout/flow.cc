@@ -5,21 +5,15 @@
 
 namespace diagrix {
 
-namespace {
-
-// The side the track leaves the current element's step by, going on
-// toward the direction of travel.
-Direction exit_side(const LayoutState& s) {
+Direction flow_exit_side(const LayoutState& s) {
   return s.flow.at_node ? s.direction : s.flow.exit;
 }
-
-}  // namespace
 
 void enter_step(Conversion& c, const CommandRow& row, bool connected) {
   LayoutState& s = c.layout;
   const std::uint32_t number = ++s.step_count;
   if (connected && s.flow.step != 0) {
-    c.drawing.flow_link({s.flow.step, number, exit_side(s), false});
+    c.drawing.flow_link({s.flow.step, number, flow_exit_side(s), false});
   }
   FlowStep step;
   step.number = number;
@@ -38,10 +32,10 @@ void leave_by_segment(LayoutState& s, Direction d) {
   s.flow.exit = d;
 }
 
-void join_step(Conversion& c, const TagRecord& target) {
-  const LayoutState& s = c.layout;
-  if (s.flow.step == 0 || !target.flow.at_node) return;
-  c.drawing.flow_link({s.flow.step, target.flow.step, exit_side(s), true});
+void join_step(Conversion& c, std::uint32_t from_step, Direction from_side,
+               const TagRecord& target) {
+  if (from_step == 0 || !target.flow.at_node) return;
+  c.drawing.flow_link({from_step, target.flow.step, from_side, true});
 }
 
 }  // namespace diagrix

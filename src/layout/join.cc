@@ -1,5 +1,10 @@
 // Join: a connector routed on the grid from the current element to an
-// element saved by a named Tag.
+// element saved by a named Tag, given before the Join or after it.
+#include <algorithm>
+#include <cstring>
+#include <queue>
+#include <vector>
+
 #include "layout/actions.h"
 #include "layout/description_messages.h"
 #include "layout/route.h"
@@ -10,11 +15,159 @@ namespace diagrix {
 
 namespace {
 
-// Starts a message about the Join on the current line.
-void start_message(Conversion& c) {
+// Names compared with a missing one, over a whole conversion, in search of
+// a slip: past them no more names are suggested.
+constexpr std::uint64_t kSlipComparisons = 1 << 20;
+
+// Where a Join starts: the element it stands at, the way it travels, and
+// what it was drawn with when the Join was read.
+struct JoinStart {
+  TrackPoint corner;
+  float width;
+  float height;
+  Direction direction;
+  double shortest_leg;
+  LineStyle style;
+  std::uint64_t line;
+  // The step the Join leaves and the side it leaves by, for the flow.
+  std::uint32_t from_step;
+  Direction from_side;
+};
+
+// The automatic connector's length in direction `d`.
+double connector_length(const LayoutState& s, Direction d) {
+  bool vertical = d == Direction::Up || d == Direction::Down;
+  return vertical ? s.gap_vertical : s.gap_horizontal;
+}
+
+// Starts an error about the Join of line `line`.
+void start_message(Conversion& c, std::uint64_t line) {
   c.messages.write("diagrix error : line ");
-  c.messages.write_unsigned(c.reader.line_number);
+  c.messages.write_unsigned(line);
   c.messages.write(": ");
+}
+
+// The words of the commands that turn the track, by Direction.
+constexpr std::string_view kTurnWords[] = {"Up", "Down", "Left", "Right"};
+
+// How far the centre of `target` lies from `from` in direction `d`.
+double distance_toward(Point from, const TagRecord& target, Direction d) {
+  double cx = static_cast<double>(target.x) + static_cast<double>(target.width) / 2;
+  double cy = static_cast<double>(target.y) - static_cast<double>(target.height) / 2;
+  switch (d) {
+    case Direction::Up:
+      return cy - from.y;
+    case Direction::Down:
+      return from.y - cy;
+    case Direction::Left:
+      return from.x - cx;
+    case Direction::Right:
+      break;
+  }
+  return cx - from.x;
+}
+
+// The turn after which the Join would reach its target: of the other three
+// directions, the one the target lies furthest toward among those whose
+// route the rules allow. False when none does.
+bool turn_that_reaches(const JoinStart& j, const TagRecord& target, double gap_vertical,
+                       double gap_horizontal, Direction& turn) {
+  Point centre_from = side_middle(j.corner, j.width, j.height, j.direction);
+  Direction candidates[3];
+  int n = 0;
+  for (int d = 0; d < 4; ++d) {
+    if (static_cast<Direction>(d) != j.direction) candidates[n++] = static_cast<Direction>(d);
+  }
+  std::stable_sort(candidates, candidates + n, [&](Direction a, Direction b) {
+    return distance_toward(centre_from, target, a) > distance_toward(centre_from, target, b);
+  });
+  for (Direction d : candidates) {
+    bool vertical = d == Direction::Up || d == Direction::Down;
+    Point start = side_middle(j.corner, j.width, j.height, d);
+    Route r = plan_route(start, d, target, vertical ? gap_vertical : gap_horizontal);
+    if (r.kind != RouteKind::NotAhead) {
+      turn = d;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Draws the route of the Join `j` to `target`, or reports that the target
+// is not ahead. `tag_line` is the line of a Tag that came after the Join
+// (0 for one before it).
+void draw_join(Conversion& c, const JoinStart& j, std::string_view name, const TagRecord& target,
+               std::uint64_t tag_line) {
+  LayoutState& s = c.layout;
+  Route route = plan_route(side_middle(j.corner, j.width, j.height, j.direction), j.direction,
+                           target, j.shortest_leg);
+  if (route.kind == RouteKind::NotAhead) {
+    start_message(c, j.line);
+    c.messages.write("Join ");
+    write_quoted(c.messages, name);
+    c.messages.write(": the target ");
+    if (tag_line != 0) {
+      c.messages.write("(the Tag of line ");
+      c.messages.write_unsigned(tag_line);
+      c.messages.write(") ");
+    }
+    c.messages.write("is not ahead; turn toward it first");
+    Direction turn;
+    if (turn_that_reaches(j, target, s.gap_vertical, s.gap_horizontal, turn)) {
+      c.messages.write(" with a bare ");
+      c.messages.write(kTurnWords[static_cast<int>(turn)]);
+    }
+    c.messages.write("\n");
+    ++c.description_errors;
+    return;
+  }
+  join_step(c, j.from_step, j.from_side, target);
+  // Drawn as connectors are.
+  for (int i = 0; i < route.leg_count; ++i) {
+    Segment leg = route.legs[i];
+    leg.arrow = j.style == LineStyle::Arrow && i == route.leg_count - 1;
+    if (j.style != LineStyle::None) {
+      c.drawing.segment(leg);
+      check_track(c, TrackKind::JoinRoute, j.line, leg);
+    }
+    extend_box_point(s.box, leg.start.x, leg.start.y);
+  }
+  Point end = segment_end(route.legs[route.leg_count - 1]);
+  extend_box_point(s.box, end.x, end.y);
+}
+
+// The Join a record keeps.
+JoinStart start_of(const PendingJoin& p) {
+  return {{p.x, p.y},
+          p.width,
+          p.height,
+          pending_direction(p),
+          p.shortest_leg,
+          static_cast<LineStyle>(pending_style(p)),
+          pending_line(p),
+          pending_flow_step(p),
+          pending_flow_side(p)};
+}
+
+// A name a Tag gave that `missing` is one slip away from, found within what
+// is left of the conversion's comparisons; empty when there is none.
+std::string_view name_one_slip_away(Conversion& c, std::string_view missing,
+                                    std::uint64_t& comparisons_left) {
+  for (const auto& [given, record] : c.layout.named_tags) {
+    if (comparisons_left == 0) break;
+    --comparisons_left;
+    if (within_one_slip(missing, given)) return given;
+  }
+  return {};
+}
+
+// Reports that the file of waiting Joins could not be read back: the Joins
+// not read are neither drawn nor reported.
+void report_unread_joins(Conversion& c) {
+  c.messages.write("diagrix error : can't read intermediate file: ");
+  c.messages.write(std::strerror(c.layout.pending_joins.read_error));
+  c.messages.write("\n");
+  ++c.description_errors;
 }
 
 }  // namespace
@@ -22,10 +175,25 @@ void start_message(Conversion& c) {
 void action_join(Conversion& c, std::string_view args) {
   LayoutState& s = c.layout;
   ItemCursor cursor = items_of(args);
-  // Without a word the name is empty, which no Tag gives; it points at a
-  // literal so that the message can copy it.
-  std::string_view name = "";
-  read_word(cursor, name);
+  std::string_view name;
+  if (!read_word(cursor, name)) {
+    start_message(c, c.reader.line_number);
+    c.messages.write("Join needs the name of a Tag (Join NAME)\n");
+    ++c.description_errors;
+    return;
+  }
+  // The current element and direction stay whatever the Join does.
+  JoinStart j{s.position,
+              s.cur_width,
+              s.cur_height,
+              s.direction,
+              connector_length(s, s.direction),
+              s.line_style,
+              c.reader.line_number,
+              s.flow.step,
+              flow_exit_side(s)};
+  // A name too long to keep is looked up by its start, length and hash,
+  // as its Tag keeps it.
   std::string long_key;
   std::string_view key = name;
   if (!c.arguments_compacted && name.size() > kLongWordBytes) {
@@ -33,36 +201,88 @@ void action_join(Conversion& c, std::string_view args) {
     key = long_key;
   }
   auto found = s.named_tags.find(key);
-  if (found == s.named_tags.end()) {
-    start_message(c);
+  if (found != s.named_tags.end()) {
+    draw_join(c, j, name, found->second, 0);
+    return;
+  }
+  // Not given yet: drawn when its Tag comes.
+  PendingJoin p{
+      j.corner.x,
+      j.corner.y,
+      j.width,
+      j.height,
+      static_cast<float>(j.shortest_leg),
+      kNoPendingJoin,
+      pack_line_and_way(j.line, j.direction, static_cast<int>(j.style), j.from_step, j.from_side)};
+  add_pending_join(s.pending_joins, key, p);
+}
+
+void draw_waiting_joins(Conversion& c, std::string_view name, const TagRecord& target,
+                        std::uint64_t tag_line) {
+  PendingJoins& joins = c.layout.pending_joins;
+  std::size_t drawn = 0;
+  PendingJoin record;
+  for (std::uint32_t i = take_pending_chain(joins, name); i != kNoPendingJoin; i = record.next) {
+    if (!read_pending(joins, i, record)) {
+      report_unread_joins(c);
+      break;
+    }
+    draw_join(c, start_of(record), name, target, tag_line);
+    ++drawn;
+  }
+  if (drawn > 0) finish_pending(joins, drawn);
+}
+
+void report_waiting_joins(Conversion& c) {
+  PendingJoins& joins = c.layout.pending_joins;
+  if (joins.names.empty()) return;
+  // One cursor a name, the earliest line first.
+  struct Cursor {
+    std::uint64_t line;
+    std::uint32_t record;
+    std::string_view name;
+    std::string_view meant;
+  };
+  auto later = [](const Cursor& a, const Cursor& b) { return a.line > b.line; };
+  std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> order(later);
+  std::uint64_t comparisons_left = kSlipComparisons;
+  PendingJoin record;
+  bool whole = true;
+  for (const auto& [name, chain] : joins.names) {
+    std::string_view meant = name_one_slip_away(c, name, comparisons_left);
+    whole = whole && read_pending(joins, chain.first, record);
+    order.push({pending_line(record), chain.first, name, meant});
+  }
+  std::size_t reported = 0;
+  while (whole && !order.empty()) {
+    Cursor at = order.top();
+    order.pop();
+    start_message(c, at.line);
     c.messages.write("no Tag named '");
-    write_quoted(c.messages, name);
+    write_quoted(c.messages, at.name);
     c.messages.write("'\n");
+    if (!at.meant.empty()) {
+      c.messages.write("  did you mean '");
+      write_quoted(c.messages, at.meant);
+      c.messages.write("'?\n");
+    }
     ++c.description_errors;
-    return;
+    ++reported;
+    if (!read_pending(joins, at.record, record)) {
+      whole = false;
+      break;
+    }
+    const std::uint32_t next = record.next;
+    if (next == kNoPendingJoin) continue;
+    if (!read_pending(joins, next, record)) {
+      whole = false;
+      break;
+    }
+    order.push({pending_line(record), next, at.name, at.meant});
   }
-  bool vertical = s.direction == Direction::Up || s.direction == Direction::Down;
-  double connector_length = vertical ? s.gap_vertical : s.gap_horizontal;
-  Route route =
-      plan_route(facing_side_middle(s, s.direction), s.direction, found->second, connector_length);
-  if (route.kind == RouteKind::NotAhead) {
-    start_message(c);
-    c.messages.write("Join ");
-    write_quoted(c.messages, name);
-    c.messages.write(": the target is not ahead; turn toward it first\n");
-    ++c.description_errors;
-    return;
-  }
-  join_step(c, found->second);
-  // Drawn as connectors are; the current element and direction stay.
-  for (int i = 0; i < route.leg_count; ++i) {
-    Segment leg = route.legs[i];
-    leg.arrow = s.line_style == LineStyle::Arrow && i == route.leg_count - 1;
-    if (s.line_style != LineStyle::None) c.drawing.segment(leg);
-    extend_box_point(s.box, leg.start.x, leg.start.y);
-  }
-  Point end = segment_end(route.legs[route.leg_count - 1]);
-  extend_box_point(s.box, end.x, end.y);
+  if (!whole) report_unread_joins(c);
+  joins.names.clear();
+  finish_pending(joins, reported);
 }
 
 }  // namespace diagrix

@@ -7,15 +7,17 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "draw/primitives.h"
+#include "layout/pending_joins.h"
 
 namespace diagrix {
 
 // Number of command words of the language; the command table is checked
 // against it when it is compiled.
-constexpr std::size_t kCommandCount = 16;
+constexpr std::size_t kCommandCount = 17;
 
 // How connectors are drawn: arrow heads, plain lines, or not at all.
 enum class LineStyle { Arrow = 0, Line = 1, None = 2 };
@@ -102,7 +104,22 @@ struct LayoutState {
   // Elements saved under a name, for Join: one entry per name, replaced by a
   // later Tag of the same name. Looked up by the name's bytes as read.
   std::map<std::string, TagRecord, std::less<>> named_tags;
+  // Joins to names no Tag has given yet, drawn when the Tag comes.
+  PendingJoins pending_joins;
   BoundingBox box;
+  // The styles defined so far: the id of each by its name, the names in
+  // the order of their ids (views of the map's keys, which stay where they
+  // are) and whether each fills; the writers keep the rest.
+  std::map<std::string, int, std::less<>> style_ids;
+  std::vector<std::string_view> style_names;
+  std::vector<bool> style_fills;
+  // Whether each style is dashed or dotted, and whether it was said that
+  // its outlines are drawn solid where the drawing cannot dash them.
+  std::vector<bool> style_dashes;
+  std::vector<bool> style_warned_solid;
+  // The style everything is drawn in from now on (kDefaultStyle before any
+  // Style line and after a bare one).
+  int style = kDefaultStyle;
 };
 
 }  // namespace diagrix

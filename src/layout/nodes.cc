@@ -54,8 +54,9 @@ void action_oval(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   s.chain_started = true;
   s.cur_outline = Outline::Oval;
+  warn_if_outline_drawn_solid(c);
   c.drawing.oval(current_rect(s));
-  draw_node_text(c, TextFrame::Plain);
+  draw_node_text(c, TextFrame::InOutline);
   extend_by_element(s);
   check_node(c, NodeKind::Oval);
 }
@@ -64,8 +65,18 @@ void action_tilt(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
   s.chain_started = true;
   s.cur_outline = Outline::Slanted;
-  draw_node_text(c, TextFrame::Plain);
-  c.drawing.slanted_box(current_rect(s));
+  // A filled outline goes under its text; otherwise it follows the text,
+  // as it always has.
+  bool filled = s.style != kDefaultStyle && s.style_fills[s.style];
+  if (filled) {
+    warn_if_outline_drawn_solid(c);
+    c.drawing.slanted_box(current_rect(s));
+  }
+  draw_node_text(c, TextFrame::InOutline);
+  if (!filled) {
+    warn_if_outline_drawn_solid(c);
+    c.drawing.slanted_box(current_rect(s));
+  }
   // The slanted sides stand out by a sixth of the height on either side.
   double x = s.position.x, y = s.position.y;
   double w = s.cur_width, h = s.cur_height;

@@ -42,6 +42,8 @@ void action_tag(Conversion& c, std::string_view args) {
     found->second = element;
   } else {
     s.named_tags.emplace(std::string(name), element);
+    // Joins read before the name's first Tag wait for it.
+    draw_waiting_joins(c, name, element, c.reader.line_number);
   }
 }
 

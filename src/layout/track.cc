@@ -1,13 +1,14 @@
 // Automatic connectors between nodes and the Up, Down, Left and Right
 // segments that route the track.
 #include "layout/actions.h"
+#include "layout/route.h"
 #include "reader/items.h"
 
 namespace diagrix {
 
-Point facing_side_middle(const LayoutState& s, Direction d) {
-  double px = s.position.x, py = s.position.y;
-  double w = s.cur_width, h = s.cur_height;
+Point side_middle(TrackPoint corner, float width, float height, Direction d) {
+  double px = corner.x, py = corner.y;
+  double w = width, h = height;
   switch (d) {
     case Direction::Up:
       return {px + w / 2, py};
@@ -19,6 +20,15 @@ Point facing_side_middle(const LayoutState& s, Direction d) {
       break;
   }
   return {px + w, py - h / 2};
+}
+
+void check_track(Conversion& c, TrackKind kind, std::uint64_t line, const Segment& piece) {
+  const Point end = segment_end(piece);
+  check_drawn_track(c.checks, {kind, line, piece.start.x, piece.start.y, end.x, end.y}, c.messages);
+}
+
+Point facing_side_middle(const LayoutState& s, Direction d) {
+  return side_middle(s.position, s.cur_width, s.cur_height, d);
 }
 
 namespace {
@@ -39,7 +49,11 @@ void segment(Conversion& c, Direction d, std::string_view args) {
   float len = length * (vertical ? s.segment_factor_y : s.segment_factor_x);
   Point start = facing_side_middle(s, d);
   double x = start.x, y = start.y;
-  if (s.line_style != LineStyle::None) c.drawing.segment({{x, y}, d, len, arrow});
+  if (s.line_style != LineStyle::None) {
+    const Segment drawn{{x, y}, d, len, arrow};
+    c.drawing.segment(drawn);
+    check_track(c, TrackKind::Segment, c.command_line_number, drawn);
+  }
   double end_x = x, end_y = y;
   switch (d) {
     case Direction::Up:
@@ -93,7 +107,9 @@ void place_connector(Conversion& c, float nw, float nh) {
       break;
   }
   if (s.line_style != LineStyle::None) {
-    c.drawing.segment({{x, y}, s.direction, length, s.line_style == LineStyle::Arrow});
+    const Segment drawn{{x, y}, s.direction, length, s.line_style == LineStyle::Arrow};
+    c.drawing.segment(drawn);
+    check_track(c, TrackKind::Connector, c.command_line_number, drawn);
   }
   extend_box_point(s.box, x, y);
   s.position = {static_cast<float>(new_x), static_cast<float>(new_y)};

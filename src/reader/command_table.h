@@ -67,8 +67,9 @@ struct Lookup {
 Lookup lookup_command(std::span<const CommandRow> rows, const InputReader& reader,
                       std::string_view& args);
 
-// True when `a` and `b` differ in case only, or by one insertion, deletion,
-// substitution or swap of neighbours (letter case ignored).
+// True when `a` and `b` differ in letter case only, or by one letter
+// inserted, deleted, replaced, or swapped with its neighbour (letter case
+// ignored): one slip of the pen.
 bool within_one_slip(std::string_view a, std::string_view b);
 
 // The first row whose word `word` could be a slip of: the same letters in

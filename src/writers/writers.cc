@@ -20,7 +20,7 @@ std::unique_ptr<Writer> make_writer(OutputFormat format, OutputBuffer& body,
     case OutputFormat::Picture:
       break;
   }
-  return std::make_unique<PictureWriter>(body);
+  return std::make_unique<PictureWriter>(body, options.unit_pt);
 }
 
 }  // namespace diagrix

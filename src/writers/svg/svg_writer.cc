@@ -7,6 +7,7 @@
 #include "base/version.h"
 #include "measure/text_measure.h"
 #include "writers/svg/xml_text.h"
+#include "writers/svg/dark_colours.h"
 
 namespace diagrix {
 
@@ -140,8 +141,34 @@ void SvgWriter::down(double y) {
   body_.write_fixed4(0.0 - y * unit_pt_);
 }
 
-void SvgWriter::rectangle(double left, double top, double right, double bottom) {
-  body_.write("<path d=\"M");
+void SvgWriter::define_style(int id, const ChartStyle& style) {
+  define_in(styles_, id, style);
+}
+
+void SvgWriter::use_style(int id) {
+  styles_.current = id;
+}
+
+void SvgWriter::open_path(std::string_view extra) {
+  const ChartStyle* style = current_style(styles_);
+  if (style == nullptr) {
+    body_.write("<path");
+    return;
+  }
+  body_.write("<path class=\"");
+  if (!extra.empty()) {
+    body_.write(extra);
+    body_.put(' ');
+  }
+  body_.write("s-");
+  body_.write(style->name);
+  body_.put('"');
+}
+
+void SvgWriter::rectangle(double left, double top, double right, double bottom,
+                          std::string_view extra) {
+  open_path(extra);
+  body_.write(" d=\"M");
   point(left, top);
   body_.put('H');
   across(right);
@@ -162,7 +189,8 @@ void SvgWriter::segment(const Segment& s) {
   // segment stands on its own, reaching back past the start.
   double shaft = s.arrow ? s.length - head_length_ : s.length;
   if (!s.arrow || shaft > 0) {
-    body_.write("<path d=\"M");
+    open_path();
+    body_.write(" d=\"M");
     point(s.start.x, s.start.y);
     if (horizontal) {
       body_.put('H');
@@ -174,7 +202,12 @@ void SvgWriter::segment(const Segment& s) {
     body_.write("\"/>\n");
   }
   if (s.arrow) {
-    body_.write("<path class=\"h\" fill=\"");
+    if (current_style(styles_) == nullptr) {
+      body_.write("<path class=\"h\"");
+    } else {
+      open_path("h");
+    }
+    body_.write(" fill=\"");
     body_.write(ink_);
     body_.write("\" stroke=\"none\" d=\"M");
     point(end_x, end_y);
@@ -195,7 +228,8 @@ void SvgWriter::oval(const Rect& r) {
     body_.write(" 0 0 1 ");
     point(x, y);
   };
-  body_.write("<path d=\"M");
+  open_path();
+  body_.write(" d=\"M");
   point(left + radius, top);
   body_.put('H');
   across(right - radius);
@@ -214,7 +248,8 @@ void SvgWriter::oval(const Rect& r) {
 
 void SvgWriter::diamond(const Rect& r) {
   double middle_x = r.x + r.width / 2, middle_y = r.y - r.height / 2;
-  body_.write("<path d=\"M");
+  open_path();
+  body_.write(" d=\"M");
   point(r.x, middle_y);
   body_.put('L');
   point(middle_x, r.y);
@@ -228,7 +263,8 @@ void SvgWriter::diamond(const Rect& r) {
 void SvgWriter::slanted_box(const Rect& r) {
   double slant = slant_of(r.height);
   double top = r.y, bottom = r.y - r.height;
-  body_.write("<path d=\"M");
+  open_path();
+  body_.write(" d=\"M");
   point(r.x - slant, bottom);
   body_.put('L');
   point(r.x - slant + r.width, bottom);
@@ -261,7 +297,15 @@ class SvgWriter::LineWriter final : public TypesetReceiver {
 };
 
 void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& style) {
-  if (frame == TextFrame::Framed) rectangle(r.x, r.y, r.x + r.width, r.y - r.height);
+  if (frame == TextFrame::Framed) {
+    rectangle(r.x, r.y, r.x + r.width, r.y - r.height);
+  } else if (frame == TextFrame::Plain) {
+    // A text box without a frame shows its style's fill alone.
+    const ChartStyle* style = current_style(styles_);
+    if (style != nullptr && style->fill.kind != ColourKind::Unset) {
+      rectangle(r.x, r.y, r.x + r.width, r.y - r.height, "b");
+    }
+  }
   box_ = r;
   placement_ = box_placement_of(style.box_pos);
   alignment_ = stack_alignment_of(style.stack_align);
@@ -312,7 +356,12 @@ void SvgWriter::open_text_group(const TypesetParts& first) {
   group_open_ = true;
   group_sheet_ = group_style(first, sheet_);
   // Filled with the ink, not stroked.
-  body_.write("<g class=\"t\" fill=\"");
+  body_.write("<g class=\"t");
+  if (const ChartStyle* style = current_style(styles_)) {
+    body_.write(" s-");
+    body_.write(style->name);
+  }
+  body_.write("\" fill=\"");
   body_.write(ink_);
   body_.write("\" stroke=\"none\"");
   // The root sets the family but no size: each group sets its own.
@@ -488,18 +537,27 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   // The selectors name this chart's class, so the rules reach no other
   // chart on the same page. The chart shrinks to fit a narrower container
   // and never grows past its size.
-  out.write("<style type=\"text/css\">\nsvg.diagrix-");
-  write_hex(out, chart.description_hash);
+  std::string root = "svg.diagrix-";
+  for (int shift = 60; shift >= 0; shift -= 4) {
+    root.push_back("0123456789abcdef"[(chart.description_hash >> shift) & 0xF]);
+  }
+  out.write("<style type=\"text/css\">\n");
+  out.write(root);
   out.write(" { max-width: 100%; height: auto");
-  // The surrounding text's colour needs nothing more.
+  // The surrounding text's colour needs nothing more than the styles'
+  // rules, whose unset colours are that colour too.
   if (color_ == SvgColor::Current) {
-    out.write(" }\n</style>\n");
+    out.write(" }\n");
+    write_style_rules(out, root, false);
+    out.write("</style>\n");
     return;
   }
   // Light ink on a dark background of its own, readable on any page; a
   // browser that takes the dark style also draws a dark canvas behind a
   // chart opened on its own.
-  out.write("; color-scheme: light dark }\n@media (prefers-color-scheme: dark) {\n");
+  out.write("; color-scheme: light dark }\n");
+  write_style_rules(out, root, false);
+  out.write("@media (prefers-color-scheme: dark) {\n");
   out.write("svg.diagrix-");
   write_hex(out, chart.description_hash);
   out.write(" { stroke: ");
@@ -512,7 +570,105 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   write_hex(out, chart.description_hash);
   out.write(" .h { fill: ");
   out.write(kDarkInk);
-  out.write(" }\n}\n</style>\n");
+  out.write(" }\n");
+  write_style_rules(out, root, true);
+  out.write("}\n</style>\n");
+}
+
+namespace {
+
+// "#rrggbb".
+void write_rgb(OutputBuffer& out, std::uint32_t rgb) {
+  out.put('#');
+  for (int shift = 20; shift >= 0; shift -= 4) out.put("0123456789abcdef"[(rgb >> shift) & 0xF]);
+}
+
+// Starts a rule for the elements of the chart `root` whose classes are
+// `role` (empty for outlines and segments) and s-NAME. The selectors name
+// classes only, so a page's rule that also names the element type
+// ("svg[class|=diagrix] path.s-NAME") overrides them.
+void open_rule(OutputBuffer& out, std::string_view root, std::string_view role,
+               std::string_view name) {
+  out.write(root);
+  out.write(" .");
+  if (!role.empty()) {
+    out.write(role);
+    out.put('.');
+  }
+  out.write("s-");
+  out.write(name);
+  out.write(" {");
+}
+
+}  // namespace
+
+void SvgWriter::write_style_rules(OutputBuffer& out, std::string_view root, bool dark) const {
+  // What text and arrow heads are drawn in when the style does not say:
+  // the scheme's ink, or the surrounding text's colour.
+  const std::uint32_t scheme_ink = dark ? kDarkSchemeInk : 0x000000;
+  const bool current = color_ == SvgColor::Current;
+  auto write_ink = [&](bool set, std::uint32_t rgb) {
+    if (set || !current) {
+      write_rgb(out, rgb);
+    } else {
+      out.write("currentColor");
+    }
+  };
+  for (const ChartStyle& s : styles_.styles) {
+    const bool has_line = s.line.kind != ColourKind::Unset;
+    const bool has_fill = s.fill.kind != ColourKind::Unset;
+    const bool has_text = s.text.kind != ColourKind::Unset;
+    const std::uint32_t line = dark ? lightened_for_dark(s.line.rgb, kLineContrast) : s.line.rgb;
+    const std::uint32_t text = dark ? lightened_for_dark(s.text.rgb, kTextContrast) : s.text.rgb;
+    const std::uint32_t ink = has_text ? text : scheme_ink;
+    // Outlines, boxes and segments.
+    if (has_line || has_fill || (!dark && (s.weight_pt > 0 || is_broken(s)))) {
+      open_rule(out, root, "", s.name);
+      if (has_line) {
+        out.write(" stroke: ");
+        write_rgb(out, line);
+        out.put(';');
+      }
+      if (has_fill) {
+        out.write(" fill: ");
+        write_rgb(out, dark ? darkened_fill(s.fill.rgb, ink) : s.fill.rgb);
+        out.put(';');
+      }
+      if (!dark && s.weight_pt > 0) {
+        out.write(" stroke-width: ");
+        out.write_fixed6(s.weight_pt);
+        out.put(';');
+      }
+      if (!dark && is_broken(s)) {
+        DashPattern dash = dash_pattern(s);
+        out.write(" stroke-dasharray: ");
+        out.write_fixed6(dash.on_pt);
+        out.put(' ');
+        out.write_fixed6(dash.off_pt);
+        out.put(';');
+      }
+      out.write(" }\n");
+    }
+    // Arrow heads are filled with the line's colour, text with its own;
+    // neither takes the outlines' fill or stroke. A text box's background
+    // has no line.
+    if (has_line || has_fill) {
+      open_rule(out, root, "h", s.name);
+      out.write(" fill: ");
+      write_ink(has_line, has_line ? line : scheme_ink);
+      out.write("; stroke: none; }\n");
+    }
+    if (has_text || has_fill || has_line) {
+      open_rule(out, root, "t", s.name);
+      out.write(" fill: ");
+      write_ink(has_text, ink);
+      out.write("; stroke: none; }\n");
+    }
+    if (!dark && has_fill) {
+      open_rule(out, root, "b", s.name);
+      out.write(" stroke: none; }\n");
+    }
+  }
 }
 
 void SvgWriter::write_epilogue(OutputBuffer& out) {

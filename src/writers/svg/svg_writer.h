@@ -9,6 +9,7 @@
 #include "base/units.h"
 #include "measure/typeset_line.h"
 #include "writers/svg/flow_description.h"
+#include "writers/style_book.h"
 #include "writers/svg/text_layout.h"
 #include "writers/svg/typeset_text.h"
 #include "writers/writer.h"
@@ -34,6 +35,8 @@ class SvgWriter : public Writer {
   void label(Point at, LabelAnchor anchor, std::string_view word) override;
   void flow_step(const FlowStep& step) override;
   void flow_link(const FlowLink& link) override;
+  void define_style(int id, const ChartStyle& style) override;
+  void use_style(int id) override;
   void write_prologue(OutputBuffer& out, const ChartSummary& chart) override;
   void write_epilogue(OutputBuffer& out) override;
 
@@ -43,10 +46,17 @@ class SvgWriter : public Writer {
   // Appends the SVG x of a layout x, and the SVG y of a layout y.
   void across(double x);
   void down(double y);
-  // Appends a path outlining a rectangle.
-  void rectangle(double left, double top, double right, double bottom);
+  // Appends a path outlining a rectangle, in the current style; `extra`
+  // is a class it gets besides the style's.
+  void rectangle(double left, double top, double right, double bottom, std::string_view extra = {});
+  // Appends "<path", with the current style's class (and `extra`) when
+  // one is current.
+  void open_path(std::string_view extra = {});
+  // Writes the style sheet's rules of the styles, for the scheme named.
+  void write_style_rules(OutputBuffer& out, std::string_view root, bool dark) const;
 
   OutputBuffer& body_;
+  StyleBook styles_;
   double unit_pt_;
   // The colour of every line and text: black, or the surrounding text's.
   SvgColor color_;

@@ -40,19 +40,32 @@ bool written_as_zero(double length) {
 
 }  // namespace
 
+void TikzWriter::define_style(int id, const ChartStyle& style) {
+  define_in(styles_, id, style);
+}
+
+void TikzWriter::use_style(int id) {
+  styles_.current = id;
+}
+
+std::string_view TikzWriter::style_name() const {
+  const ChartStyle* style = current_style(styles_);
+  return style == nullptr ? std::string_view() : std::string_view(style->name);
+}
+
 void TikzWriter::segment(const Segment& s) {
   Step step = step_of(s.direction, s.length);
   if (s.arrow && written_as_zero(s.length)) {
-    draw_arrow_head(body_, s.start, step.degrees);
+    draw_arrow_head(body_, s.start, step.degrees, style_name());
   } else {
-    draw_line(body_, s.start, step.dx, step.dy, s.arrow);
+    draw_line(body_, s.start, step.dx, step.dy, s.arrow, style_name());
   }
 }
 
 void TikzWriter::oval(const Rect& r) {
   // pict2e's \oval: quarter circles of half the smaller side, at most 20pt.
   double radius = std::min(r.width, r.height) / 2;
-  draw_rounded_rectangle(body_, r.x, r.y - r.height, r.width, r.height, radius);
+  draw_rounded_rectangle(body_, r.x, r.y - r.height, r.width, r.height, radius, style_name());
 }
 
 void TikzWriter::diamond(const Rect& r) {
@@ -64,7 +77,7 @@ void TikzWriter::diamond(const Rect& r) {
       {r.x + r.width, middle_y},
       {middle_x, r.y - r.height},
   };
-  draw_outline(body_, corners);
+  draw_outline(body_, corners, style_name());
 }
 
 void TikzWriter::slanted_box(const Rect& r) {
@@ -78,11 +91,18 @@ void TikzWriter::slanted_box(const Rect& r) {
       {r.x - slant + r.width, bottom},
       {r.x - slant, bottom},
   };
-  draw_outline(body_, corners);
+  draw_outline(body_, corners, style_name());
 }
 
 void TikzWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& style) {
-  if (frame == TextFrame::Framed) draw_rectangle(body_, r.x, r.y - r.height, r.width, r.height);
+  if (frame == TextFrame::Framed) {
+    draw_rectangle(body_, r.x, r.y - r.height, r.width, r.height, style_name());
+  } else if (frame == TextFrame::Plain) {
+    const ChartStyle* style = current_style(styles_);
+    if (style != nullptr && style->fill.kind != ColourKind::Unset) {
+      fill_rectangle(body_, r.x, r.y - r.height, r.width, r.height, style->name);
+    }
+  }
   place_ = place_text(r, style.box_pos);
   stack_ = stack_option(style.stack_align);
   prefix_ = style.prefix;
@@ -94,7 +114,7 @@ void TikzWriter::text_line(std::string_view text) {
   if (has_line_) {
     put_text_break(body_);
   } else {
-    open_text_node(body_, place_, stack_);
+    open_text_node(body_, place_, stack_, style_name());
   }
   put_text_line(body_, prefix_, text, suffix_);
   has_line_ = true;
@@ -119,7 +139,7 @@ void TikzWriter::text_end() {
 }
 
 void TikzWriter::label(Point at, LabelAnchor anchor, std::string_view word) {
-  put_label_node(body_, label_anchor(anchor), at, word);
+  put_label_node(body_, label_anchor(anchor), at, word, style_name());
 }
 
 void TikzWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
@@ -140,6 +160,7 @@ void TikzWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   out.put(',');
   out.write_fixed6(max_y - min_y);
   out.write(");\n");
+  for (const ChartStyle& style : styles_.styles) define_tikz_style(out, style);
 }
 
 void TikzWriter::write_epilogue(OutputBuffer& out) {

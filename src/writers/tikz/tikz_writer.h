@@ -2,6 +2,7 @@
 // exact shapes, for a document that loads tikz.
 #pragma once
 
+#include "writers/style_book.h"
 #include "writers/tikz/text_placement.h"
 #include "writers/writer.h"
 
@@ -24,11 +25,17 @@ class TikzWriter : public Writer {
   void long_text_line(std::string_view start, TextPieces& rest) override;
   void text_end() override;
   void label(Point at, LabelAnchor anchor, std::string_view word) override;
+  void define_style(int id, const ChartStyle& style) override;
+  void use_style(int id) override;
   void write_prologue(OutputBuffer& out, const ChartSummary& chart) override;
   void write_epilogue(OutputBuffer& out) override;
 
  private:
+  // The current style's name, empty without one.
+  std::string_view style_name() const;
+
   OutputBuffer& body_;
+  StyleBook styles_;
   // Where the open text box's node goes and how its lines are set; the
   // node is opened with the first line, so a box without text adds none.
   TextPlacement place_;

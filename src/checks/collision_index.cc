@@ -1,0 +1,210 @@
+#include "checks/collision_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace diagrix {
+namespace {
+
+constexpr int kLowestLevel = kLowestCollisionLevel;
+constexpr int kHighestLevel = kLowestCollisionLevel + 63;
+// A cell's side is 2^kCellShift times the largest side of its level.
+constexpr int kCellShift = 3;
+constexpr std::size_t kFirstCellSlots = 1024;
+// The most bytes of labels the index keeps; past them it is full.
+constexpr std::size_t kMostWordBytes = 1 << 18;
+
+// The level whose largest side is the smallest power of two >= the larger
+// side of the box.
+int level_of(const CollisionBox& b) {
+  const double side = std::max(b.right - b.left, b.top - b.bottom);
+  if (!(side > 0)) return kLowestLevel;
+  int exponent;
+  const double mantissa = std::frexp(side, &exponent);
+  const int level = mantissa == 0.5 ? exponent - 1 : exponent;
+  return std::clamp(level, kLowestLevel, kHighestLevel);
+}
+
+// 1 / (cell side) for every level, and how far below and to the left of a
+// rectangle the corner of an item of the level can be when the item meets
+// it (the level's largest side and a sixteenth more, against rounding): a
+// cell is found by an exact multiplication.
+struct LevelScales {
+  double inverse_cell[64];
+  double reach[64];
+  constexpr LevelScales() : inverse_cell(), reach() {
+    double inverse = 1, side = 1.0625;
+    for (int e = 0; e < -kLowestLevel - kCellShift; ++e) inverse *= 2;
+    for (int e = 0; e < -kLowestLevel; ++e) side /= 2;
+    for (int l = 0; l < 64; ++l) {
+      inverse_cell[l] = inverse;
+      reach[l] = side;
+      inverse /= 2;
+      side *= 2;
+    }
+  }
+};
+constexpr LevelScales kScales;
+
+// The cell of a coordinate at level `l` (counted from the lowest), clamped
+// far inside int64.
+std::int64_t cell_of(double v, int l) {
+  const double c = std::clamp(v * kScales.inverse_cell[l], -4e18, 4e18);
+  const std::int64_t t = static_cast<std::int64_t>(c);
+  return t - (c < static_cast<double>(t) ? 1 : 0);
+}
+
+std::uint64_t cell_hash(int level, std::int64_t i, std::int64_t j) {
+  std::uint64_t h = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull;
+  h ^= static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4Full;
+  h ^= static_cast<std::uint64_t>(level + 64) * 0x165667B19E3779F9ull;
+  return h ^ (h >> 29);
+}
+
+// True when item `n` is kept in cell (i, j) of level `l`.
+bool in_cell(const CollisionIndex& index, std::uint16_t n, int l, std::int64_t i, std::int64_t j) {
+  const CollisionItem& item = index.items[n];
+  return item.level == l && cell_of(item.left, l) == i && cell_of(item.bottom, l) == j;
+}
+
+// The slot of a cell of level `l`: the one holding it, or the empty one
+// where it goes.
+std::size_t find_slot(const CollisionIndex& index, int l, std::int64_t i, std::int64_t j) {
+  const std::size_t mask = index.cells.size() - 1;
+  std::size_t slot = cell_hash(l, i, j) & mask;
+  while (index.cells[slot] != kNoCollisionItem && !in_cell(index, index.cells[slot], l, i, j)) {
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+// Puts item `n` at the head of its cell's list.
+void link_item(CollisionIndex& index, std::uint16_t n) {
+  const CollisionItem& item = index.items[n];
+  const int l = item.level;
+  const std::size_t slot = find_slot(index, l, cell_of(item.left, l), cell_of(item.bottom, l));
+  if (index.cells[slot] == kNoCollisionItem) ++index.cells_used;
+  index.items[n].next = index.cells[slot];
+  index.cells[slot] = n;
+}
+
+// Makes room in the cell table for one more cell.
+void reserve_cell(CollisionIndex& index) {
+  if (!index.cells.empty() && 2 * (index.cells_used + 1) <= index.cells.size()) return;
+  const std::size_t slots = index.cells.empty() ? kFirstCellSlots : index.cells.size() * 2;
+  std::vector<std::uint16_t>().swap(index.cells);
+  index.cells.assign(slots, kNoCollisionItem);
+  index.cells_used = 0;
+  for (std::size_t n = 0; n < index.items.size(); ++n)
+    link_item(index, static_cast<std::uint16_t>(n));
+}
+
+bool meets(const CollisionBox& a, const CollisionBox& b) {
+  return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
+}
+
+bool finite(const CollisionBox& b) {
+  return std::isfinite(b.left) && std::isfinite(b.bottom) && std::isfinite(b.right) &&
+         std::isfinite(b.top);
+}
+
+}  // namespace
+
+CollisionBox box_of(const CollisionItem& item) {
+  return {item.left, item.bottom, item.right, item.top};
+}
+
+std::string_view word_of(const CollisionIndex& index, const CollisionItem& item) {
+  return std::string_view(index.words).substr(item.word, item.detail);
+}
+
+std::size_t find_near(const CollisionIndex& index, const CollisionBox& box, std::uint16_t* found) {
+  std::size_t count = 0;
+  if (index.items.empty() || index.stopped) return 0;
+  int budget = kCollisionQueryBudget;
+  // Levels with more cells to look at than items: walked item by item.
+  std::uint64_t walk = 0;
+  for (std::uint64_t levels = index.levels_used; levels != 0 && budget > 0; levels &= levels - 1) {
+    const int l = std::countr_zero(levels);
+    // An item of this level that meets the box has its bottom-left corner
+    // less than its largest side to the left of and below the box's.
+    const double reach = kScales.reach[l];
+    const std::int64_t i0 = cell_of(box.left - reach, l), i1 = cell_of(box.right, l);
+    const std::int64_t j0 = cell_of(box.bottom - reach, l), j1 = cell_of(box.top, l);
+    const double cells = (static_cast<double>(i1 - i0) + 1) * (static_cast<double>(j1 - j0) + 1);
+    if (cells > index.level_items[l]) {
+      walk |= std::uint64_t{1} << l;
+      continue;
+    }
+    for (std::int64_t i = i0; i <= i1 && budget > 0; ++i) {
+      for (std::int64_t j = j0; j <= j1 && --budget >= 0; ++j) {
+        for (std::uint16_t n = index.cells[find_slot(index, l, i, j)];
+             n != kNoCollisionItem && --budget >= 0; n = index.items[n].next) {
+          if (meets(box_of(index.items[n]), box)) found[count++] = n;
+        }
+      }
+    }
+  }
+  for (; walk != 0 && budget > 0; walk &= walk - 1) {
+    const int l = std::countr_zero(walk);
+    for (std::uint16_t n = index.level_newest[l]; n != kNoCollisionItem && --budget >= 0;
+         n = index.items[n].level_next) {
+      if (meets(box_of(index.items[n]), box)) found[count++] = n;
+    }
+  }
+  // Newest first, whichever way they were found.
+  std::sort(found, found + count, [](std::uint16_t a, std::uint16_t b) { return a > b; });
+  return count;
+}
+
+bool add_item(CollisionIndex& index, const CollisionBox& box, std::uint64_t line,
+              CollisionKind kind, std::uint8_t detail, std::string_view word) {
+  if (index.stopped) return false;
+  if (kind == CollisionKind::Label) word = word.substr(0, kKeptLabelBytes);
+  if (index.items.size() == kCollisionIndexLimit ||
+      index.words.size() + word.size() > kMostWordBytes) {
+    // The index is no longer needed.
+    index = CollisionIndex{};
+    index.stopped = true;
+    return true;
+  }
+  CollisionItem item{static_cast<float>(box.left),
+                     static_cast<float>(box.bottom),
+                     static_cast<float>(box.right),
+                     static_cast<float>(box.top),
+                     static_cast<std::uint32_t>(
+                         std::min<std::uint64_t>(line, std::numeric_limits<std::uint32_t>::max())),
+                     static_cast<std::uint32_t>(index.words.size()),
+                     kNoCollisionItem,
+                     kNoCollisionItem,
+                     kind,
+                     detail,
+                     0};
+  // Searches work on the stored (float) rectangle.
+  const CollisionBox stored = box_of(item);
+  if (!finite(stored)) return false;
+  item.level = static_cast<std::uint8_t>(level_of(stored) - kLowestLevel);
+  if (kind == CollisionKind::Label) {
+    item.detail = static_cast<std::uint8_t>(word.size());
+    index.words.append(word);
+  }
+  // Room for every item at once, so the list is never copied: pages are
+  // touched only as it fills.
+  if (index.items.empty()) index.items.reserve(kCollisionIndexLimit);
+  reserve_cell(index);
+  const auto n = static_cast<std::uint16_t>(index.items.size());
+  index.items.push_back(item);
+  link_item(index, n);
+  const int l = item.level;
+  const std::uint64_t bit = std::uint64_t{1} << l;
+  index.items[n].level_next =
+      (index.levels_used & bit) != 0 ? index.level_newest[l] : kNoCollisionItem;
+  index.level_newest[l] = n;
+  index.levels_used |= bit;
+  ++index.level_items[l];
+  return false;
+}
+
+}  // namespace diagrix
