@@ -121,10 +121,79 @@ local function run_diagrix(description, arguments)
   return status, output, messages
 end
 
--- The caption attribute read as Markdown without raw HTML or TeX, so it
--- comes out escaped for the output format.
+-- Extensions a caption never gets, whatever the document allows: raw
+-- HTML or TeX would pass the attribute's text to the output unescaped.
+local caption_refused_extensions = { raw_html = true, raw_tex = true, raw_attribute = true }
+
+-- The Markdown reader a caption is read with: the document's own
+-- extensions less the raw ones, added to Markdown with every extension off,
+-- so a caption never gets a feature its document was read without.
+local function caption_reader()
+  local format = { "markdown_strict-raw_html-shortcut_reference_links-spaced_reference_links" }
+  for _, extension in ipairs(PANDOC_READER_OPTIONS.extensions) do
+    if not caption_refused_extensions[extension] then
+      format[#format + 1] = "+" .. extension
+    end
+  end
+  return table.concat(format)
+end
+
+-- The caption as plain text: its words and spaces, every character escaped
+-- by the writer.
+local function plain_caption(caption)
+  local inlines = {}
+  for space, word in caption:gmatch("(%s*)(%S+)") do
+    if space ~= "" and #inlines > 0 then
+      inlines[#inlines + 1] = pandoc.Space()
+    end
+    inlines[#inlines + 1] = pandoc.Str(word)
+  end
+  return { pandoc.Plain(inlines) }
+end
+
+-- True for a link target a caption may keep: a relative or fragment
+-- reference, or one of the schemes that only navigate.
+local function is_safe_link(target)
+  local scheme = target:match("^%s*([%a][%w+.-]*):")
+  if scheme == nil then
+    return true
+  end
+  scheme = scheme:lower()
+  return scheme == "http" or scheme == "https" or scheme == "mailto"
+end
+
+-- True for an image a caption may keep: a relative file, nothing fetched
+-- from elsewhere.
+local function is_safe_image(source)
+  return source:match("^%s*[%a][%w+.-]*:") == nil and source:match("^%s*[/\\][/\\]") == nil
+end
+
+-- Replaces a caption's links that would run code and its images that would
+-- be fetched from elsewhere by their text.
+local function defuse_caption(blocks)
+  return pandoc.walk_block(pandoc.Div(blocks), {
+    Link = function(link)
+      if not is_safe_link(link.target) then
+        return link.content
+      end
+    end,
+    Image = function(image)
+      if not is_safe_image(image.src) then
+        return image.caption
+      end
+    end,
+  }).content
+end
+
+-- The caption attribute read as the document was read, without raw HTML or
+-- TeX, so it comes out escaped for the output format; as plain text when
+-- the document's extensions do not make a Markdown reader.
 local function caption_blocks(caption)
-  return pandoc.read(caption, "markdown-raw_html-raw_tex-raw_attribute").blocks
+  local ok, document = pcall(pandoc.read, caption, caption_reader(), PANDOC_READER_OPTIONS)
+  if not ok then
+    return plain_caption(caption)
+  end
+  return defuse_caption(document.blocks)
 end
 
 -- True for the words that switch an option on; false for those that

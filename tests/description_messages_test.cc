@@ -161,7 +161,13 @@ TEST(UninterpretableLine, CutsTheQuoteAfterSixtyCharacters) {
 // A Join's name is outside text: quoted as a line is, so terminal escapes
 // are shown rather than sent, and a huge name gives a short message.
 TEST(JoinMessage, QuotesTheNameAsALineIsQuoted) {
+  // A 10 MB name stands on a line too long to hold, and is cut; its Tag
+  // still finds it.
   const std::string huge(10 << 20, 'n');
+  const auto cut_warning = [](int line) {
+    return "diagrix warning : line " + std::to_string(line) +
+           ": the line is longer than 1 MiB: it is read as its first 8 words, each cut to 64 KiB\n";
+  };
   struct Case {
     std::string description;
     std::string messages;
@@ -170,11 +176,11 @@ TEST(JoinMessage, QuotesTheNameAsALineIsQuoted) {
       {"Box\nJoin \x1b]0;pwned\a\n", "diagrix error : line 2: no Tag named '\\x1b]0;pwned\\x07'\n"},
       {"Box\nJoin \x1b[2J\n", "diagrix error : line 2: no Tag named '\\x1b[2J'\n"},
       {"Box\nJoin " + huge + "\n",
-       "diagrix error : line 2: no Tag named '" + std::string(60, 'n') + "...'\n"},
+       cut_warning(2) + "diagrix error : line 2: no Tag named '" + std::string(60, 'n') + "...'\n"},
       {"Box\nTag \x1b[2J\nJoin \x1b[2J\n",
        "diagrix error : line 3: Join \\x1b[2J: the target is not ahead; turn toward it first\n"},
       {"Box\nTag " + huge + "\nJoin " + huge + "\n",
-       "diagrix error : line 3: Join " + std::string(60, 'n') +
+       cut_warning(2) + cut_warning(3) + "diagrix error : line 3: Join " + std::string(60, 'n') +
            "...: the target is not ahead; turn toward it first\n"},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,16 +43,21 @@ class HostileInput : public ProcessTest {
   }
 };
 
-TEST_F(HostileInput, TenMegabyteCommandLineKeepsItsLabelWhole) {
+TEST_F(HostileInput, TenMegabyteCommandLineCutsItsLongWordAndKeepsTheOthers) {
+  // A line over 1 MiB is read as it streams by: the 10 MB label is cut to
+  // 64 KiB, the labels and the size after it are read all the same.
   std::string label(kTenMegabytes, 'L');
-  DirectResult r = convert_file("Choice " + label + " b c d\n  t\n");
+  DirectResult r = convert_file("Choice " + label + " b c d 6 4\n  t\n");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err,
+            "diagrix warning : line 1: the line is longer than 1 MiB: it is read as its first 8 "
+            "words, each cut to 64 KiB\n");
   std::string out = output();
   EXPECT_EQ(envelope_problem(out), "");
-  EXPECT_NE(out.find("\\put(2.6000,0.0000){\\makebox(0,0)[lt]{" + label + "}}\n"),
+  EXPECT_NE(out.find("\\put(3.9000,0.0000){\\makebox(0,0)[lt]{" + std::string(65536, 'L') + "}}\n"),
             std::string::npos);
-  expect_memory_within(r, label.size());
+  EXPECT_NE(out.find("{\\makebox(0,0)[lb]{d}}\n"), std::string::npos);
+  expect_memory_within(r, 1 << 20);
 }
 
 TEST_F(HostileInput, ManyStylesAndUnknownStyleNamesStayLinear) {
@@ -67,12 +73,15 @@ TEST_F(HostileInput, ManyStylesAndUnknownStyleNamesStayLinear) {
   EXPECT_EQ(envelope_problem(output()), "");
 }
 
-TEST_F(HostileInput, TenMegabyteStyleNameIsKeptWhole) {
+TEST_F(HostileInput, TenMegabyteStyleNameStillNamesItsStyle) {
+  // Cut to 64 KiB on a line too long to hold, the name still makes a style.
   std::string name(kTenMegabytes, 'x');
   name[0] = 'n';
   DirectResult r = convert_file("Style " + name + " line=red\nBox\n");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err,
+            "diagrix warning : line 1: the line is longer than 1 MiB: it is read as its first 8 "
+            "words, each cut to 64 KiB\n");
   EXPECT_NE(output().find("{\\color{red}%\n\\put(0.0000,-2.0000){\\framebox"), std::string::npos);
   expect_memory_within(r, name.size());
 }
@@ -231,6 +240,93 @@ TEST_F(HostileInput, TextAfterTheEndIsCountedInConstantMemory) {
             "it are not drawn\n");
   EXPECT_EQ(envelope_problem(output()), "");
   expect_memory_within(r, 16);
+}
+
+// Any line, however long, is held only as far as 1 MiB: peak memory stays
+// under 16 MB for lines of 64 MB of every kind.
+class LongLines : public HostileInput {
+ protected:
+  static constexpr std::size_t kLine = 64 * 1024 * 1024;
+  // Peak memory within the 16 MB every input is held to.
+  void expect_within_bound(const DirectResult& r) {
+#ifndef DIAGRIX_SANITIZED
+    EXPECT_LT(r.peak_rss_kb, 16 * 1024);
+#else
+    (void)r;
+#endif
+  }
+};
+
+TEST_F(LongLines, NodeTextIsWrittenAsItIsInEveryFormat) {
+  const std::string text(kLine, 'x');
+  write_file(path("in.flow"), "Box\n  " + text + "\nBox\n  after\n");
+  const std::string warning =
+      "diagrix warning : line 2: the text line is longer than 1 MiB: it is written as it is, not "
+      "checked for LaTeX mistakes, and measured by its first 1 MiB\n";
+  for (const char* format : {"picture", "tikz", "svg"}) {
+    SCOPED_TRACE(format);
+    DirectResult r = run_direct({"-T", format, "in.flow", "out"}, "/dev/null", path("stdout"), 120);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err.substr(0, warning.size()), warning);
+    const std::string out = file_text(path("out"));
+    const std::string framed =
+        std::string(format) == "svg" ? ">" + text + "</text>\n" : "\n" + text + "\n";
+    EXPECT_NE(out.find(framed), std::string::npos);
+    EXPECT_NE(out.find("after"), std::string::npos);
+    expect_within_bound(r);
+  }
+}
+
+TEST_F(LongLines, CommentsAndUninterpretableLinesKeepWhatTheirMessageQuotes) {
+  std::string description = "Box\n%";
+  description.append(kLine, 'c').append("\nBox\n  t\nBogus").append(kLine, 'd').append("\nBox\n");
+  DirectResult r = convert_file(description);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err,
+            "diagrix error : can't interpret line 5\n  5 | Bogus" + std::string(55, 'd') + "...\n");
+  EXPECT_EQ(envelope_problem(output()), "");
+  expect_within_bound(r);
+}
+
+TEST_F(LongLines, TagNamesKeepTheirIdentityInBoundedMemory) {
+  // Two names of 64 MB that differ in their last byte, each on a line of
+  // its own: the chart is the one the names a and b give.
+  const auto with_names = [](const std::string& a, const std::string& b) {
+    std::string d = "Box\nTag ";
+    d.append(a).append("\nRight 4\nBox\nTag ").append(b).append("\nDown 4\nBox\nLeft\nJoin ");
+    return d.append(a).append("\n");
+  };
+  std::string long_a(kLine, 'n'), long_b(kLine, 'n');
+  long_a.push_back('a');
+  long_b.push_back('b');
+  DirectResult short_names = convert_file(with_names("a", "b"));
+  ASSERT_EQ(short_names.err, "");
+  const std::string picture = output();
+  DirectResult r = convert_file(with_names(long_a, long_b));
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err.find("no Tag named"), std::string::npos) << r.err.substr(0, 300);
+  EXPECT_EQ(text_difference(output(), picture), "");
+  expect_within_bound(r);
+}
+
+TEST_F(LongLines, EndlessInputRunsInConstantMemory) {
+  // /dev/zero holds no command: it ends at once. Node text that never ends
+  // is read until the process is stopped, in constant memory.
+  DirectResult zero = run_direct({"-", "out.tex"}, "/dev/zero", path("stdout"), 20);
+  EXPECT_FALSE(zero.timed_out);
+  EXPECT_EQ(zero.exit_code, 2);
+  EXPECT_EQ(zero.err.substr(0, zero.err.find('\n') + 1),
+            "diagrix error : can't interpret line 1\n");
+  expect_within_bound(zero);
+  const ProcessResult endless =
+      run("{ printf 'Box\\n  '; cat /dev/zero; } | \"" DIAGRIX_PEAK_RSS
+          "\" rss.txt /usr/bin/timeout 3 \"$DIAGRIX\" - out.tex; cat rss.txt");
+  long rss_kb = 0;
+  EXPECT_EQ(std::sscanf(endless.out.c_str(), "%ld", &rss_kb), 1) << endless.err;
+  EXPECT_GT(rss_kb, 0);
+#ifndef DIAGRIX_SANITIZED
+  EXPECT_LT(rss_kb, 16 * 1024);
+#endif
 }
 
 TEST_F(HostileInput, DeepTagStackUnwindsSilently) {

@@ -177,6 +177,96 @@ TEST(ReadNextLine, SkipsAByteOrderMarkBeforeTheFirstLineOnly) {
   }
 }
 
+// A line as the reader hands it out: the held start, then the pieces of
+// its rest, put back together.
+struct LongLine {
+  std::string held;
+  std::string rest;
+  bool continued = false;
+};
+
+// Every line of `text`, each with its start and the rest read piece by piece.
+std::vector<LongLine> long_lines_of(const std::string& text, bool from_fd) {
+  ReaderOver over(text, from_fd);
+  InputReader& reader = over.reader;
+  std::vector<LongLine> lines;
+  for (read_next_line(reader); !reader.at_end; read_next_line(reader)) {
+    LongLine line{std::string(reader.current_line), "", reader.line_continues};
+    std::string_view piece;
+    while (read_line_piece(reader, piece)) {
+      EXPECT_FALSE(piece.empty());
+      line.rest.append(piece);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(ReadLinePiece, HoldsOnlyTheStartOfALineOverAMebibyte) {
+  const std::string mib(kLongLineBytes, 'x');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<LongLine> lines;
+  };
+  const Case cases[] = {
+      {"a mebibyte and its newline are held whole",
+       mib + "\nBox\n",
+       {{mib + "\n", "", false}, {"Box\n", "", false}}},
+      {"a mebibyte and a CRLF too", mib + "\r\nBox", {{mib + "\n", "", false}, {"Box", "", false}}},
+      {"one byte more comes as the rest",
+       mib + "y\nBox\n",
+       {{mib, "y\n", true}, {"Box\n", "", false}}},
+      {"a CRLF after the held start is dropped",
+       mib.substr(1) + "\r\nz",
+       {{mib.substr(1) + "\n", "", false}, {"z", "", false}}},
+      {"a CR that ends the held start but no line is kept",
+       mib.substr(1) + "\ry\n",
+       {{mib.substr(1), "\ry\n", true}}},
+      {"two CRs at the held start's end, one before the newline",
+       mib.substr(1) + "\r\r\nz",
+       {{mib.substr(1) + "\r\n", "", false}, {"z", "", false}}},
+      {"two CRs at the held start's end, both text",
+       mib.substr(1) + "\r\ry\n",
+       {{mib.substr(1) + "\r", "\ry\n", true}}},
+      {"a CR past the held start, then the end of input", mib + "\r", {{mib, "\r", true}}},
+      {"a CRLF across read blocks in the rest is dropped",
+       mib + std::string(65535, 'y') + "\r\nz",
+       {{mib, std::string(65535, 'y') + "\n", true}, {"z", "", false}}},
+      {"other CRs in the rest are kept, the last line without a newline",
+       mib + "a\rb\r\r\nc\r",
+       {{mib, "a\rb\r\n", true}, {"c\r", "", false}}},
+      {"a rest of three mebibytes ends at the end of input",
+       mib + mib + mib + mib,
+       {{mib, mib + mib + mib, true}}},
+  };
+  for (const Case& c : cases) {
+    for (bool from_fd : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (from_fd ? ", file descriptor" : ", memory"));
+      const std::vector<LongLine> lines = long_lines_of(c.text, from_fd);
+      ASSERT_EQ(lines.size(), c.lines.size());
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].held == c.lines[i].held) << "line " << i << " held";
+        EXPECT_TRUE(lines[i].rest == c.lines[i].rest) << "line " << i << " rest";
+        EXPECT_EQ(lines[i].continued, c.lines[i].continued) << "line " << i;
+      }
+    }
+  }
+}
+
+TEST(ReadLinePiece, NextLineAndCountsReadOverTheRest) {
+  const std::string long_line = std::string(3 * kLongLineBytes, 'x') + "\n";
+  for (bool from_fd : {false, true}) {
+    SCOPED_TRACE(from_fd ? "file descriptor" : "memory");
+    EXPECT_EQ(lines_of(long_line + "Box\n", from_fd),
+              (std::vector<std::string>{std::string(kLongLineBytes, 'x'), "Box\n"}));
+    ReaderOver over(long_line + "a\n\nb\n", from_fd);
+    read_next_line(over.reader);
+    EXPECT_EQ(count_lines_left(over.reader), 2u);
+    EXPECT_EQ(over.reader.line_number, 1u);
+  }
+}
+
 TEST(CountLinesLeft, CountsLinesWithTextAcrossReadBlocks) {
   // The long line fills more than one 64 KiB block.
   std::string text = "\n" + std::string(70000, 'x') + "\n \t\r\n\n% note\n\f\ny";

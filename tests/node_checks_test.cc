@@ -158,6 +158,34 @@ TEST(Overlap, NodesDrawnOverEarlierNodesAreNamed) {
   EXPECT_EQ(messages_of("Box\nOval\nRight 2\nChoice . . . .\nTilt\n", none), "");
 }
 
+TEST(Overlap, EveryBoxOfTwoAlternatingPilesIsNamed) {
+  // Box, Up 0, Box, Down 0, ...: 10,001 boxes on two places, each but the
+  // first two over the box two before it.
+  std::string description;
+  for (int n = 0; n < 10001; ++n) description += n % 2 == 0 ? "Box\n" : "Up 0\nBox\nDown 0\n";
+  const std::string messages = messages_of(description, ConversionOptions{});
+  std::istringstream lines(messages);
+  std::string line;
+  std::size_t count = 0;
+  while (std::getline(lines, line)) {
+    ASSERT_NE(line.find(" overlaps the Box of line "), std::string::npos) << line;
+    ++count;
+  }
+  EXPECT_EQ(count, 9999u);
+  EXPECT_EQ(messages.substr(0, 62),
+            "diagrix warning : line 5: this Box overlaps the Box of line 1\n");
+}
+
+TEST(Overlap, SaysWhereItsChecksBecamePartial) {
+  // 5,000 slivers side by side in one cell: the box of line 8192 is the
+  // first whose check cannot look at all of them before it.
+  std::string description = "Skip 0 0 0 0\nBox 0.001 1\n";
+  for (int n = 0; n < 4999; ++n) description += "Right 0.0005\nBox\n";
+  EXPECT_EQ(messages_of(description, ConversionOptions{}),
+            "diagrix warning : line 8192: too many nodes crowd this Box for a full overlap check; "
+            "from here on overlaps may be missed\n");
+}
+
 TEST(OverlapIndex, IntersectionsAboveTheThresholdOnly) {
   struct PairCase {
     const char* what;
@@ -232,6 +260,75 @@ TEST(OverlapIndex, NamesTheNewestNodeComparingEveryPairWould) {
       drawn.push_back({b, line, kind});
     }
   }
+}
+
+TEST(OverlapIndex, PilesOnAFewPlacesFindWhatComparingEveryPairWould) {
+  // Thousands of nodes on four places, each a little off its place now and
+  // then, so that piles cover older nodes, partly overlap them and sit
+  // inside them.
+  std::mt19937 random(29);
+  std::uniform_int_distribution<int> place(0, 3), nudge(-2, 2), size(1, 3);
+  OverlapIndex index;
+  std::vector<DrawnNode> drawn;
+  for (std::uint64_t n = 0; n < 3000; ++n) {
+    const int p = place(random);
+    const double x = p % 2 * 10 + nudge(random) * 0.25, y = p / 2 * 10 + nudge(random) * 0.25;
+    const NodeBounds b{x, y, x + size(random), y + size(random)};
+    const OverlapHit expected = newest_overlapped(drawn, b);
+    const OverlapResult r = add_node(index, b, n + 1, NodeKind::Box);
+    ASSERT_EQ(r.hit.found, expected.found) << "node " << n;
+    ASSERT_EQ(r.hit.line, expected.line) << "node " << n;
+    ASSERT_FALSE(r.partial_now) << "node " << n;
+    drawn.push_back({b, n + 1, NodeKind::Box});
+  }
+}
+
+TEST(OverlapIndex, TwoAlternatingPilesReportEveryOverlap) {
+  // 10,001 boxes alternating between two places three units apart, and
+  // between them a chain that opens new cells, so the cell table grows
+  // while the piles are covered: each box of a pile overlaps the one of
+  // the same place before it.
+  OverlapIndex index;
+  std::uint64_t hits = 0;
+  for (std::uint64_t n = 0; n < 10001; ++n) {
+    const double y = n % 2 == 0 ? -2 : 1;
+    const OverlapResult r = add_node(index, {0, y, 4, y + 2}, 4 * n + 1, NodeKind::Box);
+    EXPECT_FALSE(r.partial_now);
+    if (n >= 2) {
+      EXPECT_TRUE(r.hit.found) << "box " << n;
+      EXPECT_EQ(r.hit.line, 4 * n - 7) << "box " << n;
+      hits += r.hit.found ? 1 : 0;
+    }
+    const double x = 100 + static_cast<double>(n) * 40;
+    EXPECT_FALSE(add_node(index, {x, 0, x + 4, 2}, 4 * n + 3, NodeKind::Oval).hit.found);
+  }
+  EXPECT_EQ(hits, 9999u);
+  EXPECT_FALSE(index.partial);
+}
+
+TEST(OverlapIndex, SaysOnceWhereItsChecksBecamePartial) {
+  // 5,000 slivers side by side in one cell, none over another: once the
+  // cell holds more of them than a check may look at, that check says so,
+  // and no later one.
+  OverlapIndex index;
+  std::vector<std::uint64_t> partial_at;
+  for (std::uint64_t n = 0; n < 5000; ++n) {
+    const double x = static_cast<double>(n) * 0.0015;
+    const OverlapResult r = add_node(index, {x, 0, x + 0.001, 1}, n + 1, NodeKind::Box);
+    ASSERT_FALSE(r.hit.found) << n;
+    if (r.partial_now) partial_at.push_back(n);
+  }
+  ASSERT_EQ(partial_at.size(), 1u);
+  EXPECT_GT(partial_at[0], 4000u);
+  EXPECT_LE(partial_at[0], static_cast<std::uint64_t>(kOverlapQueryBudget));
+  EXPECT_TRUE(index.partial);
+  // From there on the oldest slivers are out of reach, the newest are not.
+  const OverlapResult old = add_node(index, {-1, 0.25, 0.0005, 0.75}, 5001, NodeKind::Oval);
+  EXPECT_FALSE(old.hit.found);
+  EXPECT_FALSE(old.partial_now);
+  const OverlapResult recent = add_node(index, {7.4, 0.25, 8, 0.75}, 5002, NodeKind::Box);
+  EXPECT_TRUE(recent.hit.found);
+  EXPECT_EQ(recent.hit.line, 5000u);
 }
 
 TEST(OverlapIndex, NodesOfManySizesKeepTheirOwnShapes) {

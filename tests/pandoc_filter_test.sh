@@ -2,7 +2,8 @@
 # The pandoc filter with the real pandoc, the real diagrix and, for HTML, a
 # real browser.
 #   pandoc_filter_test.sh CASE DIAGRIX FILTER FIXTURES
-# CASE is one of latex, pdf, broken, strict, arguments, other, html, epub.
+# CASE is one of latex, pdf, broken, strict, arguments, other, html, epub,
+# caption, caption_pdf.
 set -eu
 case_name=$1 diagrix=$2 filter=$3 fixtures=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,13 +20,14 @@ export PATH="$work/bin:$PATH"
 cp -R "$fixtures"/. "$work/docs/"
 cd "$work/docs"
 
-# Runs pandoc with the filter on $1 to format $2 and the further options;
-# the messages go to $work/stderr, the exit status to $status.
+# Runs pandoc with the filter on $1 to format $2 and the further options,
+# reading the input as $reader (markdown unless set); the messages go to
+# $work/stderr, the exit status to $status.
 convert() {
   input=$1 format=$2
   shift 2
   status=0
-  pandoc --lua-filter "$filter" -f markdown -t "$format" "$@" "$input" 2>"$work/stderr" || status=$?
+  pandoc --lua-filter "$filter" -f "${reader:-markdown}" -t "$format" "$@" "$input" 2>"$work/stderr" || status=$?
   [ "$status" -eq 0 ] || { cat "$work/stderr"; fail "pandoc exited with $status"; }
 }
 
@@ -244,6 +246,41 @@ epub)
   done
   [ "$found" -eq 2 ] || fail "not two charts in the book"
   echo "EPUB with two inline SVGs, well-formed"
+  ;;
+
+caption)
+  # A caption gets no more than its document: with dollar math and raw TeX
+  # off, neither reaches LaTeX from a caption; links that run code and
+  # images from elsewhere keep only their text; a reader that Markdown
+  # cannot follow leaves the caption plain text.
+  echo SECRETWORD > secret.txt
+  reader=markdown-tex_math_dollars-raw_tex convert caption.md latex -o caption.tex
+  expect_messages ""
+  expect_line caption.tex '^\\caption\{\\emph\{Read\} \\\$\\textbackslash input\\\{secret\.txt\\\}\\textbackslash immediate\\textbackslash write18\\\{touch PWNED\\\}\\\$ run beacon far \\href\{https://example\.org/\}\{home\} \\textbackslash input\\\{secret\.txt\\\}\}$'
+  reader=markdown-tex_math_dollars-raw_tex convert caption.md html5 -o caption.html
+  expect_messages ""
+  expect_line caption.html '<figcaption[^>]*><em>Read</em> \$\\input\{secret\.txt\}.*\$ run beacon far <a href="https://example\.org/">home</a> \\input\{secret\.txt\}</figcaption>'
+  expect_no_line caption.html 'javascript:|127\.0\.0\.1'
+  convert caption.md latex -o allowed.tex
+  expect_line allowed.tex '^\\caption\{\\emph\{Read\} \\\(\\input\{secret\.txt\}.*\\\) run beacon far \\href'
+  reader=commonmark_x convert caption.md latex -o plain.tex
+  expect_line plain.tex '^\\caption\{\*Read\* \\\$\\textbackslash input.*\{\[\}run\{\]\}\(javascript:alert\(3\)\)'
+  echo "captions read with the document's extensions, without raw code, links or remote images"
+  ;;
+
+caption_pdf)
+  # The same caption through pdflatex with shell escape on: the file is not
+  # read and the command does not run.
+  need_tool pdflatex pdftotext
+  need_tex_file pict2e.sty
+  echo SECRETWORD > secret.txt
+  reader=markdown-tex_math_dollars-raw_tex convert caption.md pdf --pdf-engine=pdflatex \
+    --pdf-engine-opt=-shell-escape -o caption.pdf
+  pdftotext caption.pdf caption.txt
+  grep -q -F 'Figure 1: Read' caption.txt || { cat caption.txt; fail "the caption is not in the PDF"; }
+  expect_no_line caption.txt SECRETWORD
+  [ -z "$(find "$work" -name 'PWNED*')" ] || fail "a command in the caption ran"
+  echo "through pdflatex -shell-escape: nothing read, nothing run"
   ;;
 
 *)

@@ -64,5 +64,32 @@ TEST(XmlText, ReplacesControlsAndInvalidUtf8) {
   }
 }
 
+TEST(XmlTextPieces, WritesEveryCutOfATextAsTheWholeText) {
+  // Each text cut into two and into three pieces at every place, characters
+  // and broken sequences included, comes out as it does whole.
+  const std::string texts[] = {
+      "a<b>&\"c",
+      "\xC3\xA9t\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x99\x82",
+      "\xE2\x82x\xC3",
+      "\xF0\x9F\x99\xF0\x9F",
+      "\xC2\x9F\xC2\xA0\xEF\xBF\xBE",
+      "\xE0\x80\xAF\xF4\x90\x80\x80\xED\xA0\x80",
+  };
+  for (const std::string& text : texts) {
+    const std::string whole = escaped(text);
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      for (std::size_t j = i; j <= text.size(); ++j) {
+        OutputBuffer out;
+        XmlTextPieces pieces;
+        write_xml_piece(out, pieces, std::string_view(text).substr(0, i));
+        write_xml_piece(out, pieces, std::string_view(text).substr(i, j - i));
+        write_xml_piece(out, pieces, std::string_view(text).substr(j));
+        finish_xml_pieces(out, pieces);
+        EXPECT_EQ(out.text(), whole) << "cut at " << i << " and " << j << " of " << text;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace diagrix

@@ -3,7 +3,8 @@
 # directory whose name holds a space.
 #   tex_package_test.sh CASE DIAGRIX PACKAGE_DIR FIXTURES [ENGINE]
 # CASE is one of convert, output-directory, restricted, no-shell-escape,
-# errors, message-lines, options, tikz, verbatim, quoting; ENGINE is
+# errors, message-lines, options, tikz, verbatim, quoting, pipe-name,
+# comment-end; ENGINE is
 # pdflatex (the default), lualatex or xelatex.
 set -eu
 case_name=$1 diagrix=$2 package_dir=$3 fixtures=$4 engine=${5:-pdflatex}
@@ -363,6 +364,49 @@ quoting)
   expect_line "$name.log" 'chart 1 on input line [0-9]+: restricted shell escape cannot pass a file name with a quote'
   [ -z "$(find "$work" -name 'PWNED*')" ] || fail "a command in the file name ran"
   echo "a hostile file name is passed as one argument"
+  ;;
+
+pipe-name)
+  # A job name with a |: converted in full shell escape with nothing else
+  # run; in restricted mode, which refuses every command with a |, the
+  # warning blames the name, not the PATH, --log or outputdir.
+  need_diagrix log
+  name='chart|touch PWNED'
+  printf '%s\n' '\documentclass{article}' '\usepackage{diagrix}' '\begin{document}' \
+    '\begin{diagrix}' 'Box' '  piped' '\end{diagrix}' '\end{document}' > "$name.tex"
+  compile "$name.tex" -shell-escape
+  expect_compiled "$name.log"
+  expect_clean_log "$name.log"
+  expect_text "$name.pdf" piped
+  rm -f "$name-diagrix-1.tex" "$name.aux"
+  shell_escape_commands=diagrix,kpsewhich compile "$name.tex" -shell-restricted
+  expect_compiled "$name.log"
+  expect_line "$name.log" 'chart 1 on input line 7: restricted shell escape refuses the file name chart\|touch PWNED-diagrix-1\.log: TeX runs no command with a \| there; rename the document or the output directory$'
+  expect_no_line "$name.log" 'not on the PATH'
+  expect_text "$name.pdf" "not converted yet"
+  [ -z "$(find "$work" -name 'PWNED*')" ] || fail "a command in the job name ran"
+  echo "a job name with a | is blamed by name in restricted mode"
+  ;;
+
+comment-end)
+  # The body ends at the first \end{diagrix}, a comment's too; the safe
+  # form, \end {diagrix} in the comment, keeps the chart whole.
+  need_diagrix log
+  chart() {
+    printf '%s\n' '\documentclass{article}' '\usepackage{diagrix}' '\begin{document}' \
+      '\begin{diagrix}' 'Box' '  First' "$1" 'Box' '  Second' '\end{diagrix}' '\end{document}' > comment.tex
+    rm -f comment.aux comment-diagrix-*
+    compile comment.tex -shell-escape
+  }
+  chart '% was: \end {diagrix}, then more'
+  expect_compiled comment.log
+  expect_clean_log comment.log
+  expect_text comment.pdf First Second
+  expect_line comment-diagrix-1.flow '^% was: \\end \{diagrix\}, then more$'
+  chart '% was: \end{diagrix}, then more'
+  [ "$status" -ne 0 ] || fail "a comment's \\end{diagrix} did not end the environment"
+  expect_line comment.log '^! LaTeX Error: \\begin\{document\} ended by \\end\{diagrix\}\.'
+  echo "a comment's \\end{diagrix} ends the chart; \\end {diagrix} does not"
   ;;
 
 *)

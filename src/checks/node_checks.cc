@@ -86,7 +86,8 @@ void check_text(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   out.write("\n");
 }
 
-// Warns when the node overlaps an earlier one, and when the index stops.
+// Warns when the node overlaps an earlier one, when its check is the first
+// cut short, and when the index stops.
 void check_overlap(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   const double x = n.x, y = n.y;
   const NodeBounds bounds{x, y - n.height, x + n.width, y};
@@ -100,6 +101,12 @@ void check_overlap(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
     out.write(" of line ");
     out.write_unsigned(r.hit.line);
     out.write("\n");
+  }
+  if (r.partial_now) {
+    write_warning_head(out, n.line);
+    out.write("too many nodes crowd this ");
+    out.write(kind_name(n.kind));
+    out.write(" for a full overlap check; from here on overlaps may be missed\n");
   }
   if (r.stopped_now) {
     write_counted_warning(out, "diagrix warning : overlap checks stopped after ");

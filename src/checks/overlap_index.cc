@@ -19,6 +19,8 @@ constexpr std::size_t kFirstShapeSlots = 64;
 // Shape numbers are 15 bits; the largest marks a node with its own shape.
 constexpr std::uint32_t kOwnShape = 0x7fff;
 constexpr std::uint8_t kOwnLine = 0xff;
+// The next field of a node taken out of its cell's list.
+constexpr std::uint32_t kDroppedNext = 0x1ffff;
 
 static_assert(kOverlapIndexLimit < (1u << 17), "node numbers fit 17 bits");
 static_assert(kOverlapBlockSize % kOverlapLineGroup == 0, "groups do not straddle blocks");
@@ -32,6 +34,11 @@ std::uint32_t shape_number_of(const IndexedNode& n) {
 
 std::uint32_t pack(std::int32_t next, std::uint32_t shape) {
   return static_cast<std::uint32_t>(next + 1) | shape << 17;
+}
+
+// True for a node taken out of its cell: a newer node covers it.
+bool dropped(const IndexedNode& n) {
+  return (n.packed & 0x1ffff) == kDroppedNext;
 }
 
 const IndexedNode& node_at(const OverlapIndex& index, std::size_t n) {
@@ -182,7 +189,9 @@ void reserve_one(OverlapIndex& index) {
     std::vector<std::int32_t>().swap(index.cells);
     index.cells.assign(slots, -1);
     index.cells_used = 0;
-    for (std::size_t n = 0; n < index.count; ++n) link_node(index, n);
+    for (std::size_t n = 0; n < index.count; ++n) {
+      if (!dropped(node_at(index, n))) link_node(index, n);
+    }
   }
 }
 
@@ -270,11 +279,24 @@ struct OverlapQuery {
   int budget = kOverlapQueryBudget;
   // The newest overlapped node so far, -1 for none.
   std::int64_t found = -1;
+  // Set when the found node was found in its cell's list, not by a walk
+  // over the stored nodes.
+  bool found_in_cell = false;
+  // Set when the budget ran out with cells or nodes still to look at.
+  bool cut = false;
 };
 
-// Walks the nodes of one cell from its newest, down to the newest found.
+// Takes one step of the budget; false, marking the query cut, when none
+// is left.
+bool spend(OverlapQuery& q) {
+  if (--q.budget >= 0) return true;
+  q.cut = true;
+  return false;
+}
+
+// Walks the nodes of a cell from its newest, `n`, down to the newest found.
 void scan_cell(const OverlapIndex& index, std::int32_t n, OverlapQuery& q) {
-  for (; n > q.found && --q.budget >= 0; n = next_of(node_at(index, static_cast<std::size_t>(n)))) {
+  for (; n > q.found && spend(q); n = next_of(node_at(index, static_cast<std::size_t>(n)))) {
     const std::size_t at = static_cast<std::size_t>(n);
     const IndexedNode& node = node_at(index, at);
     // A node whose corner is right of or below the rectangle is passed over
@@ -282,6 +304,7 @@ void scan_cell(const OverlapIndex& index, std::int32_t n, OverlapQuery& q) {
     if (!(node.left < q.bounds.right && node.top > q.bounds.bottom)) continue;
     if (overlaps(bounds_of(node, shape_at(index, at)), q.bounds, q.min_overlap)) {
       q.found = n;
+      q.found_in_cell = true;
       return;
     }
   }
@@ -291,22 +314,28 @@ void scan_cell(const OverlapIndex& index, std::int32_t n, OverlapQuery& q) {
 // down to the newest found.
 void scan_levels(const OverlapIndex& index, std::uint64_t levels, OverlapQuery& q) {
   for (std::size_t n = index.count;
-       n-- > 0 && static_cast<std::int64_t>(n) > q.found && --q.budget >= 0;) {
+       n-- > 0 && static_cast<std::int64_t>(n) > q.found && spend(q);) {
+    if (dropped(node_at(index, n))) continue;
     const IndexedShape& shape = shape_at(index, n);
     if ((levels >> (shape.level - kLowestLevel) & 1) == 0) continue;
     if (overlaps(bounds_of(node_at(index, n), shape), q.bounds, q.min_overlap)) {
       q.found = static_cast<std::int64_t>(n);
+      q.found_in_cell = false;
       return;
     }
   }
 }
 
-OverlapHit find_overlap(const OverlapIndex& index, const NodeBounds& b) {
+// Finds the newest stored node that `b` overlaps.
+OverlapQuery find_overlap(const OverlapIndex& index, const NodeBounds& b) {
   OverlapQuery q{b, overlap_min(b)};
   // Levels with more cells to look at than nodes stored: walked node by node.
   std::uint64_t walk = 0;
-  for (std::uint64_t levels = index.levels_used; levels != 0 && q.budget > 0;
-       levels &= levels - 1) {
+  for (std::uint64_t levels = index.levels_used; levels != 0; levels &= levels - 1) {
+    if (q.budget <= 0) {
+      q.cut = true;
+      break;
+    }
     const std::size_t l = static_cast<std::size_t>(std::countr_zero(levels));
     const int level = static_cast<int>(l) + kLowestLevel;
     // A node of this level that overlaps has its bottom-left corner less
@@ -320,16 +349,64 @@ OverlapHit find_overlap(const OverlapIndex& index, const NodeBounds& b) {
       walk |= std::uint64_t{1} << l;
       continue;
     }
-    for (std::int64_t i = i0; i <= i1 && q.budget > 0; ++i) {
-      for (std::int64_t j = j0; j <= j1 && --q.budget >= 0; ++j) {
+    for (std::int64_t i = i0; i <= i1 && !q.cut; ++i) {
+      for (std::int64_t j = j0; j <= j1 && spend(q); ++j) {
         scan_cell(index, index.cells[find_slot(index, level, i, j)], q);
       }
     }
   }
-  if (walk != 0) scan_levels(index, walk, q);
+  if (walk != 0 && !q.cut) scan_levels(index, walk, q);
+  return q;
+}
+
+// The hit a query found.
+OverlapHit hit_of(const OverlapIndex& index, const OverlapQuery& q) {
   if (q.found < 0) return {};
   const std::size_t n = static_cast<std::size_t>(q.found);
   return {true, line_at(index, n), shape_at(index, n).kind};
+}
+
+// True when rectangle `inner` lies within `outer`.
+bool within(const NodeBounds& inner, const NodeBounds& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.bottom >= outer.bottom &&
+         inner.top <= outer.top;
+}
+
+// Takes the node a query found out of its cell's list when new node `n`
+// covers it: whatever overlaps it overlaps `n` too, which is newer, so it
+// can never be a hit again, and a pile of nodes on one place stays one
+// node long. Left in place when it is alone in its cell, whose slot must
+// stay taken.
+void drop_covered(OverlapIndex& index, const OverlapQuery& q, std::size_t n) {
+  if (q.found < 0 || !q.found_in_cell) return;
+  const std::size_t f = static_cast<std::size_t>(q.found);
+  IndexedNode& found = node_at(index, f);
+  if (!within(bounds_of(found, shape_at(index, f)),
+              bounds_of(node_at(index, n), shape_at(index, n)))) {
+    return;
+  }
+  const std::int32_t next = next_of(found);
+  // The node before it in its list (the cell table may have grown since
+  // the query, and the new node may have joined the list): no further from
+  // the list's head than the query walked to find it, and the new node.
+  const IndexedShape& shape = shape_at(index, f);
+  const std::size_t slot =
+      find_slot(index, shape.level, cell_of(found.left, shape.level),
+                cell_of(static_cast<double>(found.top) - shape.height, shape.level));
+  std::int64_t before = -1;
+  for (std::int32_t m = index.cells[slot]; m != static_cast<std::int32_t>(f);
+       m = next_of(node_at(index, static_cast<std::size_t>(m)))) {
+    if (m < 0) return;
+    before = m;
+  }
+  if (before < 0) {
+    if (next < 0) return;
+    index.cells[slot] = next;
+  } else {
+    IndexedNode& prior = node_at(index, static_cast<std::size_t>(before));
+    prior.packed = pack(next, shape_number_of(prior));
+  }
+  found.packed = kDroppedNext | shape_number_of(found) << 17;
 }
 
 bool finite(const NodeBounds& b) {
@@ -357,7 +434,15 @@ OverlapResult add_node(OverlapIndex& index, const NodeBounds& bounds, std::uint6
   IndexedShape shape{static_cast<float>(bounds.right - bounds.left),
                      static_cast<float>(bounds.top - bounds.bottom), 0, kind};
   if (!finite(bounds) || !finite(bounds_of(corner, shape))) return result;
-  if (index.count > 0) result.hit = find_overlap(index, bounds);
+  OverlapQuery query{};
+  if (index.count > 0) {
+    query = find_overlap(index, bounds);
+    result.hit = hit_of(index, query);
+    if (query.cut && !index.partial) [[unlikely]] {
+      index.partial = true;
+      result.partial_now = true;
+    }
+  }
   reserve_one(index);
   shape.level = static_cast<std::int8_t>(level_of(shape.width, shape.height));
   const std::uint32_t number = shape_number(index, shape);
@@ -372,6 +457,7 @@ OverlapResult add_node(OverlapIndex& index, const NodeBounds& bounds, std::uint6
   store_line(index, n, line);
   link_node(index, n);
   index.levels_used |= std::uint64_t{1} << (shape.level - kLowestLevel);
+  if (query.found >= 0) drop_covered(index, query, n);
   return result;
 }
 

@@ -3,10 +3,13 @@
 // two of node size, so each node is stored once and a new node looks at a
 // handful of cells of each level in use. Against a level of much smaller
 // nodes a node walks the stored nodes instead of that level's many cells
-// when they are fewer. A check looks at no more than kOverlapQueryBudget
-// cells and nodes, so memory and time per node stay bounded (a node
-// thousands of times larger than thousands of nodes around it may then miss
-// one of them).
+// when they are fewer. A stored node that a newer one covers is taken out
+// of its cell, as it can never be the newest hit again, so nodes piled on a
+// few places keep their cells short. A check looks at no more than
+// kOverlapQueryBudget cells and nodes, so memory and time per node stay
+// bounded; the first check that runs out says so (from there on a hit may
+// be missed: a node thousands of times larger than thousands of nodes
+// around it, or thousands of small nodes in one cell).
 //
 // A chart repeats a few node sizes many times, so a stored node keeps its
 // corner and the number of its shape (size and kind) in 12 bytes, and its
@@ -106,6 +109,9 @@ struct OverlapIndex {
   std::uint64_t levels_used = 0;
   // Nodes offered so far, stored or not.
   std::uint64_t nodes_seen = 0;
+  // Set once a check ran out of its budget: from there on a hit may be
+  // missed.
+  bool partial = false;
 };
 
 // Node sizes from 2^kLowestOverlapLevel to 2^(kLowestOverlapLevel + 63).
@@ -123,6 +129,9 @@ struct OverlapResult {
   OverlapHit hit;
   // Set for the first node past the limit: the checks stop here.
   bool stopped_now = false;
+  // Set for the first node whose check ran out of its budget: from here on
+  // the checks may miss an overlap.
+  bool partial_now = false;
 };
 
 // Checks a node against the stored ones (rectangles overlap when both

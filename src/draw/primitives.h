@@ -74,6 +74,16 @@ struct TextStyle {
   std::string_view suffix;
 };
 
+// The rest of a node text line too long to be held, handed out piece by
+// piece as it is read.
+class TextPieces {
+ public:
+  virtual ~TextPieces() = default;
+  // The next piece (never empty), valid until the next call; false after
+  // the last.
+  virtual bool next(std::string_view& piece) = 0;
+};
+
 // Corner of a label's text that stands at its point.
 enum class LabelAnchor { LeftTop, RightTop, LeftBottom };
 
@@ -127,6 +137,16 @@ class Drawing {
   // text lies in the reader's block, valid only during the call: a writer
   // that needs it later keeps a copy.
   virtual void text_line(std::string_view text) = 0;
+  // One line of node text too long to be held (over a mebibyte): its start,
+  // then the pieces of `rest`, which are read from the input as the writer
+  // takes them during the call. A drawing that shows no text may leave it
+  // to this, which passes the start on as a line.
+  virtual void long_text_line(std::string_view start, TextPieces& rest) {
+    text_line(start);
+    std::string_view piece;
+    while (rest.next(piece)) {
+    }
+  }
   // Closes the text box opened last.
   virtual void text_end() = 0;
   // A word beside a node, with its anchor corner at `at`.

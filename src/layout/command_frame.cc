@@ -5,6 +5,7 @@
 #include "layout/actions.h"
 #include "layout/commands.h"
 #include "layout/description_messages.h"
+#include "reader/long_words.h"
 
 namespace diagrix {
 
@@ -46,7 +47,9 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
     NumberItems numbers = read_numbers(args, row.leading_words, row.numbers.count);
     // A decision's labels outlive the command's line.
     c.label_count = numbers.word_count;
-    for (int i = 0; i < numbers.word_count; ++i) c.labels[i].assign(numbers.words[i]);
+    for (int i = 0; i < numbers.word_count; ++i) {
+      c.labels[i].assign(shown_word(numbers.words[i], c.arguments_compacted));
+    }
     // Size arguments replace the row's size only when both were read.
     if (row.takes_size && numbers.count == 2) size = {numbers.values[0], numbers.values[1]};
     warn_about_numbers(c, row, numbers);
@@ -107,6 +110,11 @@ RunStatus run_commands(Conversion& c, OutputBuffer& body) {
       }
     }
     if (line.kind != LineKind::Command) break;
+    c.arguments_compacted = c.reader.line_continues;
+    if (c.arguments_compacted) {
+      if (compact_long_arguments(c.reader, args, c.long_arguments)) warn_long_command_line(c);
+      args = c.long_arguments;
+    }
     execute_command(c, line.row, args);
   }
   if (body.error() != 0) return RunStatus::WriteFailed;

@@ -35,6 +35,10 @@ struct Conversion {
   InputReader reader;
   // Line number of the command being executed.
   std::uint64_t command_line_number = 0;
+  // The arguments of a command line too long to hold, as they were read
+  // from it (see long_words.h), and whether the command's are those.
+  std::string long_arguments;
+  bool arguments_compacted = false;
   // The start of that command's line (without its newline), kept for the
   // messages that quote it after its text lines were read: as many bytes
   // as a quote can show, so a longer line is quoted as if it were whole.

@@ -102,6 +102,12 @@ void report_uninterpretable(Conversion& c) {
   }
 }
 
+void warn_long_command_line(Conversion& c) {
+  write_warning_head(c.messages, c.reader.line_number);
+  c.messages.write(
+      "the line is longer than 1 MiB: it is read as its first 8 words, each cut to 64 KiB\n");
+}
+
 void report_empty_tag_stack(Conversion& c) {
   c.messages.write("diagrix error - Tag stack empty \n");
   write_context_line(c.messages, c.command_line_number, kept_command_line(c));

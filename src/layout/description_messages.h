@@ -18,6 +18,10 @@ namespace diagrix {
 // a slip of.
 void report_uninterpretable(Conversion& c);
 
+// Warns that the reader's current line, a command longer than it holds,
+// lost a word or part of one as long_words.h tells.
+void warn_long_command_line(Conversion& c);
+
 // Reports that the empty line `line` ended the description although
 // `lines_left` lines with text follow it: an error, since they are lost.
 void report_text_after_end(Conversion& c, std::uint64_t line, std::uint64_t lines_left);

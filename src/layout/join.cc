@@ -9,6 +9,7 @@
 #include "layout/description_messages.h"
 #include "layout/route.h"
 #include "reader/items.h"
+#include "reader/long_words.h"
 
 namespace diagrix {
 
@@ -191,7 +192,15 @@ void action_join(Conversion& c, std::string_view args) {
               c.reader.line_number,
               s.flow.step,
               flow_exit_side(s)};
-  auto found = s.named_tags.find(name);
+  // A name too long to keep is looked up by its start, length and hash,
+  // as its Tag keeps it.
+  std::string long_key;
+  std::string_view key = name;
+  if (!c.arguments_compacted && name.size() > kLongWordBytes) {
+    long_key = name_key(name, false);
+    key = long_key;
+  }
+  auto found = s.named_tags.find(key);
   if (found != s.named_tags.end()) {
     draw_join(c, j, name, found->second, 0);
     return;
@@ -205,7 +214,7 @@ void action_join(Conversion& c, std::string_view args) {
       static_cast<float>(j.shortest_leg),
       kNoPendingJoin,
       pack_line_and_way(j.line, j.direction, static_cast<int>(j.style), j.from_step, j.from_side)};
-  add_pending_join(s.pending_joins, name, p);
+  add_pending_join(s.pending_joins, key, p);
 }
 
 void draw_waiting_joins(Conversion& c, std::string_view name, const TagRecord& target,

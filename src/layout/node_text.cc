@@ -1,5 +1,6 @@
 #include "layout/node_text.h"
 
+#include "base/message_head.h"
 #include "checks/latex_mistakes.h"
 #include "checks/utf8_text.h"
 #include "layout/command_frame.h"
@@ -21,17 +22,53 @@ std::string_view node_text_of(std::string_view line) {
   return line;
 }
 
+// Says that a node text line is too long to hold, and so to check.
+[[gnu::cold]] void warn_long_text_line(Conversion& c) {
+  write_warning_head(c.messages, c.reader.line_number);
+  c.messages.write(
+      "the text line is longer than 1 MiB: it is written as it is, not checked for LaTeX "
+      "mistakes, and measured by its first 1 MiB\n");
+}
+
+// The rest of a long node text line, straight from the reader; blanks
+// that still lead the line are dropped, as its indentation.
+class LongLineRest final : public TextPieces {
+ public:
+  LongLineRest(InputReader& reader, bool leading) : reader_(reader), leading_(leading) {}
+
+  bool next(std::string_view& piece) override {
+    while (read_line_piece(reader_, piece)) {
+      if (piece.back() == '\n') piece.remove_suffix(1);
+      if (leading_) {
+        const std::size_t start = piece.find_first_not_of(" \t");
+        piece.remove_prefix(start == std::string_view::npos ? piece.size() : start);
+        leading_ = piece.empty();
+      }
+      if (!piece.empty()) return true;
+    }
+    return false;
+  }
+
+ private:
+  InputReader& reader_;
+  bool leading_;
+};
+
 // Reads the next line of the input when it is node text, warns about the
 // mistakes LaTeX would make in it, and tells the checks of it when a unit is
-// known.
+// known. Of a line too long to hold, the start stands for it.
 bool read_text_line(Conversion& c, std::string_view& line) {
   InputReader& r = c.reader;
   read_next_line(r);
   if (r.at_end || !is_indented(r.current_line)) return false;
   line = node_text_of(r.current_line);
   const std::size_t indent = static_cast<std::size_t>(line.data() - r.current_line.data());
-  warn_latex_mistakes(line, r.line_number, indent, c.messages, c.layout.text_prefix);
-  warn_not_utf8(line, r.line_number, indent, c.messages);
+  if (r.line_continues) [[unlikely]] {
+    warn_long_text_line(c);
+  } else {
+    warn_latex_mistakes(line, r.line_number, indent, c.messages, c.layout.text_prefix);
+    warn_not_utf8(line, r.line_number, indent, c.messages);
+  }
   if (c.checks.settings.name_unknown_commands) {
     // The prefix, the line and the suffix each on its own: a command is
     // written whole in one of them.
@@ -46,11 +83,17 @@ bool read_text_line(Conversion& c, std::string_view& line) {
   return true;
 }
 
-// The next line read ahead; false, and nothing held any more, after the last.
-bool replay_text_line(NodeTextCursor& t, std::string_view& line) {
+// The next line read ahead; false, and nothing held any more, after the
+// last. A long line that stopped the reading ahead comes after the others,
+// from the reader.
+bool replay_text_line(Conversion& c, NodeTextCursor& t, std::string_view& line) {
   if (t.next == t.ends.size()) {
     t.held = false;
-    return false;
+    if (!t.stopped_at_long_line) return false;
+    t.stopped_at_long_line = false;
+    t.long_line = true;
+    line = node_text_of(c.reader.current_line);
+    return true;
   }
   const std::size_t start = t.next == 0 ? 0 : t.ends[t.next - 1];
   line = std::string_view(t.bytes).substr(start, t.ends[t.next] - start);
@@ -70,8 +113,15 @@ void hold_node_text(Conversion& c) {
   t.bytes.clear();
   t.ends.clear();
   t.next = 0;
+  t.stopped_at_long_line = false;
   std::string_view line;
   while (read_text_line(c, line)) {
+    // A line too long to hold ends what is read ahead: the lines after it
+    // are read as the node is drawn.
+    if (c.reader.line_continues) {
+      t.stopped_at_long_line = true;
+      break;
+    }
     t.bytes.append(line);
     t.ends.push_back(t.bytes.size());
   }
@@ -79,13 +129,28 @@ void hold_node_text(Conversion& c) {
 }
 
 bool next_node_line(Conversion& c, std::string_view& line) {
-  const bool got = c.node_text.held ? replay_text_line(c.node_text, line) : read_text_line(c, line);
+  NodeTextCursor& t = c.node_text;
+  t.long_line = false;
+  bool got = false;
+  if (t.held) {
+    got = replay_text_line(c, t, line);
+  } else {
+    got = read_text_line(c, line);
+    t.long_line = got && c.reader.line_continues;
+  }
   // Words where the size belongs were meant as the text when none follows.
   if (!c.text_in_size.empty()) {
     if (!got) hint_text_in_size(c);
     c.text_in_size.clear();
   }
   return got;
+}
+
+void draw_long_node_line(Conversion& c, std::string_view line) {
+  LongLineRest rest(c.reader, line.empty());
+  c.drawing.long_text_line(line, rest);
+  skip_rest_of_line(c.reader);
+  c.node_text.long_line = false;
 }
 
 void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {

@@ -19,6 +19,12 @@ struct Conversion;
 struct NodeTextCursor {
   // Set while lines read ahead wait to be replayed.
   bool held = false;
+  // Set when reading ahead stopped at a line too long to hold, which stands
+  // in the reader and comes after the lines held.
+  bool stopped_at_long_line = false;
+  // Set while the line just handed out is the start of a long line whose
+  // rest waits in the reader.
+  bool long_line = false;
   // The lines read ahead, one after the other, and where each ends.
   std::string bytes;
   std::vector<std::size_t> ends;
@@ -35,8 +41,14 @@ void hold_node_text(Conversion& c);
 
 // The node's next text line, without its indentation and newline; false
 // after its last one, when the first line that is not node text stands in
-// the reader.
+// the reader. For a line over kLongLineBytes only its start; draw_node_line
+// passes on the rest.
 bool next_node_line(Conversion& c, std::string_view& line);
+
+// Draws the start of a long line that next_node_line gave (its
+// `long_line` set), followed by its rest, read from the input as the
+// drawing takes it.
+void draw_long_node_line(Conversion& c, std::string_view line);
 
 // Grows a node of `width` x `height` to hold its text (held) for --fit.
 void fit_node(Conversion& c, NodeKind kind, float& width, float& height);

@@ -24,7 +24,13 @@ void draw_node_text(Conversion& c, TextFrame frame) {
   c.drawing.text_begin(current_rect(s), frame,
                        {s.stack_align, s.box_pos, s.text_prefix, s.text_suffix});
   std::string_view line;
-  while (next_node_line(c, line)) c.drawing.text_line(line);
+  while (next_node_line(c, line)) {
+    if (c.node_text.long_line) [[unlikely]] {
+      draw_long_node_line(c, line);
+    } else {
+      c.drawing.text_line(line);
+    }
+  }
   c.drawing.text_end();
 }
 

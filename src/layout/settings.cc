@@ -3,6 +3,7 @@
 #include "layout/actions.h"
 #include "layout/description_messages.h"
 #include "reader/items.h"
+#include "reader/long_words.h"
 
 namespace diagrix {
 
@@ -30,6 +31,12 @@ void action_tag(Conversion& c, std::string_view args) {
   ItemCursor cursor = items_of(args);
   std::string_view name;
   if (!read_word(cursor, name)) return;
+  // A name too long to keep is kept by its start, length and hash.
+  std::string long_key;
+  if (!c.arguments_compacted && name.size() > kLongWordBytes) {
+    long_key = name_key(name, false);
+    name = long_key;
+  }
   auto found = s.named_tags.find(name);
   if (found != s.named_tags.end()) {
     found->second = element;
@@ -70,7 +77,7 @@ void action_txt_pos(Conversion& c, std::string_view args) {
   std::string_view word;
   for (std::string* field : fields) {
     if (!read_word(cursor, word)) return;
-    field->assign(word);
+    field->assign(shown_word(word, c.arguments_compacted));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "base/message_head.h"
 #include "layout/actions.h"
 #include "layout/description_messages.h"
+#include "reader/long_words.h"
 #include "reader/slip.h"
 #include "reader/style_items.h"
 
@@ -135,7 +136,9 @@ void action_style(Conversion& c, std::string_view args) {
     if (s.style != kDefaultStyle) select_style(c, kDefaultStyle);
     return;
   }
-  if (!is_style_name(name)) {
+  // A name cut from a line too long to hold is judged by what was kept of
+  // it, and kept with its mark, which tells it apart.
+  if (!is_style_name(shown_word(name, c.arguments_compacted))) {
     write_warning_head(c.messages, c.command_line_number);
     c.messages.write("Style name '");
     write_quoted(c.messages, name);

@@ -58,14 +58,43 @@ bool next_block(InputReader& r) {
   return true;
 }
 
-// Appends input up to and including the next newline to `line`; returns
-// false when the input held nothing more (or a read failed).
+// Ends a line that has reached kLongLineBytes at the block's current byte:
+// a newline, or a carriage return and a newline (folded by the caller),
+// end it whole; anything else leaves the rest to come in pieces, with a
+// carriage return read here held back for it.
+void end_held_line(InputReader& r, std::string& line) {
+  const char c = r.block[r.block_pos];
+  if (c == '\n') {
+    ++r.block_pos;
+    line.push_back('\n');
+    return;
+  }
+  r.line_continues = true;
+  if (c != '\r') return;
+  ++r.block_pos;
+  if ((r.block_pos < r.block_len || next_block(r)) && r.block[r.block_pos] == '\n') {
+    ++r.block_pos;
+    line.append("\r\n");
+    r.line_continues = false;
+    return;
+  }
+  r.held_return = true;
+}
+
+// Appends input up to and including the next newline to `line`, as long as
+// `line` stays within kLongLineBytes (and its newline); sets
+// `line_continues` when the line goes on past that. Returns false when the
+// input held nothing more (or a read failed).
 bool append_line(InputReader& r, std::string& line) {
   bool got_any = false;
   for (;;) {
     if (r.block_pos == r.block_len && !next_block(r)) return got_any;
     const char* start = r.block + r.block_pos;
-    std::size_t avail = r.block_len - r.block_pos;
+    std::size_t avail = std::min(r.block_len - r.block_pos, kLongLineBytes - line.size());
+    if (avail == 0) {
+      end_held_line(r, line);
+      return true;
+    }
     const void* nl = std::memchr(start, '\n', avail);
     std::size_t take =
         nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1 : avail;
@@ -114,6 +143,10 @@ bool take_next_line(InputReader& reader) {
     if (n >= 2 && line[n - 1] == '\n' && line[n - 2] == '\r') {
       line[n - 2] = '\n';
       line.pop_back();
+    } else if (reader.line_continues && !reader.held_return && line[n - 1] == '\r') {
+      // It may come before the newline that ends the line.
+      line.pop_back();
+      reader.held_return = true;
     }
     reader.current_line = line;
     return true;
@@ -140,7 +173,68 @@ bool take_next_line(InputReader& reader) {
 
 }  // namespace
 
+bool read_line_piece(InputReader& r, std::string_view& piece) {
+  static constexpr char kReturn = '\r', kNewline = '\n';
+  if (r.held_newline) {
+    r.held_newline = false;
+    r.line_continues = false;
+    piece = std::string_view(&kNewline, 1);
+    return true;
+  }
+  while (r.line_continues) {
+    if (r.block_pos == r.block_len && !next_block(r)) {
+      r.line_continues = false;
+      if (!r.held_return) return false;
+      r.held_return = false;
+      piece = std::string_view(&kReturn, 1);
+      return true;
+    }
+    const char* start = r.block + r.block_pos;
+    if (r.held_return) {
+      r.held_return = false;
+      // A carriage return before the newline is dropped; any other is text.
+      if (*start != '\n') {
+        piece = std::string_view(&kReturn, 1);
+        return true;
+      }
+    }
+    const std::size_t avail = r.block_len - r.block_pos;
+    const void* nl = std::memchr(start, '\n', avail);
+    std::size_t take =
+        nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1 : avail;
+    r.block_pos += take;
+    if (nl) {
+      if (take >= 2 && start[take - 2] == '\r') {
+        // The newline follows as a piece of its own.
+        take -= 2;
+        if (take == 0) {
+          r.line_continues = false;
+          piece = std::string_view(&kNewline, 1);
+          return true;
+        }
+        r.held_newline = true;
+        piece = std::string_view(start, take);
+        return true;
+      }
+      r.line_continues = false;
+    } else if (start[take - 1] == '\r') {
+      r.held_return = true;
+      --take;
+    }
+    piece = std::string_view(start, take);
+    if (!piece.empty()) return true;
+  }
+  return false;
+}
+
+void skip_rest_of_line(InputReader& reader) {
+  std::string_view piece;
+  while (read_line_piece(reader, piece)) {
+  }
+}
+
 void read_next_line(InputReader& reader) {
+  if (reader.line_continues || reader.held_newline) skip_rest_of_line(reader);
   reader.current_line = {};
   ++reader.line_number;
   if (reader.at_end) return;
@@ -160,6 +254,7 @@ std::uint64_t count_lines_left(InputReader& reader) {
   std::uint64_t count = 0;
   bool filled = false;
   if (reader.at_end) return 0;
+  if (reader.line_continues || reader.held_newline) skip_rest_of_line(reader);
   for (;;) {
     if (reader.block_pos == reader.block_len && !next_block(reader)) break;
     const char* p = reader.block + reader.block_pos;

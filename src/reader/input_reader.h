@@ -12,10 +12,14 @@
 
 namespace diagrix {
 
+// Longest line held whole (its newline besides); a longer one is held only
+// as far as this, and the rest of it comes piece by piece.
+constexpr std::size_t kLongLineBytes = std::size_t{1} << 20;
+
 // Reads a description line by line from a file descriptor or from memory.
-// Lines of any length are read whole; a UTF-8 byte order mark before the
-// first line and a carriage return directly before a newline are dropped;
-// every other byte is kept.
+// Lines up to kLongLineBytes are read whole, longer ones in pieces; a UTF-8
+// byte order mark before the first line and a carriage return directly
+// before a newline are dropped; every other byte is kept.
 struct InputReader {
   // The current line, with its newline at the end when it had one; valid
   // until the next read. It points into the block being split, or into
@@ -50,6 +54,15 @@ struct InputReader {
   // A line that runs on past the end of its block, or one from memory
   // whose carriage return is dropped, put together here.
   std::string assembled;
+
+  // Set while the current line holds only the first kLongLineBytes of a
+  // longer line (and no newline): its rest comes from read_line_piece.
+  bool line_continues = false;
+  // A carriage return held back from the end of a piece until the next
+  // byte shows whether a newline follows it; and a newline still to come
+  // as a piece of its own after a carriage return dropped before it.
+  bool held_return = false;
+  bool held_newline = false;
 };
 
 // Makes a reader over a file descriptor, which the caller keeps open.
@@ -62,9 +75,19 @@ void reader_from_text(InputReader& reader, std::string_view text);
 // input has ended, a hash of the whole description.
 std::uint64_t description_hash(const InputReader& reader);
 
-// Replaces the current line with the next line of the input and counts it.
-// At the end of input the line is left empty and `at_end` is set.
+// Replaces the current line with the next line of the input and counts it
+// (reading over the rest of a long current line first). At the end of
+// input the line is left empty and `at_end` is set.
 void read_next_line(InputReader& reader);
+
+// With `line_continues` set, the next piece of the current line's rest:
+// a view into the block being split, valid until the next read, with the
+// line's newline at the end of its last piece when it has one. False, and
+// `line_continues` cleared, once the line is over.
+bool read_line_piece(InputReader& reader, std::string_view& piece);
+
+// Reads over the rest of a long current line without keeping it.
+void skip_rest_of_line(InputReader& reader);
 
 // Reads the rest of the input, block by block and without keeping it, and
 // returns how many of its lines hold more than blanks (spaces, tabs,

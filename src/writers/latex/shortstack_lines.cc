@@ -14,6 +14,13 @@ bool is_blank(std::string_view piece) {
   return piece.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
+// Writes a piece of a blank line: its carriage returns left out.
+void put_blank_line_piece(OutputBuffer& out, std::string_view piece) {
+  for (char c : piece) {
+    if (c != '\r') out.put(c);
+  }
+}
+
 // Writes a line of only blanks and carriage returns as the empty line it is
 // to TeX: the guard, then the blanks. A carriage return is TeX's end of a
 // line, which would drop the break after it (and, leading the line, end
@@ -21,11 +28,7 @@ bool is_blank(std::string_view piece) {
 void put_blank_line(OutputBuffer& out, std::string_view prefix, std::string_view text,
                     std::string_view suffix) {
   out.write("{}");
-  for (std::string_view piece : {prefix, text, suffix}) {
-    for (char c : piece) {
-      if (c != '\r') out.put(c);
-    }
-  }
+  for (std::string_view piece : {prefix, text, suffix}) put_blank_line_piece(out, piece);
 }
 
 }  // namespace
@@ -61,6 +64,25 @@ void put_text_line(OutputBuffer& out, std::string_view prefix, std::string_view 
     p += piece.size();
   }
   out.commit(p);
+}
+
+void put_long_text_line(OutputBuffer& out, std::string_view prefix, std::string_view start,
+                        TextPieces& rest, std::string_view suffix) {
+  std::string_view piece;
+  // A start that was all indentation: the text starts with the first piece.
+  if (start.empty() && rest.next(piece)) start = piece;
+  if (is_blank(prefix) && is_blank(start)) {
+    put_blank_line(out, prefix, start, {});
+    while (rest.next(piece)) put_blank_line_piece(out, piece);
+    put_blank_line_piece(out, suffix);
+    return;
+  }
+  const std::string_view first = !prefix.empty() ? prefix : start;
+  if (first[0] == '[' || first[0] == '*') out.write("{}");
+  out.write(prefix);
+  out.write(start);
+  while (rest.next(piece)) out.write(piece);
+  out.write(suffix);
 }
 
 void put_text_break(OutputBuffer& out) {

@@ -191,6 +191,12 @@ void PictureWriter::text_line(std::string_view text) {
   has_line_ = true;
 }
 
+void PictureWriter::long_text_line(std::string_view start, TextPieces& rest) {
+  if (has_line_) put_text_break(body_);
+  put_long_text_line(body_, prefix_, start, rest, suffix_);
+  has_line_ = true;
+}
+
 void PictureWriter::text_end() {
   if (has_line_) put_text_end(body_);
   put_box_close(body_);

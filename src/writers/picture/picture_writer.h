@@ -26,6 +26,7 @@ class PictureWriter : public Writer {
   void slanted_box(const Rect& r) override;
   void text_begin(const Rect& r, TextFrame frame, const TextStyle& style) override;
   void text_line(std::string_view text) override;
+  void long_text_line(std::string_view start, TextPieces& rest) override;
   void text_end() override;
   void label(Point at, LabelAnchor anchor, std::string_view word) override;
   void define_style(int id, const ChartStyle& style) override;

@@ -381,9 +381,52 @@ void SvgWriter::close_text_group() {
   group_open_ = false;
 }
 
+void SvgWriter::long_text_line(std::string_view start, TextPieces& rest) {
+  // Measured by its start; its text cannot wait for the box to close, so
+  // the lines so far and this one are placed as the box's block now, and
+  // the lines after it as a block of their own.
+  std::string source;
+  source.reserve(prefix_.size() + start.size() + suffix_.size());
+  source.append(prefix_).append(start).append(suffix_);
+  const TextExtent e = measure_text_line(source, font_size_);
+  source = std::string();
+  extents_.push_back({e.width_pt, e.height_pt, e.depth_pt});
+  line_ends_.push_back({kept_.runs.size(), kept_.rules.size(), sources_.size(), false});
+  write_text_block(step_words(flow_), start, &rest);
+  kept_.text.clear();
+  kept_.runs.clear();
+  kept_.rules.clear();
+  sources_.clear();
+  line_ends_.clear();
+  extents_.clear();
+}
+
+void SvgWriter::write_long_line(std::string_view start, TextPieces& rest, double left,
+                                double baseline) {
+  open_text_group(TypesetParts{});
+  body_.write("<text x=\"");
+  body_.write_fixed4(left);
+  body_.write("\" y=\"");
+  body_.write_fixed4(baseline);
+  body_.write("\">");
+  XmlTextPieces pieces;
+  write_xml_piece(body_, pieces, prefix_);
+  write_xml_piece(body_, pieces, start);
+  std::string_view piece;
+  while (rest.next(piece)) write_xml_piece(body_, pieces, piece);
+  write_xml_piece(body_, pieces, suffix_);
+  finish_xml_pieces(body_, pieces);
+  body_.write("</text>\n");
+}
+
 void SvgWriter::text_end() {
   std::string* words = step_words(flow_);
   flow_.reading_text = false;
+  write_text_block(words, {}, nullptr);
+}
+
+void SvgWriter::write_text_block(std::string* words, std::string_view long_start,
+                                 TextPieces* long_rest) {
   if (extents_.empty()) return;
   place_lines(box_, placement_, alignment_, extents_, unit_pt_, block_);
   const double origin_y = block_.baselines[0];
@@ -397,7 +440,9 @@ void SvgWriter::text_end() {
     const double left = -share * extents_[i].width;
     const double baseline = (origin_y - block_.baselines[i]) * unit_pt_;
     LineWriter writer(*this, left, baseline, words);
-    if (end.deferred) {
+    if (long_rest != nullptr && i + 1 == extents_.size()) {
+      write_long_line(long_start, *long_rest, left, baseline);
+    } else if (end.deferred) {
       const std::string_view source =
           std::string_view(sources_).substr(start.source, end.source - start.source);
       typeset_line(source, font_size_, line_, &writer);

@@ -30,6 +30,7 @@ class SvgWriter : public Writer {
   void slanted_box(const Rect& r) override;
   void text_begin(const Rect& r, TextFrame frame, const TextStyle& style) override;
   void text_line(std::string_view text) override;
+  void long_text_line(std::string_view start, TextPieces& rest) override;
   void text_end() override;
   void label(Point at, LabelAnchor anchor, std::string_view word) override;
   void flow_step(const FlowStep& step) override;
@@ -81,6 +82,15 @@ class SvgWriter : public Writer {
   void open_text_group(const TypesetParts& first);
   // Closes the text group if one was opened.
   void close_text_group();
+  // Places the box's lines so far and writes them, their words added to
+  // `words` (when not null) for the chart's description; with `long_rest`,
+  // the last of them is a line too long to hold, written as it is (the
+  // prefix, `long_start`, the pieces of `long_rest` and the suffix) and
+  // left out of the words.
+  void write_text_block(std::string* words, std::string_view long_start, TextPieces* long_rest);
+  // Writes the text of a line too long to hold as one <text> element at
+  // `left` and `baseline`.
+  void write_long_line(std::string_view start, TextPieces& rest, double left, double baseline);
 
   FontSize font_size_;
   // The document's text style, which the root sets, and the open group's.

@@ -128,4 +128,52 @@ void write_xml_text(OutputBuffer& out, std::string_view bytes) {
   flush_plain();
 }
 
+namespace {
+
+// The bytes a character led by `lead` takes (1 for a byte that leads none).
+std::size_t wanted_length(unsigned char lead) {
+  return lead >= 0xC2 && lead <= 0xDF   ? 2
+         : lead >= 0xE0 && lead <= 0xEF ? 3
+         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                        : 1;
+}
+
+}  // namespace
+
+void write_xml_piece(OutputBuffer& out, XmlTextPieces& pieces, std::string_view piece) {
+  if (pieces.held_size > 0) {
+    // Continuation bytes complete the held start; any other byte ends it.
+    while (pieces.held_size < pieces.want && pieces.held_size < sizeof pieces.held &&
+           !piece.empty() && is_continuation(static_cast<unsigned char>(piece[0]))) {
+      pieces.held[pieces.held_size++] = piece[0];
+      piece.remove_prefix(1);
+    }
+    if (pieces.held_size < pieces.want && piece.empty()) return;
+    write_xml_text(out, std::string_view(pieces.held, pieces.held_size));
+    pieces.held_size = 0;
+  }
+  // A start of a valid character cut by the end of the piece is held.
+  std::size_t keep = 0;
+  for (std::size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
+    const auto b = static_cast<unsigned char>(piece[piece.size() - back]);
+    if (is_continuation(b)) continue;
+    const std::size_t want = wanted_length(b);
+    const std::string_view tail = piece.substr(piece.size() - back);
+    if (want > back && invalid_prefix_length(tail) == back) {
+      keep = back;
+      pieces.want = want;
+    }
+    break;
+  }
+  write_xml_text(out, piece.substr(0, piece.size() - keep));
+  for (std::size_t i = piece.size() - keep; i < piece.size(); ++i) {
+    pieces.held[pieces.held_size++] = piece[i];
+  }
+}
+
+void finish_xml_pieces(OutputBuffer& out, XmlTextPieces& pieces) {
+  if (pieces.held_size > 0) write_xml_text(out, std::string_view(pieces.held, pieces.held_size));
+  pieces.held_size = 0;
+}
+
 }  // namespace diagrix

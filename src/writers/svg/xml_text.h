@@ -15,6 +15,22 @@ namespace diagrix {
 // maximal part of it that could have begun a character.
 void write_xml_text(OutputBuffer& out, std::string_view bytes);
 
+// XML character data written piece by piece: the start of a character
+// that the end of a piece cuts is held until the next piece completes it,
+// so the pieces come out as write_xml_text writes them joined.
+struct XmlTextPieces {
+  char held[4] = {};
+  std::size_t held_size = 0;
+  // Bytes the held character needs in all.
+  std::size_t want = 0;
+};
+
+// Appends the next piece of character data.
+void write_xml_piece(OutputBuffer& out, XmlTextPieces& pieces, std::string_view piece);
+
+// Appends what is still held, after the last piece.
+void finish_xml_pieces(OutputBuffer& out, XmlTextPieces& pieces);
+
 // True for the printable ASCII characters that XML text carries as they
 // are: bytes made only of these are written unchanged.
 constexpr bool is_plain_xml_ascii(unsigned char c) {

@@ -120,6 +120,16 @@ void TikzWriter::text_line(std::string_view text) {
   has_line_ = true;
 }
 
+void TikzWriter::long_text_line(std::string_view start, TextPieces& rest) {
+  if (has_line_) {
+    put_text_break(body_);
+  } else {
+    open_text_node(body_, place_, stack_);
+  }
+  put_long_text_line(body_, prefix_, start, rest, suffix_);
+  has_line_ = true;
+}
+
 void TikzWriter::text_end() {
   if (has_line_) {
     put_text_end(body_);
