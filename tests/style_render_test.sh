@@ -34,28 +34,7 @@ EOF2
 # page NAME PACKAGES CHART [PREAMBLE]: compiles CHART on a page of the
 # picture's size and the SVG's margin, and writes $work/NAME.ppm.
 page() {
-  dims=$(awk -v w="$chart_w" -v h="$chart_h" -v u="$unit" -v m="$margin" 'BEGIN {
-    printf "%.4f %.4f %.4f %.4f %.4f", (w + 2 * m) * u, (h + 2 * m) * u, m * u, w * u + 1, h * u + 1 }')
-  read -r page_w page_h margin_pt text_w text_h <<EOF2
-$dims
-EOF2
-  cat >"$work/page_$1.tex" <<TEX
-\documentclass{article}
-\usepackage{$2}
-${4:-}
-\pagestyle{empty}
-\setlength{\unitlength}{${unit}pt}
-\paperwidth=${page_w}pt \paperheight=${page_h}pt
-\pdfpagewidth=\paperwidth \pdfpageheight=\paperheight
-\hoffset=-1in \voffset=-1in
-\oddsidemargin=${margin_pt}pt \topmargin=${margin_pt}pt
-\headheight=0pt \headsep=0pt \footskip=0pt
-\textwidth=${text_w}pt \textheight=${text_h}pt
-\parindent=0pt
-\begin{document}
-\input{$3}
-\end{document}
-TEX
+  write_chart_page "$work/page_$1.tex" "$unit" "$chart_w" "$chart_h" "$margin" "$2" "$3" "${4:-}"
   run_pdflatex "$work" "page_$1.tex" || { cat "$work/page_$1.log"; exit 1; }
   pdftoppm -png -r "$dpi" -singlefile "$work/page_$1.pdf" "$work/$1"
   pngtopnm -mix -background=white "$work/$1.png" 2>/dev/null >"$work/$1.ppm"

@@ -37,25 +37,22 @@ picture_size() {
   sed -n '1s/^\\begin{picture}(\([^,]*\),\([^)]*\)).*/\1 \2/p' "$1"
 }
 
-# Writes and compiles $1/page.tex: the picture $1/picture.tex, with pict2e,
-# on a page of its declared size with a margin of $3 units on every side, at
-# $2 pt a unit (the margin the SVG's viewBox adds, so both show a chart at
-# the same scale). Prints the log and fails when pdflatex does.
-render_picture_page() {
-  page_dir=$1 page_unit=$2 page_margin=$3
-  read -r page_w0 page_h0 <<EOF2
-$(picture_size "$page_dir/picture.tex")
-EOF2
-  page_dims=$(awk -v w="$page_w0" -v h="$page_h0" -v u="$page_unit" -v m="$page_margin" 'BEGIN {
+# Writes page file $1 that inputs $7 on a page of a chart $3 x $4 units big
+# with a margin of $5 units on every side, at $2 pt a unit (the margin the
+# SVG's viewBox adds, so both show a chart at the same scale), loading the
+# packages $6 and the preamble lines $8.
+write_chart_page() {
+  page_dims=$(awk -v w="$3" -v h="$4" -v u="$2" -v m="$5" 'BEGIN {
     printf "%.4f %.4f %.4f %.4f %.4f", (w + 2 * m) * u, (h + 2 * m) * u, m * u, w * u + 1, h * u + 1 }')
   read -r page_w page_h margin_pt text_w text_h <<EOF2
 $page_dims
 EOF2
-  cat >"$page_dir/page.tex" <<TEX
+  cat >"$1" <<TEX
 \documentclass{article}
-\usepackage{pict2e}
+\usepackage{$6}
+${8:-}
 \pagestyle{empty}
-\setlength{\unitlength}{${page_unit}pt}
+\setlength{\unitlength}{${2}pt}
 \paperwidth=${page_w}pt \paperheight=${page_h}pt
 \pdfpagewidth=\paperwidth \pdfpageheight=\paperheight
 \hoffset=-1in \voffset=-1in
@@ -64,10 +61,20 @@ EOF2
 \textwidth=${text_w}pt \textheight=${text_h}pt
 \parindent=0pt
 \begin{document}
-\input{picture}
+\input{$7}
 \end{document}
 TEX
-  run_pdflatex "$page_dir" page.tex || { cat "$page_dir/page.log"; return 1; }
+}
+
+# Writes and compiles $1/page.tex: the picture $1/picture.tex, with pict2e,
+# on a page of its declared size with a margin of $3 units on every side, at
+# $2 pt a unit. Prints the log and fails when pdflatex does.
+render_picture_page() {
+  read -r page_w0 page_h0 <<EOF2
+$(picture_size "$1/picture.tex")
+EOF2
+  write_chart_page "$1/page.tex" "$2" "$page_w0" "$page_h0" "$3" pict2e picture
+  run_pdflatex "$1" page.tex || { cat "$1/page.log"; return 1; }
 }
 
 # Prints "W H", the size of the bounding box the TikZ chart in file $1
