@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "checks/grid_level.h"
+
 namespace diagrix {
 namespace {
 
@@ -19,12 +21,7 @@ constexpr std::size_t kMostWordBytes = 1 << 18;
 // The level whose largest side is the smallest power of two >= the larger
 // side of the box.
 int level_of(const CollisionBox& b) {
-  const double side = std::max(b.right - b.left, b.top - b.bottom);
-  if (!(side > 0)) return kLowestLevel;
-  int exponent;
-  const double mantissa = std::frexp(side, &exponent);
-  const int level = mantissa == 0.5 ? exponent - 1 : exponent;
-  return std::clamp(level, kLowestLevel, kHighestLevel);
+  return grid_level(std::max(b.right - b.left, b.top - b.bottom), kLowestLevel, kHighestLevel);
 }
 
 // 1 / (cell side) for every level, and how far below and to the left of a

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "checks/grid_level.h"
+
 namespace diagrix {
 namespace {
 
@@ -86,12 +88,7 @@ NodeBounds bounds_of(const IndexedNode& node, const IndexedShape& shape) {
 // The level whose nodes have the smallest power of two >= the node's larger
 // side as their largest side.
 int level_of(double width, double height) {
-  const double side = std::max(width, height);
-  if (!(side > 0)) return kLowestLevel;
-  int exponent;
-  const double mantissa = std::frexp(side, &exponent);
-  const int level = mantissa == 0.5 ? exponent - 1 : exponent;
-  return std::clamp(level, kLowestLevel, kHighestLevel);
+  return grid_level(std::max(width, height), kLowestLevel, kHighestLevel);
 }
 
 // 1 / (cell side) for every level: cells are found by an exact
