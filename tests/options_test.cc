@@ -109,12 +109,31 @@ TEST_F(Options, DoubleDashMakesTheRestPositional) {
 }
 
 TEST_F(Options, FormatUnitFitFontSizeAndSvgOptionsAreAcceptedAndLeaveThePictureAlone) {
-  for (const char* args :
-       {"-T picture", "-Tpicture", "--format=picture", "--format picture", "--unit=8mm",
-        "--unit=0.5in", "--unit=2.54cm", "--unit=22.76219pt", "--unit=.5cm", "--font-size=10",
-        "--font-size=11", "--font-size 12", "-T PICTURE", "--format=Picture", "--font-size=11pt",
-        "--font-size=12PT", "--font-size 10Pt", "--strict", "--svg-color=current",
-        "--svg-color scheme", "--title=Steps", "--title=", "--desc='A box.'", "--tit=x", "--de=y"}) {
+  for (const char* args : {"-T picture",
+                           "-Tpicture",
+                           "--format=picture",
+                           "--format picture",
+                           "--unit=8mm",
+                           "--unit=0.5in",
+                           "--unit=2.54cm",
+                           "--unit=22.76219pt",
+                           "--unit=.5cm",
+                           "--font-size=10",
+                           "--font-size=11",
+                           "--font-size 12",
+                           "-T PICTURE",
+                           "--format=Picture",
+                           "--font-size=11pt",
+                           "--font-size=12PT",
+                           "--font-size 10Pt",
+                           "--strict",
+                           "--svg-color=current",
+                           "--svg-color scheme",
+                           "--title=Steps",
+                           "--title=",
+                           "--desc='A box.'",
+                           "--tit=x",
+                           "--de=y"}) {
     SCOPED_TRACE(args);
     ProcessResult r = run("\"$DIAGRIX\" " + std::string(args) + " in.flow");
     EXPECT_EQ(r.exit_code, 0);

@@ -44,8 +44,7 @@ constexpr double kMaxOvalRadiusPt = 20;
 }  // namespace
 
 PictureWriter::PictureWriter(OutputBuffer& body, double unit_pt)
-    : body_(body),
-      unit_pt_(unit_pt > 0 && std::isfinite(unit_pt) ? unit_pt : kDefaultUnitPt) {}
+    : body_(body), unit_pt_(unit_pt > 0 && std::isfinite(unit_pt) ? unit_pt : kDefaultUnitPt) {}
 
 void PictureWriter::define_style(int id, const ChartStyle& style) {
   define_in(styles_, id, style);
