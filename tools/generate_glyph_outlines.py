@@ -210,6 +210,9 @@ def main():
           "bool outline_is_empty(std::uint16_t outline);", "",
           "// Appends an outline as SVG path data: font units, y downwards.",
           "void write_outline_path(OutputBuffer& out, std::uint16_t outline);", "",
+          "// Whether the outlines are compiled in: the WebAssembly build, whose C",
+          "// interface cannot ask for them, leaves them out (glyph_outlines_left_out.cc).",
+          "bool outlines_compiled_in();", "",
           "// Number of stored outlines.",
           "constexpr int kOutlineCount = %d;" % len(outlines), "",
           "}  // namespace diagrix", ""]
@@ -259,6 +262,7 @@ def main():
           "  if (v < 0) out.put('-');",
           "  while (n > 0) out.put(buf[--n]);",
           "}", "", "}  // namespace", "",
+          "bool outlines_compiled_in() {", "  return true;", "}", "",
           "std::span<const OutlineGlyph> outline_glyphs(OutlineFont font) {",
           "  return kFonts[static_cast<std::size_t>(font)];", "}", "",
           "bool outline_is_empty(std::uint16_t outline) {",

@@ -37764,6 +37764,10 @@ void write_int(OutputBuffer& out, int v) {
 
 }  // namespace
 
+bool outlines_compiled_in() {
+  return true;
+}
+
 std::span<const OutlineGlyph> outline_glyphs(OutlineFont font) {
   return kFonts[static_cast<std::size_t>(font)];
 }

@@ -74,6 +74,10 @@ bool outline_is_empty(std::uint16_t outline);
 // Appends an outline as SVG path data: font units, y downwards.
 void write_outline_path(OutputBuffer& out, std::uint16_t outline);
 
+// Whether the outlines are compiled in: the WebAssembly build, whose C
+// interface cannot ask for them, leaves them out (glyph_outlines_left_out.cc).
+bool outlines_compiled_in();
+
 // Number of stored outlines.
 constexpr int kOutlineCount = 15006;
 

@@ -109,8 +109,9 @@ std::string_view ink_of(SvgColor color) {
 }  // namespace
 
 SvgWriter::SvgWriter(OutputBuffer& body, const WriterOptions& options)
-    : body_(options.svg_text == SvgText::Paths ? own_body_ : body),
-      svg_text_(options.svg_text),
+    : body_(options.svg_text == SvgText::Paths && outlines_compiled_in() ? own_body_ : body),
+      svg_text_(options.svg_text == SvgText::Paths && outlines_compiled_in() ? SvgText::Paths
+                                                                             : SvgText::Text),
       unit_pt_(options.unit_pt > 0 && std::isfinite(options.unit_pt) ? options.unit_pt
                                                                      : kDefaultUnitPt),
       color_(options.svg_color),
