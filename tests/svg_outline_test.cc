@@ -192,6 +192,24 @@ TEST(SvgOutlines, CharactersAFaceLacksComeFromTheMathFont) {
   EXPECT_FALSE(outline_char(OutlineFont::Lmroman10Regular, U'\u4E00').found);
 }
 
+TEST(SvgOutlines, MathGreekIsTheMathFontsItalic) {
+  // Math italic's Greek letters and partial sign are the math font's italic
+  // ones, as TeX sets them, not its upright letters.
+  const std::string svg = svg_of("Box\n  $\\alpha\\partial$\n", SvgText::Paths).picture;
+  ASSERT_EQ(lines_starting(svg, "<path id=\"").size(), 2u);
+  const std::vector<std::string> outlines = values_of(svg, "d");  // the defs come first
+  const char32_t codes[] = {U'\U0001D6FC', U'\U0001D715'};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const OutlineChar italic = outline_char(OutlineFont::LatinmodernMath, codes[i]);
+    ASSERT_TRUE(italic.found);
+    OutputBuffer want;
+    write_outline_path(want, italic.outline);
+    EXPECT_EQ(outlines[i], want.text());
+  }
+  EXPECT_NE(outline_char(OutlineFont::LatinmodernMath, U'\u03B1').outline,
+            outline_char(OutlineFont::LatinmodernMath, codes[0]).outline);
+}
+
 TEST(SvgOutlines, LigaturesWhereTheFontSetsThem) {
   struct Case {
     std::string text;

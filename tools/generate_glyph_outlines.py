@@ -89,6 +89,9 @@ def characters():
         if m.group(2) in names:
             text.add(int(m.group(1), 16))
     text.update(range(0xFB00, 0xFB05))  # ff fi fl ffi ffl
+    # The math letters' Greek and partial sign as the math font has them in
+    # italic, as TeX sets them.
+    math.update(range(0x1D6E2, 0x1D71C))
     return text, math
 
 

@@ -84,6 +84,6 @@ void write_outline_path(OutputBuffer& out, std::uint16_t outline);
 bool outlines_compiled_in();
 
 // Number of stored outlines.
-constexpr int kOutlineCount = 15006;
+constexpr int kOutlineCount = 15064;
 
 }  // namespace diagrix

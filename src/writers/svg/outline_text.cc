@@ -87,6 +87,30 @@ struct Ligature {
 constexpr Ligature kLigatures[] = {
     {"ffi", 0xFB03}, {"ffl", 0xFB04}, {"ff", 0xFB00}, {"fi", 0xFB01}, {"fl", 0xFB02}};
 
+// The character a math italic letter is drawn as: its Greek letters and
+// partial sign are the math font's italic ones (Mathematical Italic),
+// as TeX's math italic sets them; anything else is itself.
+char32_t math_italic(char32_t code) {
+  if (code >= 0x0391 && code <= 0x03A9 && code != 0x03A2) return code - 0x0391 + 0x1D6E2;
+  if (code >= 0x03B1 && code <= 0x03C9) return code - 0x03B1 + 0x1D6FC;
+  switch (code) {
+    case 0x2202:
+      return 0x1D715;
+    case 0x03F5:
+      return 0x1D716;
+    case 0x03D1:
+      return 0x1D717;
+    case 0x03D5:
+      return 0x1D719;
+    case 0x03F1:
+      return 0x1D71A;
+    case 0x03D6:
+      return 0x1D71B;
+    default:
+      return code;
+  }
+}
+
 // Whether a face's font ligates f with f, i and l (the typewriter faces do not).
 bool ligates(TypeFace face) {
   return face != TypeFace::Mono && face != TypeFace::MonoItalic &&
@@ -135,6 +159,7 @@ void write_outline_run(OutputBuffer& out, GlyphBook& book, const TypesetRun& run
       }
     }
     if (code == 0) code = next_char(text, i);
+    if (run.face == TypeFace::MathItalic) code = math_italic(code);
     const OutlineChar c = outline_char(font, code);
     if (!c.found) continue;
     if (!outline_is_empty(c.outline)) glyphs.push_back({c.outline, pen});
