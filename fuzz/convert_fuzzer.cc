@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   diagrix::ConversionOptions as_tikz = options, as_svg = options;
   as_tikz.format = diagrix::OutputFormat::Tikz;
   as_svg.format = diagrix::OutputFormat::Svg;
+  // Half the SVG charts draw their text as outlines.
+  if (size / 2 % 2 == 1) as_svg.svg_text = diagrix::SvgText::Paths;
   // UTF-16 text is refused whole, with nothing drawn and one message.
   diagrix::ConversionText refused = diagrix::convert_text(description.substr(0, 4), options);
   if (refused.picture.empty()) {

@@ -49,6 +49,10 @@ TEST(FuzzRegressions, EveryStoredInputConvertsToAWellFormedPicture) {
       EXPECT_EQ(statement_problem(picture.text()), "");
     }
     EXPECT_EQ(svg_problem(convert_text(input.text, {.format = OutputFormat::Svg}).picture), "");
+    EXPECT_EQ(svg_problem(convert_text(input.text,
+                                       {.format = OutputFormat::Svg, .svg_text = SvgText::Paths})
+                              .picture),
+              "");
     ++replayed;
   }
   EXPECT_GT(replayed, 0);

@@ -53,8 +53,8 @@ TEST_F(Options, HelpNamesEveryOption) {
   ProcessResult r = run("\"$DIAGRIX\" --help");
   for (const char* option :
        {"-o, --output=FILE", "-f, --force", "-T, --format=FORMAT", "--unit=LENGTH", "--fit",
-        "--font-size=PT", "--strict", "--log=FILE", "--svg-color=INK", "--title=TEXT",
-        "--desc=TEXT", "-h, --help", "-V, --version"}) {
+        "--font-size=PT", "--strict", "--log=FILE", "--svg-color=INK", "--svg-text=HOW",
+        "--title=TEXT", "--desc=TEXT", "-h, --help", "-V, --version"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
@@ -129,6 +129,8 @@ TEST_F(Options, FormatUnitFitFontSizeAndSvgOptionsAreAcceptedAndLeaveThePictureA
                            "--strict",
                            "--svg-color=current",
                            "--svg-color scheme",
+                           "--svg-text=paths",
+                           "--svg-text text",
                            "--title=Steps",
                            "--title=",
                            "--desc='A box.'",
@@ -199,6 +201,10 @@ TEST_F(Options, UsageErrorsPrintTwoLinesAndTouchNothing) {
       {"--svg-color=dark", "unknown SVG colour 'dark' (scheme, current)"},
       {"--svg-color=", "unknown SVG colour '' (scheme, current)"},
       {"--svg-color", "option '--svg-color' needs an argument"},
+      {"--svg-text=path", "unknown SVG text 'path' (text, paths)"},
+      {"--svg-text=Paths", "unknown SVG text 'Paths' (text, paths)"},
+      {"--svg-text=", "unknown SVG text '' (text, paths)"},
+      {"--svg-text", "option '--svg-text' needs an argument"},
       {"--title", "option '--title' needs an argument"},
       {"--desc", "option '--desc' needs an argument"},
       {"--bogus --help", "unknown option '--bogus'"},

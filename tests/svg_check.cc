@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "xml_check.h"
 
@@ -15,8 +16,11 @@ constexpr std::string_view kOpening =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" class=\"diagrix-";
 
 // Elements a chart may hold.
-constexpr std::array<std::string_view, 8> kElements = {"svg", "title", "desc", "style",
-                                                       "g",   "path",  "text", "tspan"};
+constexpr std::array<std::string_view, 10> kElements = {"svg",  "title", "desc",  "style", "g",
+                                                        "path", "text",  "tspan", "defs",  "use"};
+
+// The attributes of a <use>: a glyph's reference and its place.
+constexpr std::array<std::string_view, 3> kUseAttributes = {"href", "x", "y"};
 
 // Attributes a chart may use: geometry, presentation and accessibility,
 // nothing that names a resource or runs code.
@@ -119,9 +123,35 @@ std::string svg_problem(std::string_view svg) {
   }
   XmlReport xml = check_xml(svg);
   if (!xml.problem.empty()) return "not well-formed: " + xml.problem;
+  // The ids of paths, which a <use> may name.
+  std::vector<std::string_view> path_ids;
+  for (const XmlElement& e : xml.elements) {
+    for (const auto& [name, value] : e.attributes) {
+      if (e.name == "path" && name == "id") path_ids.push_back(value);
+    }
+  }
   for (std::size_t i = 0; i < xml.elements.size(); ++i) {
     const XmlElement& e = xml.elements[i];
     if (!allowed(kElements, e.name)) return "element " + e.name;
+    // A <use> draws a path of this chart again, and does nothing else.
+    if (e.name == "use") {
+      bool has_href = false;
+      for (const auto& [name, value] : e.attributes) {
+        if (!allowed(kUseAttributes, name)) return "attribute " + name + " of use";
+        if (name != "href") continue;
+        has_href = true;
+        const std::string_view target = std::string_view(value).substr(value.empty() ? 0 : 1);
+        if (value.empty() || value[0] != '#' || target.find(' ') != std::string_view::npos ||
+            !ids_are_own(target, cls)) {
+          return "href not of this chart: " + value;
+        }
+        if (std::find(path_ids.begin(), path_ids.end(), target) == path_ids.end()) {
+          return "href to no path: " + value;
+        }
+      }
+      if (!has_href) return "use without href";
+      continue;
+    }
     for (const auto& [name, value] : e.attributes) {
       if (!allowed(kAttributes, name)) return "attribute " + name + " of " + e.name;
       if (value.find("url(") != std::string::npos) return "url() in " + name;

@@ -11,9 +11,11 @@ namespace diagrix {
 // the XML declaration and the header comment; the third opens the <svg>
 // root with the SVG namespace and a "diagrix-" class of 16 hex digits; the
 // last line is "</svg>"; the document is well-formed; only the elements
-// svg, title, desc, style, g, path, text and tspan appear, with only
-// presentation, geometry and accessibility attributes (no event handler, no
-// href, no url() anywhere, no script, no foreignObject); every id and
+// svg, title, desc, style, g, path, text, tspan, defs and use appear, with
+// only presentation, geometry and accessibility attributes (no event
+// handler, no url() anywhere, no script, no foreignObject); a use has only
+// an href, x and y, its href "#ID" naming a path of the chart (no other
+// element has an href); every id and
 // aria-labelledby name starts with the chart's class; and the style sheet
 // names only its own chart's class.
 std::string svg_problem(std::string_view svg);

@@ -341,6 +341,9 @@ TEST(SvgSafety, HostileTextGivesAnInertWellFormedChart) {
                               " b c d\n  " + text + "\nTxtPos [c] [c] " + text + "\nText\n  x\n";
     std::string svg = svg_of(description);
     EXPECT_EQ(svg_problem(svg), "");
+    ConversionText paths = convert_text(
+        description, ConversionOptions{.format = OutputFormat::Svg, .svg_text = SvgText::Paths});
+    EXPECT_EQ(svg_problem(paths.picture), "");
   }
 }
 

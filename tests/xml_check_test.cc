@@ -66,6 +66,10 @@ std::string chart(const std::string& inside, const std::string& style_rule = "")
          "}\n</style>\n" + inside + "</svg>\n";
 }
 
+// A glyph's outline as --svg-text=paths defines it.
+const std::string kGlyph =
+    "<defs>\n<path id=\"diagrix-0123456789abcdef-g-0\" d=\"M0 0l1 1z\"/>\n</defs>\n";
+
 TEST(SvgCheck, RejectsAnythingActiveOrReachingOut) {
   struct Case {
     std::string svg;
@@ -77,6 +81,23 @@ TEST(SvgCheck, RejectsAnythingActiveOrReachingOut) {
       {chart("<image x=\"0\"/>\n"), "element image"},
       {chart("<path onclick=\"x()\" d=\"M0,0\"/>\n"), "attribute onclick of path"},
       {chart("<path href=\"#a\" d=\"M0,0\"/>\n"), "attribute href of path"},
+      // A glyph defined once and drawn again: only a local href, to a path.
+      {chart(kGlyph + "<use href=\"#diagrix-0123456789abcdef-g-0\" x=\"5\"/>\n"), ""},
+      {chart(kGlyph + "<g><use href=\"#diagrix-0123456789abcdef-g-1\"/></g>\n"), "href to no path"},
+      {chart(kGlyph + "<use href=\"https://example.com/a.svg#diagrix-0123456789abcdef-g-0\"/>\n"),
+       "href not of this chart"},
+      {chart(kGlyph + "<use href=\"data:image/svg+xml,x\"/>\n"), "href not of this chart"},
+      {chart(kGlyph + "<use href=\"#g-0\"/>\n"), "href not of this chart"},
+      {chart("<title id=\"diagrix-0123456789abcdef-title\">a</title>\n"
+             "<use href=\"#diagrix-0123456789abcdef-title\"/>\n"),
+       "href to no path"},
+      {chart(kGlyph + "<use/>\n"), "use without href"},
+      {chart(kGlyph + "<use href=\"#diagrix-0123456789abcdef-g-0\" onload=\"x()\"/>\n"),
+       "attribute onload of use"},
+      {chart(kGlyph + "<use xlink:href=\"#diagrix-0123456789abcdef-g-0\"/>\n"),
+       "attribute xlink:href of use"},
+      {chart(kGlyph + "<use href=\"#diagrix-0123456789abcdef-g-0\" fill=\"url(#a)\"/>\n"),
+       "attribute fill of use"},
       {chart("<path fill=\"url(#a)\" d=\"M0,0\"/>\n"), "url() in fill"},
       {chart("", "svg.diagrix-0123456789abcdef .t { fill: url(x) }\n"),
        "style sheet holds \"url(\""},

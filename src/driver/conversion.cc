@@ -3,7 +3,8 @@
 namespace diagrix {
 
 WriterOptions writer_options(const ConversionOptions& options) {
-  return {options.unit_pt, options.font_size, options.svg_color, options.title, options.desc};
+  return {options.unit_pt, options.font_size, options.svg_color,
+          options.title,   options.desc,      options.svg_text};
 }
 
 NodeCheckSettings node_check_settings(const ConversionOptions& options) {

@@ -27,6 +27,8 @@ struct ConversionOptions {
   // chart. The picture and TikZ ignore them.
   std::string title = {};
   std::string desc = {};
+  // How an SVG chart writes its text.
+  SvgText svg_text = SvgText::Text;
 };
 
 // The writer settings that follow from the conversion's options.

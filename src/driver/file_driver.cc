@@ -205,8 +205,8 @@ int create_join_file(void* context) {
 // memory or, once it outgrows it, written to the intermediate file.
 bool convert_description(ProgramRun& run) {
   const ProgramOptions& o = run.options;
-  ConversionOptions options{o.format,    o.unit_points, o.fit, o.font_size,
-                            o.svg_color, o.title,       o.desc};
+  ConversionOptions options{o.format,    o.unit_points, o.fit,  o.font_size,
+                            o.svg_color, o.title,       o.desc, o.svg_text};
   OutputBuffer& body =
       run.body.emplace(kMemoryBody, SpillFile{create_intermediate_file, &run, kDrainBuffer});
   run.writer = make_writer(options.format, body, writer_options(options));

@@ -15,7 +15,7 @@ namespace diagrix {
 namespace {
 
 // getopt_long codes of the options that have no short form.
-enum : int { kUnit = 256, kFit, kFontSize, kLog, kSvgColor, kTitle, kDesc, kStrict };
+enum : int { kUnit = 256, kFit, kFontSize, kLog, kSvgColor, kTitle, kDesc, kStrict, kSvgText };
 
 const option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -28,6 +28,7 @@ const option kLongOptions[] = {
     {"font-size", required_argument, nullptr, kFontSize},
     {"log", required_argument, nullptr, kLog},
     {"svg-color", required_argument, nullptr, kSvgColor},
+    {"svg-text", required_argument, nullptr, kSvgText},
     {"title", required_argument, nullptr, kTitle},
     {"desc", required_argument, nullptr, kDesc},
     {"strict", no_argument, nullptr, kStrict},
@@ -186,6 +187,17 @@ bool parse_svg_color(const char* text, SvgColor& color, std::string& error) {
   return false;
 }
 
+// Reads how SVG text is written.
+bool parse_svg_text(const char* text, SvgText& svg_text, std::string& error) {
+  const std::string_view name = text;
+  if (name == "text" || name == "paths") {
+    svg_text = name == "text" ? SvgText::Text : SvgText::Paths;
+    return true;
+  }
+  error = std::string("unknown SVG text '") + text + "' (text, paths)";
+  return false;
+}
+
 // Reads a font size: one of LaTeX's class sizes, as a class option names
 // it (11pt, in any letter case) or without its unit.
 bool parse_font_size(const char* text, int& size, std::string& error) {
@@ -339,6 +351,9 @@ CommandLine parse_options(int argc, char** argv, ProgramOptions& options, std::s
       case kSvgColor:
         ok = parse_svg_color(optarg, options.svg_color, error);
         break;
+      case kSvgText:
+        ok = parse_svg_text(optarg, options.svg_text, error);
+        break;
       case kTitle:
         options.title = optarg;
         break;
@@ -391,6 +406,8 @@ const char* usage_text() {
          "      --log=FILE        also write the messages and the exit status to FILE\n"
          "      --svg-color=INK   SVG colours: scheme (black, light in dark mode; the\n"
          "                        default) or current (the surrounding text colour)\n"
+         "      --svg-text=HOW    SVG text: text (in the Latin Modern fonts; the\n"
+         "                        default) or paths (the fonts' outlines)\n"
          "      --title=TEXT      the SVG's title (default: the first node's text)\n"
          "      --desc=TEXT       the SVG's description (default: made from the chart)\n"
          "  -h, --help            show this help and exit\n"

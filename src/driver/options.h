@@ -33,6 +33,8 @@ struct ProgramOptions {
   // chart.
   std::string title = {};
   std::string desc = {};
+  // How an SVG chart writes its text.
+  SvgText svg_text = SvgText::Text;
 };
 
 // What the command line asks the program to do.

@@ -10,4 +10,8 @@ enum class OutputFormat { Picture, Tikz, Svg };
 // the reader prefers a dark scheme; or the colour of the text around it.
 enum class SvgColor { Scheme, Current };
 
+// How an SVG chart writes its text: as text in the Latin Modern fonts, or
+// as the fonts' outlines, which need no font installed.
+enum class SvgText { Text, Paths };
+
 }  // namespace diagrix

@@ -21,6 +21,8 @@ struct WriterOptions {
   // the ones made from the chart.
   std::string title = {};
   std::string desc = {};
+  // How an SVG chart writes its text.
+  SvgText svg_text = SvgText::Text;
 };
 
 // True when the writer of `format` derives names from the description's

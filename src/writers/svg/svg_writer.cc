@@ -6,8 +6,8 @@
 #include "base/number_format.h"
 #include "base/version.h"
 #include "measure/text_measure.h"
-#include "writers/svg/xml_text.h"
 #include "writers/svg/dark_colours.h"
+#include "writers/svg/xml_text.h"
 
 namespace diagrix {
 
@@ -109,7 +109,9 @@ std::string_view ink_of(SvgColor color) {
 }  // namespace
 
 SvgWriter::SvgWriter(OutputBuffer& body, const WriterOptions& options)
-    : body_(body),
+    : body_(options.svg_text == SvgText::Paths && outlines_compiled_in() ? own_body_ : body),
+      svg_text_(options.svg_text == SvgText::Paths && outlines_compiled_in() ? SvgText::Paths
+                                                                             : SvgText::Text),
       unit_pt_(options.unit_pt > 0 && std::isfinite(options.unit_pt) ? options.unit_pt
                                                                      : kDefaultUnitPt),
       color_(options.svg_color),
@@ -286,7 +288,7 @@ class SvgWriter::LineWriter final : public TypesetReceiver {
     const TypesetParts parts{batch.text, batch.runs, batch.rules};
     if (words_ != nullptr) append_plain_words(*words_, parts);
     writer_.open_text_group(parts);
-    write_typeset_line(writer_.body_, parts, left_, baseline_, writer_.group_sheet_);
+    writer_.write_line(parts, left_, baseline_);
   }
 
  private:
@@ -365,15 +367,24 @@ void SvgWriter::open_text_group(const TypesetParts& first) {
   body_.write(ink_);
   body_.write("\" stroke=\"none\"");
   // The root sets the family but no size: each group sets its own.
+  // Outlines need no font.
   TextStyleSheet root = sheet_;
   root.size_pt = 0;
-  write_style(body_, group_sheet_, root);
+  if (svg_text_ == SvgText::Text) write_style(body_, group_sheet_, root);
   // The chart counts in points, as the group does: it only moves.
   body_.write(" transform=\"translate(");
   across(group_x_);
   body_.put(' ');
   down(group_y_);
   body_.write(")\">\n");
+}
+
+void SvgWriter::write_line(const TypesetParts& line, double left, double baseline) {
+  if (svg_text_ == SvgText::Paths) {
+    write_outline_line(body_, glyphs_, line, left, baseline);
+  } else {
+    write_typeset_line(body_, line, left, baseline, group_sheet_);
+  }
 }
 
 void SvgWriter::close_text_group() {
@@ -451,7 +462,7 @@ void SvgWriter::write_text_block(std::string* words, std::string_view long_start
                                rules.subspan(start.rules, end.rules - start.rules)};
       if (words != nullptr) append_plain_words(*words, parts);
       open_text_group(parts);
-      write_typeset_line(body_, parts, left, baseline, group_sheet_);
+      write_line(parts, left, baseline);
     }
     start = end;
   }
@@ -534,6 +545,14 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
     write_xml_text(out, desc_);
   }
   out.write("</desc>\n");
+  if (svg_text_ == SvgText::Paths) {
+    glyph_prefix_ = "diagrix-";
+    for (int shift = 60; shift >= 0; shift -= 4) {
+      glyph_prefix_.push_back("0123456789abcdef"[(chart.description_hash >> shift) & 0xF]);
+    }
+    glyph_prefix_ += "-g-";
+    write_glyph_defs(out, glyphs_, glyph_prefix_);
+  }
   // The selectors name this chart's class, so the rules reach no other
   // chart on the same page. The chart shrinks to fit a narrower container
   // and never grows past its size.
@@ -672,6 +691,7 @@ void SvgWriter::write_style_rules(OutputBuffer& out, std::string_view root, bool
 }
 
 void SvgWriter::write_epilogue(OutputBuffer& out) {
+  if (svg_text_ == SvgText::Paths) write_with_glyph_ids(out, own_body_.text(), glyph_prefix_);
   out.write("</svg>\n");
 }
 

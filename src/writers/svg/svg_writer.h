@@ -8,8 +8,9 @@
 
 #include "base/units.h"
 #include "measure/typeset_line.h"
-#include "writers/svg/flow_description.h"
 #include "writers/style_book.h"
+#include "writers/svg/flow_description.h"
+#include "writers/svg/outline_text.h"
 #include "writers/svg/text_layout.h"
 #include "writers/svg/typeset_text.h"
 #include "writers/writer.h"
@@ -55,7 +56,15 @@ class SvgWriter : public Writer {
   // Writes the style sheet's rules of the styles, for the scheme named.
   void write_style_rules(OutputBuffer& out, std::string_view root, bool dark) const;
 
+  // With text as outlines, the whole body, held here until the chart's
+  // id prefix is known (its glyph references need it); else unused.
+  OutputBuffer own_body_;
   OutputBuffer& body_;
+  // How text is written, and the glyphs drawn as outlines so far.
+  SvgText svg_text_;
+  GlyphBook glyphs_;
+  // The chart's glyph id prefix, "diagrix-HASH-g-", set by the prologue.
+  std::string glyph_prefix_;
   StyleBook styles_;
   double unit_pt_;
   // The colour of every line and text: black, or the surrounding text's.
@@ -80,6 +89,8 @@ class SvgWriter : public Writer {
   // points from its layout point, the style of `first` (its first line
   // that shows something) set for its lines.
   void open_text_group(const TypesetParts& first);
+  // Writes a typeset line of the open group, as text or as outlines.
+  void write_line(const TypesetParts& line, double left, double baseline);
   // Closes the text group if one was opened.
   void close_text_group();
   // Places the box's lines so far and writes them, their words added to

@@ -193,6 +193,11 @@ void write_typeset_line(OutputBuffer& out, const TypesetParts& line, double left
     }
     out.write("</text>\n");
   }
+  write_typeset_rules(out, line, left, baseline);
+}
+
+void write_typeset_rules(OutputBuffer& out, const TypesetParts& line, double left,
+                         double baseline) {
   for (const TypesetRule& rule : line.rules) {
     const double x = left + points_of(rule.x);
     const double bottom = baseline - points_of(rule.y);

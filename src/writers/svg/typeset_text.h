@@ -50,4 +50,8 @@ void write_style(OutputBuffer& out, const TextStyleSheet& group, const TextStyle
 void write_typeset_line(OutputBuffer& out, const TypesetParts& line, double left, double baseline,
                         const TextStyleSheet& sheet);
 
+// Appends the line's rules as filled paths, placed as write_typeset_line
+// places them.
+void write_typeset_rules(OutputBuffer& out, const TypesetParts& line, double left, double baseline);
+
 }  // namespace diagrix
