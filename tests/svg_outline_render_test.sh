@@ -24,12 +24,6 @@ text_only() {
        /^<\/g>/ { depth-- }' "$1"
 }
 
-# Pixel size at 200 dpi of the SVG $1: "W H".
-size_of() {
-  sed -n '3s/.* width="\([0-9.]*\)mm" height="\([0-9.]*\)mm".*/\1 \2/p' "$1" |
-    awk '{ printf "%d %d", $1 * 200 / 25.4 + 0.5, $2 * 200 / 25.4 + 0.5 }'
-}
-
 status=0 charts=0
 : >"$work/shares"
 for flow in "$@"; do
@@ -42,24 +36,12 @@ for flow in "$@"; do
     continue
   fi
   read -r w h <<EOF2
-$(size_of "$work/chart.svg")
+$(svg_size_at_200dpi "$work/chart.svg")
 EOF2
   text_only "$work/chart.svg" >"$work/text.svg"
   text_only "$work/paths.svg" >"$work/paths-text.svg"
-  # Both text renders on one page, the text below the chart, in one run.
-  cat >"$work/page.html" <<EOF2
-<!DOCTYPE html>
-<html><head><style>html, body { margin: 0; background: #fff }
-img { display: block; width: ${w}px; height: ${h}px }</style></head>
-<body><img src="chart.svg" alt=""><img src="text.svg" alt=""></body></html>
-EOF2
-  rm -rf "$work/profile"
-  # shellcheck disable=SC2046
-  timeout 120 chromium $(chromium_flags "$work/profile") --hide-scrollbars \
-    --force-device-scale-factor=1 --window-size="$w,$((2 * h))" \
-    --screenshot="$work/page.png" "file://$work/page.html" >"$work/chromium.log" 2>&1 ||
-    { cat "$work/chromium.log"; exit 1; }
-  png_to_pgm "$work/page.png" >"$work/page.pgm"
+  # Both images on one page, the text below the chart, in one Chromium run.
+  screenshot_chart_and_text "$work" "$w" "$h" || exit 1
   top=0
   for part in paths paths-text; do
     rsvg-convert --background-color=white -w "$w" -h "$h" "$work/$part.svg" -o "$work/rsvg.png"

@@ -21,38 +21,20 @@ text_only() {
   awk '/^<g / { depth++ } depth == 0 && /^<path / { next } { print } /^<\/g>/ { depth-- }' "$1"
 }
 
-# Pixel size at 200 dpi of the SVG $1: "W H".
-size_of() {
-  sed -n '3s/.* width="\([0-9.]*\)mm" height="\([0-9.]*\)mm".*/\1 \2/p' "$1" |
-    awk '{ printf "%d %d", $1 * 200 / 25.4 + 0.5, $2 * 200 / 25.4 + 0.5 }'
-}
-
 status=0 charts=0
 : >"$work/shares"
 # check NAME SVG: renders the chart and its text by both and compares them.
 check() {
   name=$1 svg=$2
   read -r w h <<EOF2
-$(size_of "$svg")
+$(svg_size_at_200dpi "$svg")
 EOF2
   text_only "$svg" >"$work/text.svg"
   parts="chart"
   grep -q '<text' "$svg" && parts="chart text"
-  # Both images on one page, the text below the chart, in one Chromium run.
-  cat >"$work/page.html" <<EOF2
-<!DOCTYPE html>
-<html><head><style>html, body { margin: 0; background: #fff }
-img { display: block; width: ${w}px; height: ${h}px }</style></head>
-<body><img src="chart.svg" alt=""><img src="text.svg" alt=""></body></html>
-EOF2
   cp "$svg" "$work/chart.svg"
-  rm -rf "$work/profile"
-  # shellcheck disable=SC2046
-  timeout 120 chromium $(chromium_flags "$work/profile") --hide-scrollbars \
-    --force-device-scale-factor=1 --window-size="$w,$((2 * h))" \
-    --screenshot="$work/page.png" "file://$work/page.html" >"$work/chromium.log" 2>&1 ||
-    { cat "$work/chromium.log"; exit 1; }
-  png_to_pgm "$work/page.png" >"$work/page.pgm"
+  # Both images on one page, the text below the chart, in one Chromium run.
+  screenshot_chart_and_text "$work" "$w" "$h" || exit 1
   top=0
   for part in $parts; do
     rsvg-convert --background-color=white -w "$w" -h "$h" "$work/$part.svg" -o "$work/rsvg.png"

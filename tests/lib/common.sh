@@ -107,6 +107,30 @@ png_to_pgm() {
   pngtopnm -mix -background=white "$1" 2>/dev/null | ppmtopgm
 }
 
+# Pixel size at 200 dpi of the SVG $1: "W H".
+svg_size_at_200dpi() {
+  sed -n '3s/.* width="\([0-9.]*\)mm" height="\([0-9.]*\)mm".*/\1 \2/p' "$1" |
+    awk '{ printf "%d %d", $1 * 200 / 25.4 + 0.5, $2 * 200 / 25.4 + 0.5 }'
+}
+
+# Draws $1/chart.svg with $1/text.svg below it, each $2 x $3 pixels, in one
+# headless Chromium run, into the greyscale $1/page.pgm.
+screenshot_chart_and_text() {
+  cat >"$1/page.html" <<EOF2
+<!DOCTYPE html>
+<html><head><style>html, body { margin: 0; background: #fff }
+img { display: block; width: ${2}px; height: ${3}px }</style></head>
+<body><img src="chart.svg" alt=""><img src="text.svg" alt=""></body></html>
+EOF2
+  rm -rf "$1/profile"
+  # shellcheck disable=SC2046
+  timeout 120 chromium $(chromium_flags "$1/profile") --hide-scrollbars \
+    --force-device-scale-factor=1 --window-size="$2,$(($3 * 2))" \
+    --screenshot="$1/page.png" "file://$1/page.html" >"$1/chromium.log" 2>&1 ||
+    { cat "$1/chromium.log"; return 1; }
+  png_to_pgm "$1/page.png" >"$1/page.pgm"
+}
+
 # Prints the flags for headless Chromium with its own profile directory $1:
 # no GPU, no network chatter, and no sandbox when run as root, where
 # Chromium refuses to start with one.
