@@ -81,6 +81,37 @@ void write_hex(OutputBuffer& out, std::uint64_t v) {
   for (int shift = 60; shift >= 0; shift -= 4) out.put("0123456789abcdef"[(v >> shift) & 0xF]);
 }
 
+// "diagrix-" and the 16 hex digits of the description's hash: the chart's
+// class, which begins each of its ids too.
+std::string chart_class(std::uint64_t hash) {
+  std::string cls = "diagrix-";
+  for (int shift = 60; shift >= 0; shift -= 4)
+    cls.push_back("0123456789abcdef"[(hash >> shift) & 0xF]);
+  return cls;
+}
+
+// Writes the element `name` with the id CLASS-NAME, holding the author's
+// text, or what `generated` makes of the chart's flow when there is none.
+void write_named_text(OutputBuffer& out, const std::string& cls, std::string_view name,
+                      const std::string& authors, const FlowDescription& flow,
+                      void (*generated)(OutputBuffer&, const FlowDescription&)) {
+  out.put('<');
+  out.write(name);
+  out.write(" id=\"");
+  out.write(cls);
+  out.put('-');
+  out.write(name);
+  out.write("\">");
+  if (authors.empty()) {
+    generated(out, flow);
+  } else {
+    write_xml_text(out, authors);
+  }
+  out.write("</");
+  out.write(name);
+  out.write(">\n");
+}
+
 // The document size of a font size in points (10, 11 or 12).
 FontSize font_size_of(int points) {
   return points == 12 ? FontSize::Twelve : points == 11 ? FontSize::Eleven : FontSize::Ten;
@@ -528,38 +559,17 @@ void SvgWriter::write_prologue(OutputBuffer& out, const ChartSummary& chart) {
   out.write("\" font-family=\"");
   out.write(font_family_of(TypeFace::Roman, sheet_.design_points));
   out.write("\">\n");
-  out.write("<title id=\"diagrix-");
-  write_hex(out, chart.description_hash);
-  out.write("-title\">");
-  if (title_.empty()) {
-    write_generated_title(out, flow_);
-  } else {
-    write_xml_text(out, title_);
-  }
-  out.write("</title>\n<desc id=\"diagrix-");
-  write_hex(out, chart.description_hash);
-  out.write("-desc\">");
-  if (desc_.empty()) {
-    write_generated_description(out, flow_);
-  } else {
-    write_xml_text(out, desc_);
-  }
-  out.write("</desc>\n");
+  const std::string cls = chart_class(chart.description_hash);
+  write_named_text(out, cls, "title", title_, flow_, write_generated_title);
+  write_named_text(out, cls, "desc", desc_, flow_, write_generated_description);
   if (svg_text_ == SvgText::Paths) {
-    glyph_prefix_ = "diagrix-";
-    for (int shift = 60; shift >= 0; shift -= 4) {
-      glyph_prefix_.push_back("0123456789abcdef"[(chart.description_hash >> shift) & 0xF]);
-    }
-    glyph_prefix_ += "-g-";
+    glyph_prefix_ = cls + "-g-";
     write_glyph_defs(out, glyphs_, glyph_prefix_);
   }
   // The selectors name this chart's class, so the rules reach no other
   // chart on the same page. The chart shrinks to fit a narrower container
   // and never grows past its size.
-  std::string root = "svg.diagrix-";
-  for (int shift = 60; shift >= 0; shift -= 4) {
-    root.push_back("0123456789abcdef"[(chart.description_hash >> shift) & 0xF]);
-  }
+  const std::string root = "svg." + cls;
   out.write("<style type=\"text/css\">\n");
   out.write(root);
   out.write(" { max-width: 100%; height: auto");
