@@ -48,16 +48,7 @@ constexpr LevelScales kScales;
 // The cell of a coordinate at level `l` (counted from the lowest), clamped
 // far inside int64.
 std::int64_t cell_of(double v, int l) {
-  const double c = std::clamp(v * kScales.inverse_cell[l], -4e18, 4e18);
-  const std::int64_t t = static_cast<std::int64_t>(c);
-  return t - (c < static_cast<double>(t) ? 1 : 0);
-}
-
-std::uint64_t cell_hash(int level, std::int64_t i, std::int64_t j) {
-  std::uint64_t h = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull;
-  h ^= static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4Full;
-  h ^= static_cast<std::uint64_t>(level + 64) * 0x165667B19E3779F9ull;
-  return h ^ (h >> 29);
+  return grid_cell(v * kScales.inverse_cell[l]);
 }
 
 // True when item `n` is kept in cell (i, j) of level `l`.
@@ -70,7 +61,7 @@ bool in_cell(const CollisionIndex& index, std::uint16_t n, int l, std::int64_t i
 // where it goes.
 std::size_t find_slot(const CollisionIndex& index, int l, std::int64_t i, std::int64_t j) {
   const std::size_t mask = index.cells.size() - 1;
-  std::size_t slot = cell_hash(l, i, j) & mask;
+  std::size_t slot = grid_cell_hash(l, i, j) & mask;
   while (index.cells[slot] != kNoCollisionItem && !in_cell(index, index.cells[slot], l, i, j)) {
     slot = (slot + 1) & mask;
   }

@@ -1,9 +1,10 @@
-// The level of the grids the checks keep their items in: a power of two
+// The grids the checks keep their items in: a power of two of cell side
 // per level, so an item stands in the grid whose cells fit its size.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace diagrix {
 
@@ -15,6 +16,23 @@ inline int grid_level(double side, int lowest, int highest) {
   const double mantissa = std::frexp(side, &exponent);
   const int level = mantissa == 0.5 ? exponent - 1 : exponent;
   return std::clamp(level, lowest, highest);
+}
+
+// The floor of `scaled` (a coordinate times a level's inverse cell side),
+// clamped far inside int64: the cell the coordinate falls in.
+inline std::int64_t grid_cell(double scaled) {
+  const double c = std::clamp(scaled, -4e18, 4e18);
+  // The floor, by truncation less one below zero.
+  const std::int64_t t = static_cast<std::int64_t>(c);
+  return t - (c < static_cast<double>(t) ? 1 : 0);
+}
+
+// Mixes a level and a cell into the hash that finds the cell's slot.
+inline std::uint64_t grid_cell_hash(int level, std::int64_t i, std::int64_t j) {
+  std::uint64_t h = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull;
+  h ^= static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4Full;
+  h ^= static_cast<std::uint64_t>(level + 64) * 0x165667B19E3779F9ull;
+  return h ^ (h >> 29);
 }
 
 }  // namespace diagrix

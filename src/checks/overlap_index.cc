@@ -124,17 +124,7 @@ constexpr LevelReach kLevelReach;
 
 // The cell of a coordinate at a level, clamped far inside int64.
 std::int64_t cell_of(double v, int level) {
-  const double c = std::clamp(v * kInverseCellSide.of[level - kLowestLevel], -4e18, 4e18);
-  // The floor, by truncation less one below zero.
-  const std::int64_t t = static_cast<std::int64_t>(c);
-  return t - (c < static_cast<double>(t) ? 1 : 0);
-}
-
-std::uint64_t cell_hash(int level, std::int64_t i, std::int64_t j) {
-  std::uint64_t h = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull;
-  h ^= static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4Full;
-  h ^= static_cast<std::uint64_t>(level + 64) * 0x165667B19E3779F9ull;
-  return h ^ (h >> 29);
+  return grid_cell(v * kInverseCellSide.of[level - kLowestLevel]);
 }
 
 // True when stored node `n` is kept in the cell (i, j) of a level: the
@@ -150,7 +140,7 @@ bool in_cell(const OverlapIndex& index, std::size_t n, int level, std::int64_t i
 // The slot of a cell: the one holding it, or the empty one where it goes.
 std::size_t find_slot(const OverlapIndex& index, int level, std::int64_t i, std::int64_t j) {
   const std::size_t mask = index.cells.size() - 1;
-  std::size_t slot = cell_hash(level, i, j) & mask;
+  std::size_t slot = grid_cell_hash(level, i, j) & mask;
   while (index.cells[slot] >= 0 &&
          !in_cell(index, static_cast<std::size_t>(index.cells[slot]), level, i, j)) {
     slot = (slot + 1) & mask;
