@@ -37,10 +37,11 @@ bool is_name(std::string_view name) {
 
 // The line without the style option a path is drawn in: "[diagrix/NAME,"
 // becomes "[" and "[diagrix/NAME] " becomes " "; false when the name is
-// no style name.
+// no style name. The option opens the statement's options, before its
+// first space; a node's text further on may hold the same characters.
 bool drop_style_option(std::string& line) {
   std::size_t at = line.find("[diagrix/");
-  if (at == std::string::npos) return true;
+  if (at == std::string::npos || at > line.find(' ')) return true;
   std::size_t end = line.find_first_of(",]", at);
   if (end == std::string::npos || !is_name(line.substr(at + 9, end - at - 9))) return false;
   if (line[end] == ',') {
