@@ -451,15 +451,15 @@ TEST_F(Driver, BrokenPipeEndsTheRunLikeCatAndKeepsItsMessages) {
 
 TEST_F(Driver, UnmadeResourcesFailWithOneMessage) {
   expect_failures({
-      {with_fault("devnull") + "\"$DIAGRIX\" in.flow out.tex <&-",
+      {with_fault("devnull") + " in.flow out.tex <&-",
        "diagrix error : can't open /dev/null: Too many open files in system\n"},
-      {with_fault("locale") + "\"$DIAGRIX\" in.flow out.tex",
+      {with_fault("locale") + " in.flow out.tex",
        "diagrix error : can't make the C locale: Cannot allocate memory\n"},
   });
 }
 
 TEST_F(Driver, WriteThatWritesNothingIsAFailure) {
-  ProcessResult r = run(with_fault("write0") + "\"$DIAGRIX\" in.flow");
+  ProcessResult r = run(with_fault("write0") + " in.flow");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "diagrix error : can't write standard output: Input/output error\n");
   EXPECT_EQ(r.out, "");

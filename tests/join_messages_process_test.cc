@@ -111,7 +111,7 @@ TEST_F(JoinMessages, AFailedReadOfTheFileIsAnError) {
   std::string description = "Box\n  a\nSetTrack none\n";
   for (int i = 0; i < 40000; ++i) description += "Join never\n";
   write_file(path("in.flow"), description);
-  ProcessResult r = run(with_fault("readback") + "\"$DIAGRIX\" in.flow out.tex");
+  ProcessResult r = run(with_fault("readback") + " in.flow out.tex");
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_TRUE(ends_with(r.err,
                         "diagrix error : line 32771: no Tag named 'never'\n"

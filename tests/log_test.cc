@@ -173,7 +173,7 @@ TEST_F(Log, UnwritableLogFails) {
 
 TEST_F(Log, SignalLeavesTheHeaderLineAlone) {
   write_file(path("run.log"), kLogHeader + "exit 0\n");
-  ProcessResult r = run(with_fault("signal=15") + "\"$DIAGRIX\" --log=run.log in.flow out.tex");
+  ProcessResult r = run(with_fault("signal=15") + " --log=run.log in.flow out.tex");
   EXPECT_EQ(r.exit_code, 128 + 15);
   EXPECT_EQ(file_text(path("run.log")), kLogHeader);
   EXPECT_EQ(file_text(path("out.tex")), kEmptyPicture);

@@ -55,12 +55,14 @@ inline const std::string kAsUnprivileged =
     "as_user=; [ \"$(id -u)\" = 0 ] && as_user='setpriv --reuid=65534 --regid=65534 "
     "--clear-groups'; chmod 755 . && ";
 
-// Shell words that load the fault library into the command that follows and
-// pick one of its faults (see fault_shim.cc).
+// Shell words that run the executable with the fault library loaded and one
+// of its faults picked (see fault_shim.cc); its arguments follow. The
+// shipped executable is linked statically, so this runs its dynamically
+// linked twin.
 inline std::string with_fault(const std::string& fault) {
   return "LD_PRELOAD=\"$FAULT_SHIM\" ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
          "verify_asan_link_order=0\" DIAGRIX_FAULT=" +
-         fault + " ";
+         fault + " \"$DIAGRIX_FAULTABLE\"";
 }
 
 }  // namespace diagrix

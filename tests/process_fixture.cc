@@ -76,6 +76,7 @@ ProcessResult run_script(const std::string& dir, const std::string& tmpdir,
     set_up_child(dir, tmpdir, "/dev/null", out_path, err_path);
     setenv("DIAGRIX", DIAGRIX_EXECUTABLE, 1);
     setenv("FAULT_SHIM", DIAGRIX_FAULT_SHIM, 1);
+    setenv("DIAGRIX_FAULTABLE", DIAGRIX_FAULTABLE, 1);
     execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -145,7 +145,7 @@ TEST_F(Replacement, FileWrittenDuringTheRunIsKept) {
     SCOPED_TRACE(input);
     write_file(path("out.tex"), kEmptyPicture);
     ProcessResult r =
-        run(with_fault("overwrite=out.tex") + "\"$DIAGRIX\" " + std::string(input) + " out.tex");
+        run(with_fault("overwrite=out.tex") + " " + std::string(input) + " out.tex");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, kRefusal);
     EXPECT_EQ(file_text(path("out.tex")), "notes\n");
@@ -154,7 +154,7 @@ TEST_F(Replacement, FileWrittenDuringTheRunIsKept) {
   // A new file that appears at the last moment, between that check and the
   // rename, stays too.
   std::remove(path("new.tex").c_str());
-  ProcessResult late = run(with_fault("appear=new.tex") + "\"$DIAGRIX\" in.flow new.tex");
+  ProcessResult late = run(with_fault("appear=new.tex") + " in.flow new.tex");
   EXPECT_EQ(late.exit_code, 1);
   EXPECT_EQ(late.err,
             "diagrix error : new.tex was not written by diagrix; not replaced (use --force)\n");
@@ -162,7 +162,7 @@ TEST_F(Replacement, FileWrittenDuringTheRunIsKept) {
   std::remove(path("new.tex").c_str());
   EXPECT_EQ(listing(), "big.flow in.flow out.tex tmp ");
   // --force replaces whatever is there.
-  ProcessResult forced = run(with_fault("overwrite=out.tex") + "\"$DIAGRIX\" -f in.flow out.tex");
+  ProcessResult forced = run(with_fault("overwrite=out.tex") + " -f in.flow out.tex");
   EXPECT_EQ(forced.exit_code, 0);
   EXPECT_EQ(file_text(path("out.tex")), kOneBox);
 }
@@ -209,7 +209,7 @@ TEST_F(Replacement, ReadBackFailureKeepsTheOldPicture) {
   write_file(path("big.flow"), spilling_description());
   for (const char* output : {"out.tex", "new.tex"}) {
     SCOPED_TRACE(output);
-    ProcessResult r = run(with_fault("readback") + "\"$DIAGRIX\" big.flow " + output);
+    ProcessResult r = run(with_fault("readback") + " big.flow " + output);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "diagrix error : can't read intermediate file: Input/output error\n");
   }
@@ -221,7 +221,7 @@ TEST_F(Replacement, FailedCloseOrRenameKeepsTheOldPicture) {
   for (const char* fault : {"close", "rename"}) {
     for (const char* output : {"out.tex", "new.tex"}) {
       SCOPED_TRACE(std::string(fault) + " " + output);
-      ProcessResult r = run(with_fault(fault) + "\"$DIAGRIX\" in.flow " + output);
+      ProcessResult r = run(with_fault(fault) + " in.flow " + output);
       EXPECT_EQ(r.exit_code, 1);
       EXPECT_EQ(r.err,
                 "diagrix error : can't write " + std::string(output) + ": Input/output error\n");
@@ -447,7 +447,7 @@ TEST_F(Replacement, SignalsRemoveTheTemporaryAndKeepTheOldPicture) {
     for (int sig : {2, 15, 1}) {
       for (const char* output : {"out.tex", "new.tex"}) {
         SCOPED_TRACE(std::string(input) + " " + output + " " + std::to_string(sig));
-        ProcessResult r = run(with_fault("signal=" + std::to_string(sig)) + "\"$DIAGRIX\" " +
+        ProcessResult r = run(with_fault("signal=" + std::to_string(sig)) + " " +
                               input + " " + output + "; echo $?");
         EXPECT_EQ(r.out, std::to_string(128 + sig) + "\n");
         EXPECT_EQ(file_text(path("out.tex")), kEmptyPicture);
@@ -459,7 +459,7 @@ TEST_F(Replacement, SignalsRemoveTheTemporaryAndKeepTheOldPicture) {
 }
 
 TEST_F(Replacement, IgnoredHangUpStaysIgnored) {
-  ProcessResult r = run("trap '' HUP; " + with_fault("signal=1") + "\"$DIAGRIX\" in.flow out.tex");
+  ProcessResult r = run("trap '' HUP; " + with_fault("signal=1") + " in.flow out.tex");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(file_text(path("out.tex")), kOneBox);
   EXPECT_EQ(listing(), "in.flow out.tex tmp ");
