@@ -75,13 +75,26 @@ bool ids_are_own(std::string_view names, std::string_view cls) {
   return true;
 }
 
+// True when `css` calls an old browser's script-running "expression(",
+// with blanks or not before its parenthesis; a style's name may well hold
+// the word alone.
+bool holds_expression_call(std::string_view css) {
+  for (std::size_t at = css.find("expression"); at != std::string_view::npos;
+       at = css.find("expression", at + 1)) {
+    std::size_t next = css.find_first_not_of(" \t\n", at + 10);
+    if (next != std::string_view::npos && css[next] == '(') return true;
+  }
+  return false;
+}
+
 // What is wrong with the style sheet of a chart whose class is `cls`.
 std::string style_problem(std::string_view css, std::string_view cls) {
-  for (std::string_view banned : {"url(", "@import", "expression", "\\", "<", "&"}) {
+  for (std::string_view banned : {"url(", "@import", "\\", "<", "&"}) {
     if (css.find(banned) != std::string_view::npos) {
       return "style sheet holds \"" + std::string(banned) + "\"";
     }
   }
+  if (holds_expression_call(css)) return "style sheet holds \"expression(\"";
   // Every rule's selectors start with the chart's own class.
   std::string own = "svg." + std::string(cls);
   std::size_t at = 0;
