@@ -133,6 +133,17 @@ class Drawing {
   virtual void slanted_box(const Rect& r) = 0;
   // Opens a text box covering the rectangle, framed or not.
   virtual void text_begin(const Rect& r, TextFrame frame, const TextStyle& style) = 0;
+  // True when the drawing places a text box's lines by their extents, so it
+  // needs each line measured before it draws the first: then every line of
+  // a block (the lines up to and with a line too long to hold, or all)
+  // comes to text_measure, and then to text_line or long_text_line.
+  virtual bool places_lines_by_extent() const { return false; }
+  // Measures one line of node text, as text_line would take it; for a line
+  // too long to hold (`long_line`), its start, which stands for it.
+  virtual void text_measure(std::string_view text, bool long_line) {
+    (void)text;
+    (void)long_line;
+  }
   // One line of node text, as the author wrote it (without indentation). The
   // text lies in the reader's block, valid only during the call: a writer
   // that needs it later keeps a copy.

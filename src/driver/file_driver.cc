@@ -55,6 +55,8 @@ struct ProgramRun {
   int intermediate_error = 0;
   // The file of Joins waiting for their Tag, once they outgrow memory.
   FileDescriptor join_file;
+  // The file of a node's text lines, once they outgrow memory.
+  FileDescriptor node_text_file;
   // The chart's body until its extent is known: in memory up to
   // kMemoryBody, beyond that in the intermediate file (written through a
   // kDrainBuffer, the rest of the memory given back); and the writer that
@@ -201,6 +203,24 @@ int create_join_file(void* context) {
   return -1;
 }
 
+// Creates the file of a node's text lines when they outgrow memory
+// (`context` is the ProgramRun), nameless as the intermediate file is.
+// Returns its descriptor, or -1 with errno set, kept as the intermediate
+// file's would be (the conversion then fails).
+int create_node_text_file(void* context) {
+  ProgramRun& run = *static_cast<ProgramRun*>(context);
+  run.intermediate_directory = intermediate_directory_name();
+  std::string path = run.intermediate_directory + "/diagrix-XXXXXX";
+  run.node_text_file = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
+  if (run.node_text_file.get() >= 0 && ::unlink(path.c_str()) == 0) {
+    return run.node_text_file.get();
+  }
+  run.intermediate_error = errno;
+  run.node_text_file.reset();
+  errno = run.intermediate_error;
+  return -1;
+}
+
 // Reads and executes the whole description, the chart's body kept in
 // memory or, once it outgrows it, written to the intermediate file.
 bool convert_description(ProgramRun& run) {
@@ -213,6 +233,7 @@ bool convert_description(ProgramRun& run) {
   Conversion c(*run.writer, run.messages.buffer());
   c.checks.settings = node_check_settings(options);
   c.layout.pending_joins.spill = SpillFile{create_join_file, &run, 0};
+  c.node_text.store.spill = SpillFile{create_node_text_file, &run, 0};
   reader_from_fd(c.reader, run.input_fd);
   c.reader.hashing = needs_description_hash(options.format);
   RunStatus status = run_description(c, body);
@@ -230,7 +251,13 @@ bool convert_description(ProgramRun& run) {
     report_failure(run.messages, {"diagrix error : can't read ", input_label(run)}, c.reader.error);
     return false;
   }
-  if (body.spill_failed()) {
+  const NodeTextStore& node_text = c.node_text.store;
+  if (node_text.read_error != 0) {
+    report_failure(run.messages, {"diagrix error : can't read intermediate file"},
+                   node_text.read_error);
+    return false;
+  }
+  if (body.spill_failed() || node_text.create_failed) {
     report_failure(
         run.messages,
         {"diagrix error : can't create intermediate file in ", run.intermediate_directory},
@@ -238,7 +265,8 @@ bool convert_description(ProgramRun& run) {
     return false;
   }
   if (status == RunStatus::WriteFailed) {
-    report_failure(run.messages, {"diagrix error : can't write intermediate file"}, body.error());
+    report_failure(run.messages, {"diagrix error : can't write intermediate file"},
+                   body.error() != 0 ? body.error() : node_text.error);
     return false;
   }
   return true;

@@ -85,19 +85,16 @@ bool read_text_line(Conversion& c, std::string_view& line) {
 
 // The next line read ahead; false, and nothing held any more, after the
 // last. A long line that stopped the reading ahead comes after the others,
-// from the reader.
+// from the reader, unless the lines could not all be kept or read back
+// (the conversion then fails).
 bool replay_text_line(Conversion& c, NodeTextCursor& t, std::string_view& line) {
-  if (t.next == t.ends.size()) {
-    t.held = false;
-    if (!t.stopped_at_long_line) return false;
-    t.stopped_at_long_line = false;
-    t.long_line = true;
-    line = node_text_of(c.reader.current_line);
-    return true;
-  }
-  const std::size_t start = t.next == 0 ? 0 : t.ends[t.next - 1];
-  line = std::string_view(t.bytes).substr(start, t.ends[t.next] - start);
-  ++t.next;
+  if (kept_node_text_line(t.store, t.next, line)) return true;
+  t.held = false;
+  clear_node_text(t.store);
+  if (!t.stopped_at_long_line || node_text_failed(t)) return false;
+  t.stopped_at_long_line = false;
+  t.long_line = true;
+  line = node_text_of(c.reader.current_line);
   return true;
 }
 
@@ -110,8 +107,7 @@ void begin_node_text(Conversion& c) {
 
 void hold_node_text(Conversion& c) {
   NodeTextCursor& t = c.node_text;
-  t.bytes.clear();
-  t.ends.clear();
+  clear_node_text(t.store);
   t.next = 0;
   t.stopped_at_long_line = false;
   std::string_view line;
@@ -122,8 +118,8 @@ void hold_node_text(Conversion& c) {
       t.stopped_at_long_line = true;
       break;
     }
-    t.bytes.append(line);
-    t.ends.push_back(t.bytes.size());
+    // A line that cannot be kept ends the conversion: no more are read.
+    if (!keep_node_text_line(t.store, line)) break;
   }
   t.held = true;
 }
@@ -151,6 +147,28 @@ void draw_long_node_line(Conversion& c, std::string_view line) {
   c.drawing.long_text_line(line, rest);
   skip_rest_of_line(c.reader);
   c.node_text.long_line = false;
+}
+
+void draw_measured_node_text(Conversion& c) {
+  NodeTextCursor& t = c.node_text;
+  std::string_view line;
+  for (;;) {
+    if (!t.held) hold_node_text(c);
+    std::uint64_t at = 0;
+    while (kept_node_text_line(t.store, at, line)) c.drawing.text_measure(line, false);
+    if (t.stopped_at_long_line) c.drawing.text_measure(node_text_of(c.reader.current_line), true);
+    bool drew_long_line = false;
+    while (!drew_long_line && next_node_line(c, line)) {
+      if (t.long_line) [[unlikely]] {
+        draw_long_node_line(c, line);
+        drew_long_line = true;
+      } else {
+        c.drawing.text_line(line);
+      }
+    }
+    // The lines after a long line are a text block of their own.
+    if (!drew_long_line) return;
+  }
 }
 
 void fit_node(Conversion& c, NodeKind kind, float& width, float& height) {

@@ -23,12 +23,16 @@ void draw_node_text(Conversion& c, TextFrame frame) {
   const LayoutState& s = c.layout;
   c.drawing.text_begin(current_rect(s), frame,
                        {s.stack_align, s.box_pos, s.text_prefix, s.text_suffix});
-  std::string_view line;
-  while (next_node_line(c, line)) {
-    if (c.node_text.long_line) [[unlikely]] {
-      draw_long_node_line(c, line);
-    } else {
-      c.drawing.text_line(line);
+  if (c.drawing.places_lines_by_extent()) {
+    draw_measured_node_text(c);
+  } else {
+    std::string_view line;
+    while (next_node_line(c, line)) {
+      if (c.node_text.long_line) [[unlikely]] {
+        draw_long_node_line(c, line);
+      } else {
+        c.drawing.text_line(line);
+      }
     }
   }
   c.drawing.text_end();

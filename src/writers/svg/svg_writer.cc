@@ -121,6 +121,11 @@ FontSize font_size_of(int points) {
 // a longer one is typeset then, its runs written as they are set.
 constexpr std::size_t kKeptLineBytes = 4096;
 
+// The most a text box keeps of its lines typeset while it measures them
+// (their text, runs and rules); the lines after are typeset again as they
+// are drawn.
+constexpr std::size_t kKeptBlockBytes = std::size_t{1} << 20;
+
 // Points of a length in scaled points.
 double points_of(std::int64_t sp) {
   return static_cast<double>(sp) / 65536.0;
@@ -344,28 +349,41 @@ void SvgWriter::text_begin(const Rect& r, TextFrame frame, const TextStyle& styl
   alignment_ = stack_alignment_of(style.stack_align);
   prefix_ = style.prefix;
   suffix_ = style.suffix;
+  start_text_block();
+}
+
+void SvgWriter::start_text_block() {
   kept_.text.clear();
   kept_.runs.clear();
   kept_.rules.clear();
-  sources_.clear();
-  line_ends_.clear();
-  extents_.clear();
+  kept_lines_.clear();
+  keeping_ = true;
+  stack_ = StackExtent{};
+  lines_placed_ = 0;
 }
 
-void SvgWriter::text_line(std::string_view text) {
-  const std::size_t start = sources_.size();
-  sources_.append(prefix_);
-  sources_.append(text);
-  sources_.append(suffix_);
-  const std::string_view source = std::string_view(sources_).substr(start);
-  if (source.size() > kKeptLineBytes) {
+std::string_view SvgWriter::line_source(std::string_view text) {
+  source_.clear();
+  source_.append(prefix_).append(text).append(suffix_);
+  return source_;
+}
+
+void SvgWriter::text_measure(std::string_view text, bool long_line) {
+  const std::string_view source = line_source(text);
+  if (long_line || source.size() > kKeptLineBytes) {
     const TextExtent e = measure_text_line(source, font_size_);
-    extents_.push_back({e.width_pt, e.height_pt, e.depth_pt});
-    line_ends_.push_back({kept_.runs.size(), kept_.rules.size(), sources_.size(), true});
+    const LineExtent extent{e.width_pt, e.height_pt, e.depth_pt};
+    add_stack_line(stack_, extent);
+    // A long line is the block's last, drawn by long_text_line.
+    if (!long_line && keeps_line({})) {
+      kept_lines_.push_back({kept_.runs.size(), kept_.rules.size(), extent, true});
+    }
     return;
   }
   typeset_line(source, font_size_, line_);
-  sources_.resize(start);
+  const LineExtent extent{points_of(line_.width), points_of(line_.height), points_of(line_.depth)};
+  add_stack_line(stack_, extent);
+  if (!keeps_line(line_)) return;
   const auto offset = static_cast<std::uint32_t>(kept_.text.size());
   kept_.text.append(line_.text);
   for (TypesetRun run : line_.runs) {
@@ -374,8 +392,76 @@ void SvgWriter::text_line(std::string_view text) {
     kept_.runs.push_back(run);
   }
   kept_.rules.insert(kept_.rules.end(), line_.rules.begin(), line_.rules.end());
-  line_ends_.push_back({kept_.runs.size(), kept_.rules.size(), sources_.size(), false});
-  extents_.push_back({points_of(line_.width), points_of(line_.height), points_of(line_.depth)});
+  kept_lines_.push_back({kept_.runs.size(), kept_.rules.size(), extent, false});
+}
+
+bool SvgWriter::keeps_line(const TypesetLine& line) {
+  const std::size_t bytes = kept_.text.size() + line.text.size() +
+                            (kept_.runs.size() + line.runs.size()) * sizeof(TypesetRun) +
+                            (kept_.rules.size() + line.rules.size()) * sizeof(TypesetRule) +
+                            (kept_lines_.size() + 1) * sizeof(KeptLine);
+  keeping_ = keeping_ && bytes <= kKeptBlockBytes;
+  return keeping_;
+}
+
+void SvgWriter::text_line(std::string_view text) {
+  std::string* words = step_words(flow_);
+  const std::size_t i = lines_placed_;
+  if (i < kept_lines_.size()) {
+    const KeptLine& end = kept_lines_[i];
+    const KeptLine start = i > 0 ? kept_lines_[i - 1] : KeptLine{};
+    double left = 0, baseline = 0;
+    place_line(end.extent, left, baseline);
+    if (end.deferred) {
+      LineWriter writer(*this, left, baseline, words);
+      typeset_line(line_source(text), font_size_, line_, &writer);
+    } else if (end.runs > start.runs || end.rules > start.rules) {
+      const std::span<const TypesetRun> runs = kept_.runs;
+      const std::span<const TypesetRule> rules = kept_.rules;
+      write_parts({kept_.text, runs.subspan(start.runs, end.runs - start.runs),
+                   rules.subspan(start.rules, end.rules - start.rules)},
+                  words, left, baseline);
+    }
+    return;
+  }
+  // A line past those kept is typeset again.
+  const std::string_view source = line_source(text);
+  double left = 0, baseline = 0;
+  if (source.size() > kKeptLineBytes) {
+    const TextExtent e = measure_text_line(source, font_size_);
+    place_line({e.width_pt, e.height_pt, e.depth_pt}, left, baseline);
+    LineWriter writer(*this, left, baseline, words);
+    typeset_line(source, font_size_, line_, &writer);
+    return;
+  }
+  typeset_line(source, font_size_, line_);
+  place_line({points_of(line_.width), points_of(line_.height), points_of(line_.depth)}, left,
+             baseline);
+  if (!line_.runs.empty() || !line_.rules.empty()) {
+    write_parts({line_.text, line_.runs, line_.rules}, words, left, baseline);
+  }
+}
+
+void SvgWriter::place_line(const LineExtent& extent, double& left, double& baseline) {
+  if (lines_placed_ == 0) {
+    const StackOrigin origin = place_stack(box_, placement_, alignment_, stack_, unit_pt_);
+    origin_baseline_ = origin.baseline;
+    line_baseline_ = origin.baseline;
+    plan_text_group(origin.x, origin.baseline);
+  } else {
+    line_baseline_ = next_baseline(line_baseline_, previous_extent_, extent, unit_pt_);
+  }
+  previous_extent_ = extent;
+  ++lines_placed_;
+  left = -anchor_share(anchor_of(alignment_)) * extent.width;
+  baseline = (origin_baseline_ - line_baseline_) * unit_pt_;
+}
+
+void SvgWriter::write_parts(const TypesetParts& parts, std::string* words, double left,
+                            double baseline) {
+  if (words != nullptr) append_plain_words(*words, parts);
+  open_text_group(parts);
+  write_line(parts, left, baseline);
 }
 
 void SvgWriter::plan_text_group(double x, double y) {
@@ -425,22 +511,18 @@ void SvgWriter::close_text_group() {
 
 void SvgWriter::long_text_line(std::string_view start, TextPieces& rest) {
   // Measured by its start; its text cannot wait for the box to close, so
-  // the lines so far and this one are placed as the box's block now, and
-  // the lines after it as a block of their own.
+  // it ends the box's block, and the lines after it are a block of their
+  // own.
   std::string source;
   source.reserve(prefix_.size() + start.size() + suffix_.size());
   source.append(prefix_).append(start).append(suffix_);
   const TextExtent e = measure_text_line(source, font_size_);
   source = std::string();
-  extents_.push_back({e.width_pt, e.height_pt, e.depth_pt});
-  line_ends_.push_back({kept_.runs.size(), kept_.rules.size(), sources_.size(), false});
-  write_text_block(step_words(flow_), start, &rest);
-  kept_.text.clear();
-  kept_.runs.clear();
-  kept_.rules.clear();
-  sources_.clear();
-  line_ends_.clear();
-  extents_.clear();
+  double left = 0, baseline = 0;
+  place_line({e.width_pt, e.height_pt, e.depth_pt}, left, baseline);
+  write_long_line(start, rest, left, baseline);
+  close_text_group();
+  start_text_block();
 }
 
 void SvgWriter::write_long_line(std::string_view start, TextPieces& rest, double left,
@@ -462,41 +544,7 @@ void SvgWriter::write_long_line(std::string_view start, TextPieces& rest, double
 }
 
 void SvgWriter::text_end() {
-  std::string* words = step_words(flow_);
   flow_.reading_text = false;
-  write_text_block(words, {}, nullptr);
-}
-
-void SvgWriter::write_text_block(std::string* words, std::string_view long_start,
-                                 TextPieces* long_rest) {
-  if (extents_.empty()) return;
-  place_lines(box_, placement_, alignment_, extents_, unit_pt_, block_);
-  const double origin_y = block_.baselines[0];
-  plan_text_group(block_.x, origin_y);
-  const double share = anchor_share(anchor_of(alignment_));
-  const std::span<const TypesetRun> runs = kept_.runs;
-  const std::span<const TypesetRule> rules = kept_.rules;
-  LineEnd start{0, 0, 0, false};
-  for (std::size_t i = 0; i < extents_.size(); ++i) {
-    const LineEnd end = line_ends_[i];
-    const double left = -share * extents_[i].width;
-    const double baseline = (origin_y - block_.baselines[i]) * unit_pt_;
-    LineWriter writer(*this, left, baseline, words);
-    if (long_rest != nullptr && i + 1 == extents_.size()) {
-      write_long_line(long_start, *long_rest, left, baseline);
-    } else if (end.deferred) {
-      const std::string_view source =
-          std::string_view(sources_).substr(start.source, end.source - start.source);
-      typeset_line(source, font_size_, line_, &writer);
-    } else if (end.runs > start.runs || end.rules > start.rules) {
-      const TypesetParts parts{kept_.text, runs.subspan(start.runs, end.runs - start.runs),
-                               rules.subspan(start.rules, end.rules - start.rules)};
-      if (words != nullptr) append_plain_words(*words, parts);
-      open_text_group(parts);
-      write_line(parts, left, baseline);
-    }
-    start = end;
-  }
   close_text_group();
 }
 

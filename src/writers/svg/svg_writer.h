@@ -30,6 +30,8 @@ class SvgWriter : public Writer {
   void diamond(const Rect& r) override;
   void slanted_box(const Rect& r) override;
   void text_begin(const Rect& r, TextFrame frame, const TextStyle& style) override;
+  bool places_lines_by_extent() const override { return true; }
+  void text_measure(std::string_view text, bool long_line) override;
   void text_line(std::string_view text) override;
   void long_text_line(std::string_view start, TextPieces& rest) override;
   void text_end() override;
@@ -93,12 +95,21 @@ class SvgWriter : public Writer {
   void write_line(const TypesetParts& line, double left, double baseline);
   // Closes the text group if one was opened.
   void close_text_group();
-  // Places the box's lines so far and writes them, their words added to
-  // `words` (when not null) for the chart's description; with `long_rest`,
-  // the last of them is a line too long to hold, written as it is (the
-  // prefix, `long_start`, the pieces of `long_rest` and the suffix) and
-  // left out of the words.
-  void write_text_block(std::string* words, std::string_view long_start, TextPieces* long_rest);
+  // Starts a text block: nothing measured or kept yet.
+  void start_text_block();
+  // True when the block keeps `line` (typeset, or empty for a line typeset
+  // only as it is written) besides the lines kept so far; once one is not
+  // kept, no later one is.
+  bool keeps_line(const TypesetLine& line);
+  // The source of a node text line, its text between the prefix and the
+  // suffix; valid until the next call.
+  std::string_view line_source(std::string_view text);
+  // Places the block's next line, of `extent`: the left end and baseline
+  // it is written at in the text group. The first plans the group.
+  void place_line(const LineExtent& extent, double& left, double& baseline);
+  // Writes a typeset line's parts at `left` and `baseline`, its words
+  // added to `words` (when not null) for the chart's description.
+  void write_parts(const TypesetParts& parts, std::string* words, double left, double baseline);
   // Writes the text of a line too long to hold as one <text> element at
   // `left` and `baseline`.
   void write_long_line(std::string_view start, TextPieces& rest, double left, double baseline);
@@ -107,28 +118,37 @@ class SvgWriter : public Writer {
   // The document's text style, which the root sets, and the open group's.
   TextStyleSheet sheet_;
   TextStyleSheet group_sheet_;
-  // The open text box: its rectangle and placement, and its lines so far,
-  // with their extents. A line of up to kKeptLineBytes is typeset as it
-  // comes and its runs, rules and text kept in `kept_`; a longer one is
-  // measured, its source (prefix, text, suffix) kept in `sources_`, and
-  // typeset when the box closes, its runs written as they are set.
+  // The open text box: its rectangle and placement, and its block of
+  // lines: all of them are measured (text_measure) before the first is
+  // drawn (text_line). While measuring, the first lines, up to
+  // kKeptBlockBytes of them, keep what they were typeset into in `kept_`
+  // (a line over kKeptLineBytes only its extent: it is typeset as it is
+  // written); the rest are typeset again as they are drawn.
   Rect box_;
   BoxPlacement placement_;
   HorizontalAlign alignment_ = HorizontalAlign::Centre;
   std::string_view prefix_;
   std::string_view suffix_;
-  // Where a line's kept parts, or its source, end.
-  struct LineEnd {
-    std::size_t runs;
-    std::size_t rules;
-    std::size_t source;
-    bool deferred;
+  // Where a kept line's parts end, its extent, and whether it is typeset
+  // only as it is written.
+  struct KeptLine {
+    std::size_t runs = 0;
+    std::size_t rules = 0;
+    LineExtent extent;
+    bool deferred = false;
   };
-  std::vector<LineEnd> line_ends_;
+  std::vector<KeptLine> kept_lines_;
+  bool keeping_ = true;
   TypesetLine kept_;
-  std::string sources_;
-  std::vector<LineExtent> extents_;
-  TextBlock block_;
+  // The block's extent, and how many of its lines are placed; the first
+  // one's baseline, and the last placed one's with its extent.
+  StackExtent stack_;
+  std::size_t lines_placed_ = 0;
+  double origin_baseline_ = 0;
+  double line_baseline_ = 0;
+  LineExtent previous_extent_;
+  // A line's source, put together.
+  std::string source_;
   // The text group planned, and whether its opening is written.
   double group_x_ = 0;
   double group_y_ = 0;

@@ -52,6 +52,43 @@ TextAnchor anchor_of(HorizontalAlign alignment) {
   return TextAnchor::End;
 }
 
+void add_stack_line(StackExtent& stack, const LineExtent& line) {
+  stack.width = std::max(stack.width, line.width);
+  stack.total += line.height + line.depth + (stack.lines > 0 ? kLineGap : 0);
+  if (stack.lines == 0) stack.first_height = line.height;
+  ++stack.lines;
+}
+
+StackOrigin place_stack(const Rect& r, BoxPlacement placement, HorizontalAlign alignment,
+                        const StackExtent& stack, double unit_pt) {
+  // The stack's edge at the box's edge, or its middle at the box's middle;
+  // the lines' anchor is at the alignment's place in the stack, so when the
+  // two agree no estimated width enters.
+  double place = fraction_of(placement.horizontal);
+  double align = fraction_of(alignment);
+  StackOrigin origin;
+  origin.x = r.x + place * r.width + (align - place) * stack.width / unit_pt;
+
+  double top = r.y;  // the stack's top edge
+  switch (placement.vertical) {
+    case Vertical::Top:
+      break;
+    case Vertical::Middle:
+      top = r.y - r.height / 2 + stack.total / 2 / unit_pt;
+      break;
+    case Vertical::Bottom:
+      top = r.y - r.height + stack.total / unit_pt;
+      break;
+  }
+  origin.baseline = top - stack.first_height / unit_pt;
+  return origin;
+}
+
+double next_baseline(double baseline, const LineExtent& previous, const LineExtent& line,
+                     double unit_pt) {
+  return baseline - (previous.depth + kLineGap + line.height) / unit_pt;
+}
+
 void place_lines(const Rect& r, BoxPlacement placement, HorizontalAlign alignment,
                  std::span<const LineExtent> lines, double unit_pt, TextBlock& block) {
   block.baselines.clear();
@@ -59,33 +96,14 @@ void place_lines(const Rect& r, BoxPlacement placement, HorizontalAlign alignmen
     block.x = r.x + fraction_of(placement.horizontal) * r.width;
     return;
   }
-  double width = 0, total = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    width = std::max(width, lines[i].width);
-    total += lines[i].height + lines[i].depth + (i > 0 ? kLineGap : 0);
-  }
-  // The stack's edge at the box's edge, or its middle at the box's middle;
-  // the lines' anchor is at the alignment's place in the stack, so when the
-  // two agree no estimated width enters.
-  double place = fraction_of(placement.horizontal);
-  double align = fraction_of(alignment);
-  block.x = r.x + place * r.width + (align - place) * width / unit_pt;
-
-  double top = r.y;  // the stack's top edge
-  switch (placement.vertical) {
-    case Vertical::Top:
-      break;
-    case Vertical::Middle:
-      top = r.y - r.height / 2 + total / 2 / unit_pt;
-      break;
-    case Vertical::Bottom:
-      top = r.y - r.height + total / unit_pt;
-      break;
-  }
-  double baseline = top - lines[0].height / unit_pt;
+  StackExtent stack;
+  for (const LineExtent& line : lines) add_stack_line(stack, line);
+  const StackOrigin origin = place_stack(r, placement, alignment, stack, unit_pt);
+  block.x = origin.x;
+  double baseline = origin.baseline;
   block.baselines.push_back(baseline);
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    baseline -= (lines[i - 1].depth + kLineGap + lines[i].height) / unit_pt;
+    baseline = next_baseline(baseline, lines[i - 1], lines[i], unit_pt);
     block.baselines.push_back(baseline);
   }
 }

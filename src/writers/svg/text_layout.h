@@ -52,6 +52,36 @@ struct TextBlock {
   std::vector<double> baselines;
 };
 
+// A stack of lines taken one at a time: how many, the widest line, the
+// first line's height and the height from the first line's top to the last
+// one's bottom (points).
+struct StackExtent {
+  std::size_t lines = 0;
+  double width = 0;
+  double first_height = 0;
+  double total = 0;
+};
+
+// Takes one more line, below the others, into a stack's extent.
+void add_stack_line(StackExtent& stack, const LineExtent& line);
+
+// Where a stack stands: the x of its lines' anchor and its first line's
+// baseline (picture units, y upwards).
+struct StackOrigin {
+  double x = 0;
+  double baseline = 0;
+};
+
+// Places a stack of at least one line, of extent `stack`, in the rectangle
+// `r`, as place_lines does.
+StackOrigin place_stack(const Rect& r, BoxPlacement placement, HorizontalAlign alignment,
+                        const StackExtent& stack, double unit_pt);
+
+// The baseline of `line` in a stack, below `previous`, whose baseline is
+// `baseline`.
+double next_baseline(double baseline, const LineExtent& previous, const LineExtent& line,
+                     double unit_pt);
+
 // Places lines of the given extents (points) in the rectangle `r` (picture
 // units, one unit being `unit_pt` points). Lines stand 3pt apart, from the
 // depth of one to the height of the next, as in a \shortstack.
