@@ -58,7 +58,7 @@ TEST_F(NodeTextReplay, AFailingFileFailsTheRunWithTheIntermediateFileMessage) {
       {"no directory for it, as SVG", "TMPDIR=\"$TMPDIR/gone\" \"$DIAGRIX\" -T svg in.flow out.tex",
        "diagrix error : can't create intermediate file in " + tmpdir_ +
            "/gone: No such file or directory\n"},
-      {"reading it back fails", with_fault("readback") + "\"$DIAGRIX\" --fit in.flow out.tex",
+      {"reading it back fails", with_fault("readback") + " --fit in.flow out.tex",
        "diagrix error : can't read intermediate file: Input/output error\n"},
   };
   for (const Case& c : cases) {
