@@ -166,10 +166,12 @@ std::string converted(const std::string& description, const ConversionOptions& o
 
 TEST(NodeTextReplay, SpillsPastItsMemoryBoundAndDrawsTheSameChart) {
   // A node of lines past the bound, a line too long to hold among them,
-  // and nodes before and after.
+  // and nodes before and after. Most lines are plain words, every
+  // sixteenth holds math and a command.
   std::string many;
   for (int i = 0; many.size() < kNodeTextInMemory + kNodeTextInMemory / 2; ++i) {
-    many += "  line " + std::to_string(i) + " $x_{" + std::to_string(i % 97) + "}$ \\textbf{b}\n";
+    many += "  line " + std::to_string(i);
+    many += i % 16 == 0 ? " $x_{" + std::to_string(i % 97) + "}$ \\textbf{b}\n" : " of words\n";
   }
   const std::string long_line = "  " + std::string((std::size_t{3} << 19), 'w') + "\n";
   const std::string description =
