@@ -320,6 +320,61 @@ TEST(FontTables, EveryFileIdNamesItsFile) {
   EXPECT_STREQ(font_file(FontFileId::Cmbxti10).name, "cmbxti10");
   EXPECT_STREQ(font_file(FontFileId::Cmsy8).name, "cmsy8");
   EXPECT_EQ(font_file(FontFileId::Cmex10).params.size(), 13u);
+  // The names the faces and encodings are worked out from when compiling.
+  for (int i = 0; i < kFontFileCount; ++i) {
+    EXPECT_EQ(kFontFileNames[i], font_file(static_cast<FontFileId>(i)).name) << i;
+  }
+}
+
+TEST(FontTables, ARowOfPairsIsWhatLigKernSaysOfEachPair) {
+  LigKernRow row;
+  for (int i = 0; i < kFontFileCount; ++i) {
+    const auto id = static_cast<FontFileId>(i);
+    // At the design size, and at a size whose kerns scale otherwise.
+    for (const std::int32_t size : {font_file(id).design_size >> 4, 717619}) {
+      const Font font{id, size};
+      for (int left = 0; left < 128; ++left) {
+        lig_kern_row(font, left, row);
+        for (int right = 0; right < 128; ++right) {
+          const LigKernResult expected = lig_kern(font, left, right);
+          const std::uint64_t bits = right < 64 ? row.named.low : row.named.high;
+          const bool named = ((bits >> (right & 63)) & 1) != 0;
+          ASSERT_EQ(named, expected.kind != LigKernResult::Kind::Nothing)
+              << font_file(id).name << " " << left << " " << right;
+          if (!named) continue;
+          const LigKernResult& got = row.results[static_cast<std::size_t>(right)];
+          EXPECT_EQ(got.kind, expected.kind);
+          EXPECT_EQ(got.kern_sp, expected.kern_sp);
+          EXPECT_EQ(got.ligature, expected.ligature);
+        }
+      }
+    }
+  }
+}
+
+TEST(FontTables, RomanCharactersAreEachFontsScaledCharacters) {
+  for (const FontSize size : {FontSize::Ten, FontSize::Eleven, FontSize::Twelve}) {
+    // From the largest size down, so that no entry is read in the order the
+    // table holds them.
+    for (int z = static_cast<int>(TextSize::Normal); z >= 0; --z) {
+      for (const TextShape shape : {TextShape::Italic, TextShape::Upright}) {
+        for (const TextWeight weight : {TextWeight::Bold, TextWeight::Medium}) {
+          const auto text_size = static_cast<TextSize>(z);
+          const Font font = styled_font(size, text_size, TextFamily::Roman, shape, weight);
+          const ScaledChars& chars = roman_font_chars(size, text_size, shape, weight);
+          for (int c = 0; c < 128; ++c) {
+            const ScaledChar expected = scaled_char(font, c);
+            const ScaledChar& got = chars[static_cast<std::size_t>(c)];
+            ASSERT_EQ(got.exists, expected.exists) << font_file(font.file).name << " " << c;
+            EXPECT_EQ(got.width, expected.width);
+            EXPECT_EQ(got.height, expected.height);
+            EXPECT_EQ(got.depth, expected.depth);
+            EXPECT_EQ(got.italic, expected.italic);
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(FontTables, ACharacterOfNoWidthExistsAndAMissingOneDoesNot) {

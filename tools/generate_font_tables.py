@@ -333,6 +333,7 @@ def write_header(path):
         "",
         "#include <cstdint>",
         "#include <span>",
+        "#include <string_view>",
         "",
         "namespace diagrix {",
         "",
@@ -345,6 +346,14 @@ def write_header(path):
         "",
         "// Number of FontFileId values.",
         "constexpr int kFontFileCount = %d;" % len(FONTS + TS1_FONTS),
+        "",
+        "// Each font file's name, by FontFileId, for tables that are worked out",
+        "// from the names when the program is compiled.",
+        "inline constexpr std::string_view kFontFileNames[kFontFileCount] = {",
+    ]
+    lines += ['    "%s",' % f for f in FONTS + TS1_FONTS]
+    lines += [
+        "};",
         "",
         "// One character: the indices of its width, height, depth and italic",
         "// correction in its font's tables (width 0 for a character the font lacks),",

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace diagrix {
 
@@ -174,6 +175,32 @@ enum class FontFileId : std::uint8_t {
 
 // Number of FontFileId values.
 constexpr int kFontFileCount = 161;
+
+// Each font file's name, by FontFileId, for tables that are worked out
+// from the names when the program is compiled.
+inline constexpr std::string_view kFontFileNames[kFontFileCount] = {
+    "cmr10",    "cmr12",    "cmbx10",   "cmbx12",   "cmti10",   "cmti12",   "cmbxti10", "cmmi10",
+    "cmmi12",   "cmsy10",   "cmex10",   "cmr5",     "cmr6",     "cmr7",     "cmr8",     "cmmi5",
+    "cmmi6",    "cmmi7",    "cmmi8",    "cmsy5",    "cmsy6",    "cmsy7",    "cmsy8",    "cmr9",
+    "cmr17",    "cmmi9",    "cmsy9",    "cmbx5",    "cmbx6",    "cmbx7",    "cmbx8",    "cmbx9",
+    "cmti7",    "cmti8",    "cmti9",    "cmcsc10",  "cmtt8",    "cmtt9",    "cmtt10",   "cmtt12",
+    "cmitt10",  "cmtcsc10", "cmss8",    "cmss9",    "cmss10",   "cmss12",   "cmss17",   "cmssi8",
+    "cmssi9",   "cmssi10",  "cmssi12",  "cmssi17",  "cmssbx10", "cmbsy5",   "cmbsy6",   "cmbsy7",
+    "cmbsy8",   "cmbsy9",   "cmbsy10",  "tcrm0500", "tcrm0600", "tcrm0700", "tcrm0800", "tcrm0900",
+    "tcrm1000", "tcrm1095", "tcrm1200", "tcrm1440", "tcrm1728", "tcrm2074", "tcrm2488", "tcti0500",
+    "tcti0600", "tcti0700", "tcti0800", "tcti0900", "tcti1000", "tcti1095", "tcti1200", "tcti1440",
+    "tcti1728", "tcti2074", "tcti2488", "tcbx0500", "tcbx0600", "tcbx0700", "tcbx0800", "tcbx0900",
+    "tcbx1000", "tcbx1095", "tcbx1200", "tcbx1440", "tcbx1728", "tcbx2074", "tcbx2488", "tcbi0500",
+    "tcbi0600", "tcbi0700", "tcbi0800", "tcbi0900", "tcbi1000", "tcbi1095", "tcbi1200", "tcbi1440",
+    "tcbi1728", "tcbi2074", "tcbi2488", "tcss0500", "tcss0600", "tcss0700", "tcss0800", "tcss0900",
+    "tcss1000", "tcss1095", "tcss1200", "tcss1440", "tcss1728", "tcss2074", "tcss2488", "tcsi0500",
+    "tcsi0600", "tcsi0700", "tcsi0800", "tcsi0900", "tcsi1000", "tcsi1095", "tcsi1200", "tcsi1440",
+    "tcsi1728", "tcsi2074", "tcsi2488", "tcsx0500", "tcsx0600", "tcsx0700", "tcsx0800", "tcsx0900",
+    "tcsx1000", "tcsx1095", "tcsx1200", "tcsx1440", "tcsx1728", "tcsx2074", "tcsx2488", "tctt0800",
+    "tctt0900", "tctt1000", "tctt1095", "tctt1200", "tctt1440", "tctt1728", "tctt2074", "tctt2488",
+    "tcit0800", "tcit0900", "tcit1000", "tcit1095", "tcit1200", "tcit1440", "tcit1728", "tcit2074",
+    "tcit2488",
+};
 
 // One character: the indices of its width, height, depth and italic
 // correction in its font's tables (width 0 for a character the font lacks),

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "measure/built_once.h"
 #include "measure/tex_scaling.h"
 
 namespace diagrix {
@@ -238,24 +239,53 @@ ScaledChar scaled_char(const Font& font, int code) {
           scale_fix_word(file.depths[c.depth], s), scale_fix_word(file.italics[c.italic], s)};
 }
 
-const ScaledChars& text_font_chars(FontSize size, TextShape shape, TextWeight weight) {
-  // Indexed by size, then shape, then weight; read-only once built.
-  static const std::array<ScaledChars, 12> tables = [] {
-    std::array<ScaledChars, 12> t{};
-    for (int z = 0; z < 3; ++z) {
-      for (int sh = 0; sh < 2; ++sh) {
-        for (int w = 0; w < 2; ++w) {
-          const Font font = text_font(static_cast<FontSize>(z), static_cast<TextShape>(sh),
-                                      static_cast<TextWeight>(w));
-          ScaledChars& chars = t[static_cast<std::size_t>(z * 4 + sh * 2 + w)];
-          for (int c = 0; c < 128; ++c) chars[static_cast<std::size_t>(c)] = scaled_char(font, c);
-        }
-      }
+void scaled_chars(const Font& font, ScaledChars& chars) {
+  const FontFile& file = font_file(font.file);
+  const FixWordScale s = fix_word_scale(font.size_sp);
+  for (std::size_t code = 0; code < chars.size(); ++code) {
+    const CharMetrics* c = code < file.chars.size() ? &file.chars[code] : nullptr;
+    if (c == nullptr || c->width == 0) {
+      chars[code] = {};
+      continue;
     }
-    return t;
-  }();
-  const int i = static_cast<int>(size) * 4 + static_cast<int>(shape) * 2 + static_cast<int>(weight);
-  return tables[static_cast<std::size_t>(i)];
+    chars[code] = {
+        true, scale_fix_word(file.widths[c->width], s), scale_fix_word(file.heights[c->height], s),
+        scale_fix_word(file.depths[c->depth], s), scale_fix_word(file.italics[c->italic], s)};
+  }
+}
+
+namespace {
+
+// The fonts with tables of scaled characters: the roman ones of \tiny to
+// \normalsize at each document size, each in its shape (bit 1) and weight
+// (bit 0).
+constexpr int kRomanSizes = static_cast<int>(TextSize::Normal) + 1;
+constexpr int kRomanFontsPerSize = kRomanSizes * 4;
+
+// The scaled characters of roman font `i`: of document size
+// i / kRomanFontsPerSize, then as kRomanFontsPerSize numbers them.
+ScaledChars roman_chars_at(std::size_t i) {
+  const auto size = static_cast<FontSize>(i / kRomanFontsPerSize);
+  const std::size_t z = i % kRomanFontsPerSize / 4, k = i % 4;
+  ScaledChars chars;
+  scaled_chars(styled_font(size, static_cast<TextSize>(z), TextFamily::Roman,
+                           static_cast<TextShape>(k >> 1), static_cast<TextWeight>(k & 1)),
+               chars);
+  return chars;
+}
+
+}  // namespace
+
+const ScaledChars& roman_font_chars(FontSize size, TextSize text_size, TextShape shape,
+                                    TextWeight weight) {
+  const int i = static_cast<int>(size) * kRomanFontsPerSize + static_cast<int>(text_size) * 4 +
+                static_cast<int>(shape) * 2 + static_cast<int>(weight);
+  return built_once<ScaledChars, 3 * kRomanFontsPerSize, roman_chars_at>(
+      static_cast<std::size_t>(i));
+}
+
+const ScaledChars& text_font_chars(FontSize size, TextShape shape, TextWeight weight) {
+  return roman_font_chars(size, TextSize::Normal, shape, weight);
 }
 
 int next_larger(const Font& font, int code) {
@@ -293,6 +323,42 @@ LigKernResult lig_kern(const Font& font, int left, int right) {
     i += static_cast<std::size_t>(step.skip) + 1;
   }
   return none;
+}
+
+void lig_kern_row(const Font& font, int left, LigKernRow& row) {
+  row.named = {0, 0};
+  if (left < 0 || left > 127) return;
+  const FontFile& f = font_file(font.file);
+  if (static_cast<std::size_t>(left) >= f.pairs.size()) return;
+  const PairMask& pairs = f.pairs[static_cast<std::size_t>(left)];
+  // The neighbours an instruction was found for: lig_kern stops at the
+  // first one that names a pair, so later ones for it do not count.
+  PairMask found{0, 0};
+  const CharMetrics& c = f.chars[static_cast<std::size_t>(left)];
+  const FixWordScale scale = fix_word_scale(font.size_sp);
+  for (std::size_t i = static_cast<std::size_t>(c.lig_kern_start); i < f.lig_kern.size();) {
+    const LigKernStep& step = f.lig_kern[i];
+    if (step.next < 128 && step.skip <= 128) {
+      const std::uint64_t bit = std::uint64_t{1} << (step.next & 63);
+      std::uint64_t& seen = step.next < 64 ? found.low : found.high;
+      const std::uint64_t listed = step.next < 64 ? pairs.low : pairs.high;
+      if ((seen & bit) == 0) {
+        seen |= bit;
+        LigKernResult& r = row.results[step.next];
+        bool named = (listed & bit) != 0;
+        if (step.op >= 128) {
+          const std::size_t k = 256 * static_cast<std::size_t>(step.op - 128) + step.remainder;
+          named = named && k < f.kerns.size();
+          if (named) r = {LigKernResult::Kind::Kern, scale_fix_word(f.kerns[k], scale), 0};
+        } else if (named) {
+          r = {LigKernResult::Kind::Ligature, 0, step.remainder};
+        }
+        if (named) (step.next < 64 ? row.named.low : row.named.high) |= bit;
+      }
+    }
+    if (step.skip >= 128) break;
+    i += static_cast<std::size_t>(step.skip) + 1;
+  }
 }
 
 }  // namespace diagrix

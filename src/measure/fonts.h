@@ -150,9 +150,17 @@ ScaledChar scaled_char(const Font& font, int code);
 // Characters 0 to 127 of a font, scaled.
 using ScaledChars = std::array<ScaledChar, 128>;
 
+// Characters 0 to 127 of a font scaled at once: scaled_char of each.
+void scaled_chars(const Font& font, ScaledChars& chars);
+
+// The scaled characters of a roman text font of \tiny to \normalsize
+// (upright or italic, medium or bold) at a document size, computed when the
+// font is first used: the same figures as scaled_char.
+const ScaledChars& roman_font_chars(FontSize size, TextSize text_size, TextShape shape,
+                                    TextWeight weight);
+
 // The scaled characters of a normal-size roman text font (upright or
-// italic), computed once for each at every document size: the same figures
-// as scaled_char.
+// italic), as roman_font_chars.
 const ScaledChars& text_font_chars(FontSize size, TextShape shape, TextWeight weight);
 
 // The next larger variant of a character (cmex's delimiter sizes), or -1.
@@ -163,5 +171,18 @@ std::int32_t font_param(const Font& font, FontParam param);
 
 // The lig/kern instruction for `left` followed by `right`, if any.
 LigKernResult lig_kern(const Font& font, int left, int right);
+
+// What a character's lig/kern program says about its right neighbours 0 to
+// 127: results[right] is lig_kern(font, left, right) where `named` has bit
+// `right`, and the pair is Nothing elsewhere.
+struct LigKernRow {
+  std::array<LigKernResult, 128> results;
+  PairMask named;
+};
+
+// The lig/kern instructions of `left` (0 to 127) before every right
+// neighbour, found in one pass over its program where lig_kern would search
+// it once for each pair.
+void lig_kern_row(const Font& font, int left, LigKernRow& row);
 
 }  // namespace diagrix

@@ -427,8 +427,8 @@ void append_utf8(std::string& out, char32_t c) {
 namespace {
 
 // The face of a font file by its name: the longest prefix that names one.
-TypeFace face_by_name(FontFileId file) {
-  static constexpr std::pair<std::string_view, TypeFace> kPrefixes[] = {
+constexpr TypeFace face_by_name(FontFileId file) {
+  constexpr std::pair<std::string_view, TypeFace> kPrefixes[] = {
       {"cmbxti", TypeFace::BoldItalic}, {"cmtcsc", TypeFace::MonoSmallCaps},
       {"cmssbx", TypeFace::SansBold},   {"cmitt", TypeFace::MonoItalic},
       {"cmssi", TypeFace::SansItalic},  {"cmcsc", TypeFace::SmallCaps},
@@ -442,7 +442,7 @@ TypeFace face_by_name(FontFileId file) {
       {"tcsx", TypeFace::SansBold},     {"tctt", TypeFace::Mono},
       {"tcit", TypeFace::MonoItalic},
   };
-  const std::string_view name = font_file(file).name;
+  const std::string_view name = kFontFileNames[static_cast<int>(file)];
   for (const auto& [prefix, face] : kPrefixes) {
     if (name.starts_with(prefix)) return face;
   }
@@ -450,8 +450,8 @@ TypeFace face_by_name(FontFileId file) {
 }
 
 // The encoding of a font file by its name and face.
-FontEncoding encoding_by_name(FontFileId file) {
-  if (std::string_view(font_file(file).name).starts_with("tc")) return FontEncoding::TextSymbols;
+constexpr FontEncoding encoding_by_name(FontFileId file) {
+  if (kFontFileNames[static_cast<int>(file)].starts_with("tc")) return FontEncoding::TextSymbols;
   switch (face_by_name(file)) {
     case TypeFace::MathItalic:
       return FontEncoding::MathLetters;
@@ -502,25 +502,25 @@ const std::array<std::string, 128>& text_symbol_texts() {
 }  // namespace
 
 FontEncoding encoding_of(FontFileId file) {
-  // Worked out once for every file, read-only after.
-  static const std::array<FontEncoding, kFontFileCount> encodings = [] {
+  // Worked out for every file when the program is compiled.
+  static constexpr std::array<FontEncoding, kFontFileCount> kEncodings = [] {
     std::array<FontEncoding, kFontFileCount> t{};
     for (int i = 0; i < kFontFileCount; ++i) {
       t[static_cast<std::size_t>(i)] = encoding_by_name(static_cast<FontFileId>(i));
     }
     return t;
   }();
-  return encodings[static_cast<std::size_t>(file)];
+  return kEncodings[static_cast<std::size_t>(file)];
 }
 
 TypeFace type_face_of(FontFileId file) {
-  // Worked out once for every file, read-only after.
-  static const std::array<TypeFace, kFontFileCount> faces = [] {
+  // Worked out for every file when the program is compiled.
+  static constexpr std::array<TypeFace, kFontFileCount> kFaces = [] {
     std::array<TypeFace, kFontFileCount> t{};
     for (int i = 0; i < kFontFileCount; ++i) t[i] = face_by_name(static_cast<FontFileId>(i));
     return t;
   }();
-  return faces[static_cast<std::size_t>(file)];
+  return kFaces[static_cast<std::size_t>(file)];
 }
 
 TypeFace type_face_of(FontFileId file, int code) {

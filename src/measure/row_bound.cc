@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "measure/built_once.h"
+#include "measure/distinct_values.h"
 #include "measure/line_state.h"
 #include "measure/tex_scaling.h"
 #include "measure/text_measure.h"
@@ -99,16 +101,14 @@ struct BoundFonts {
   std::int32_t sentence_space;
   // The largest italic correction (0 when none is positive).
   std::int32_t italic;
-};
-
-// The bound's figures at one size: for the fonts a row may use, upright
-// medium with italic (bit 0) and bold (bit 1) ones if it changes to them,
-// and at the sizes of \tiny to \small (bit 2) if it changes to one.
-struct BoundSize {
-  std::array<BoundFonts, 8> sets;
   // False when a font's ligatures are beyond the bound's rule.
   bool usable;
 };
+
+// The sets of fonts a row may use: upright medium with italic (bit 0) and
+// bold (bit 1) ones if it changes to them, and at the sizes of \tiny to
+// \small (bit 2) if it changes to one.
+constexpr int kFontSets = 8;
 
 // One text font's figures for typed characters 0 to 127, before the fonts
 // are merged into the sets.
@@ -227,51 +227,58 @@ bool widen_for_ligatures(std::span<const LigatureStep> ligatures,
 FontFigures figures_of(FontSize size, TextSize text_size, TextShape shape, TextWeight weight) {
   FontFigures f{};
   const Font font = styled_font(size, text_size, TextFamily::Roman, shape, weight);
-  ScaledChars own{};
-  for (int c = 0; c < 128; ++c) own[static_cast<std::size_t>(c)] = scaled_char(font, c);
-  const ScaledChars& chars = own;
+  const ScaledChars& chars = roman_font_chars(size, text_size, shape, weight);
   const FontFile& file = font_file(font.file);
-  // Calls visit(left, right, result) for each pair a program names.
-  const auto each_pair = [&](auto visit) {
-    for (int left = 0; left < 128; ++left) {
-      // A file without a lig/kern program holds no pairs.
-      if (static_cast<std::size_t>(left) >= file.pairs.size()) break;
-      const PairMask& m = file.pairs[static_cast<std::size_t>(left)];
-      for (const auto& [bits, first] : {std::pair{m.low, 0}, std::pair{m.high, 64}}) {
-        for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
-          const int right = first + std::countr_zero(rest);
-          visit(left, right, lig_kern(font, left, right));
+  // The ligatures, and which characters each one can end in; and the
+  // positive kerns, each after a character `left` before `right`.
+  std::array<LigatureStep, kMostLigatures> steps;
+  std::size_t step_count = 0;
+  bool all_steps = true;
+  struct PositiveKern {
+    int left;
+    int right;
+    std::int32_t kern;
+  };
+  std::vector<PositiveKern> kerns;
+  kerns.reserve(256);
+  // Each pair a program names, in ascending order of left and then right.
+  LigKernRow row;
+  // A file without a lig/kern program holds no pairs.
+  const std::size_t lefts = std::min<std::size_t>(128, file.pairs.size());
+  for (std::size_t left = 0; left < lefts; ++left) {
+    const PairMask& m = file.pairs[left];
+    if ((m.low | m.high) == 0) continue;
+    lig_kern_row(font, static_cast<int>(left), row);
+    for (const auto& [bits, first] : {std::pair{row.named.low, 0}, std::pair{row.named.high, 64}}) {
+      for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+        const int right = first + std::countr_zero(rest);
+        const LigKernResult& lk = row.results[static_cast<std::size_t>(right)];
+        if (lk.kind == LigKernResult::Kind::Kern && lk.kern_sp > 0) {
+          kerns.push_back({static_cast<int>(left), right, lk.kern_sp});
+        } else if (lk.kind != LigKernResult::Kind::Ligature) {
+          continue;
+        } else if (step_count == steps.size()) {
+          all_steps = false;
+        } else {
+          steps[step_count++] = {static_cast<int>(left), right, lk.ligature};
         }
       }
     }
-  };
-  // The ligatures, and which characters each one can end in.
-  std::array<LigatureStep, kMostLigatures> steps{};
-  std::size_t step_count = 0;
-  bool all_steps = true;
-  each_pair([&](int left, int right, const LigKernResult& lk) {
-    if (lk.kind != LigKernResult::Kind::Ligature) return;
-    if (step_count == steps.size()) {
-      all_steps = false;
-    } else {
-      steps[step_count++] = {left, right, lk.ligature};
-    }
-  });
+  }
   const std::span<const LigatureStep> ligatures = std::span(steps).first(step_count);
   // The positive kerns: after a character itself, or after a ligature whose
   // last character typed it is.
-  each_pair([&](int left, int right, const LigKernResult& lk) {
-    if (lk.kind != LigKernResult::Kind::Kern || lk.kern_sp <= 0) return;
+  for (const PositiveKern& k : kerns) {
     const auto add = [&](int typed) {
       const auto t = static_cast<std::size_t>(typed);
-      f.kern[t] = std::max(f.kern[t], lk.kern_sp);
-      (right < 64 ? f.kerned[t].low : f.kerned[t].high) |= std::uint64_t{1} << (right & 63);
+      f.kern[t] = std::max(f.kern[t], k.kern);
+      (k.right < 64 ? f.kerned[t].low : f.kerned[t].high) |= std::uint64_t{1} << (k.right & 63);
     };
-    add(left);
+    add(k.left);
     for (const LigatureStep& s : ligatures) {
-      if (s.ligature == left) add(s.right);
+      if (s.ligature == k.left) add(s.right);
     }
-  });
+  }
   std::array<std::int32_t, 128> own_width{};
   std::int32_t tallest = 0, deepest = 0;
   for (std::size_t c = 0; c < 128; ++c) {
@@ -300,26 +307,29 @@ struct VerticalScale {
   std::array<std::int32_t, kVerticalBits> values{};
   std::size_t count = 0;
 
-  static VerticalScale of(std::array<std::int32_t, 129> all) {
-    std::sort(all.begin(), all.end());
-    const auto last = std::unique(all.begin(), all.end());
+  static VerticalScale of(const std::array<std::int32_t, 129>& all) {
+    std::array<std::int32_t, 129> distinct;
+    const std::size_t n = distinct_ascending(all, distinct);
     VerticalScale s;
-    const auto n = static_cast<std::size_t>(last - all.begin());
     s.count = std::min(n, kVerticalBits);
-    std::copy(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(s.count), s.values.begin());
-    s.values[s.count - 1] = all[n - 1];
+    std::copy(distinct.begin(), distinct.begin() + static_cast<std::ptrdiff_t>(s.count),
+              s.values.begin());
+    s.values[s.count - 1] = distinct[n - 1];
     return s;
   }
+  // The bit of the first value that is at least v, or the last bit.
   std::uint64_t bit_of(std::int32_t v) const {
-    std::size_t i = 0;
-    while (i + 1 < count && values[i] < v) ++i;
+    const auto* const last = values.data() + count - 1;
+    const auto i =
+        static_cast<std::size_t>(std::lower_bound(values.data(), last, v) - values.data());
     return std::uint64_t{1} << i;
   }
 };
 
 // Merges the fonts of a set into its figures.
 BoundFonts merged(std::span<const FontFigures* const> fonts) {
-  BoundFonts b{};
+  // Each field is set below, so the table is not cleared first.
+  BoundFonts b;
   // Every character's height (depth) in the set, and 0 for no character.
   std::array<std::int32_t, 128> height{}, depth{};
   std::array<std::int32_t, 129> all_heights{}, all_depths{};
@@ -337,6 +347,7 @@ BoundFonts merged(std::span<const FontFigures* const> fonts) {
   b.depths = depths.values;
   for (std::size_t c = 0; c < 257; ++c) {
     BoundChar& ch = b.bytes[c];
+    ch = {};
     ch.kind = c < 256 ? kBoundBytes[c] : BoundByte::Nothing;
     bool everywhere = c < 128;
     for (const FontFigures* f : fonts) {
@@ -364,6 +375,8 @@ BoundFonts merged(std::span<const FontFigures* const> fonts) {
     }
   }
   for (BoundChar& ch : b.bytes) ch.plain = ch.kind == BoundByte::Char && !ch.kerns_before;
+  b.space = b.sentence_space = b.italic = 0;
+  b.usable = true;
   for (const FontFigures* f : fonts) {
     b.space = std::max(b.space, f->space);
     b.sentence_space = std::max(b.sentence_space, f->sentence_space);
@@ -372,54 +385,75 @@ BoundFonts merged(std::span<const FontFigures* const> fonts) {
   return b;
 }
 
-// The bound's figures at one size.
-// The bound's figures at one size.
-BoundSize build_size(FontSize size) {
+// The sizes of \tiny to \normalsize, which the sets take their fonts from.
+constexpr int kBoundSizes = static_cast<int>(TextSize::Normal) + 1;
+
+// The fonts of one document size: by size command up to \normalsize, then
+// italic (bit 0) and bold (bit 1).
+constexpr int kFontsPerSize = kBoundSizes * 4;
+
+// The figures of font `i`: of document size i / kFontsPerSize, then as
+// kFontsPerSize numbers them.
+FontFigures font_figures(std::size_t i) {
   constexpr TextShape kShapes[] = {TextShape::Upright, TextShape::Italic};
   constexpr TextWeight kWeights[] = {TextWeight::Medium, TextWeight::Bold};
-  // Each font's figures: by size command up to \normalsize, then italic
-  // (bit 0) and bold (bit 1).
-  constexpr int kSizes = static_cast<int>(TextSize::Normal) + 1;
-  std::vector<FontFigures> figures(kSizes * 4);
-  BoundSize s;
-  s.usable = true;
-  for (int z = 0; z < kSizes; ++z) {
-    for (int k = 0; k < 4; ++k) {
-      FontFigures& f = figures[static_cast<std::size_t>(z * 4 + k)];
-      f = figures_of(size, static_cast<TextSize>(z), kShapes[k & 1], kWeights[k >> 1]);
-      s.usable = s.usable && f.usable;
-    }
-  }
-  // A set takes the fonts of the shapes and weights its bits allow, at the
-  // normal size, and with bit 2 at the smaller sizes too.
-  for (int set = 0; set < 8; ++set) {
-    std::vector<const FontFigures*> fonts;
-    for (int z = (set & 4) != 0 ? 0 : kSizes - 1; z < kSizes; ++z) {
-      for (int k = 0; k < 4; ++k) {
-        if ((k & ~set & 3) == 0) fonts.push_back(&figures[static_cast<std::size_t>(z * 4 + k)]);
-      }
-    }
-    s.sets[static_cast<std::size_t>(set)] = merged(fonts);
-  }
-  return s;
+  const auto size = static_cast<FontSize>(i / kFontsPerSize);
+  const std::size_t z = i % kFontsPerSize / 4, k = i % 4;
+  return figures_of(size, static_cast<TextSize>(z), kShapes[k & 1], kWeights[k >> 1]);
 }
 
-// The bound's figures at each size, built when a size is first used and
-// read-only after.
-const BoundSize& bound_size(FontSize size) {
+// The figures of each font, built when the font is first used.
+const FontFigures& figures_at(FontSize size, int font) {
+  constexpr std::size_t kFonts = 3 * kFontsPerSize;
+  return built_once<FontFigures, kFonts, font_figures>(
+      static_cast<std::size_t>(size) * kFontsPerSize + static_cast<std::size_t>(font));
+}
+
+// The bound's figures for set i % kFontSets at document size i / kFontSets:
+// the fonts of the shapes and weights its bits allow, at the normal size,
+// and with bit 2 at the smaller sizes too.
+BoundFonts set_fonts(std::size_t i) {
+  const auto size = static_cast<FontSize>(i / kFontSets);
+  const auto set = static_cast<int>(i % kFontSets);
+  std::array<const FontFigures*, kFontsPerSize> fonts{};
+  std::size_t count = 0;
+  bool usable = true;
+  for (int z = (set & 4) != 0 ? 0 : kBoundSizes - 1; z < kBoundSizes; ++z) {
+    for (int k = 0; k < 4; ++k) {
+      if ((k & ~set & 3) != 0) continue;
+      const FontFigures& f = figures_at(size, z * 4 + k);
+      usable = usable && f.usable;
+      fonts[count++] = &f;
+    }
+  }
+  BoundFonts b = merged(std::span(fonts).first(count));
+  b.usable = usable;
+  return b;
+}
+
+// The bound's figures for a set of fonts at a document size, built when the
+// set is first used and read-only after.
+const BoundFonts& bound_fonts(FontSize size, int set) {
+  return built_once<BoundFonts, 3 * kFontSets, set_fonts>(
+      static_cast<std::size_t>(size) * kFontSets + static_cast<std::size_t>(set));
+}
+
+// The upright medium fonts of a document size, which most rows need alone:
+// found by the size, without the choice among every set.
+const BoundFonts& upright_fonts(FontSize size) {
   switch (size) {
     case FontSize::Eleven: {
-      static const BoundSize eleven = build_size(FontSize::Eleven);
+      static const BoundFonts& eleven = bound_fonts(FontSize::Eleven, 0);
       return eleven;
     }
     case FontSize::Twelve: {
-      static const BoundSize twelve = build_size(FontSize::Twelve);
+      static const BoundFonts& twelve = bound_fonts(FontSize::Twelve, 0);
       return twelve;
     }
     case FontSize::Ten:
       break;
   }
-  static const BoundSize ten = build_size(FontSize::Ten);
+  static const BoundFonts& ten = bound_fonts(FontSize::Ten, 0);
   return ten;
 }
 
@@ -443,9 +477,8 @@ enum class ScanEnd : std::uint8_t {
 // Adds up the bound of a row in the fonts of set `set`: its width, and the
 // verticals of its characters. Ends early, with the set it needs in `set`,
 // at a font change beyond the set.
-ScanEnd scan_row(std::string_view row, const BoundSize& s, int& set, std::int64_t& width,
+ScanEnd scan_row(std::string_view row, const BoundFonts& f, int& set, std::int64_t& width,
                  std::uint64_t& verticals) {
-  const BoundFonts& f = s.sets[static_cast<std::size_t>(set)];
   const BoundChar* const bytes = f.bytes.data();
   const BoundChar* const none = &bytes[256];
   const char* const end = row.data() + row.size();
@@ -532,17 +565,20 @@ ScanEnd scan_row(std::string_view row, const BoundSize& s, int& set, std::int64_
 
 // The bound of one row; false when the row has markup the bound does not
 // follow.
-bool row_figures(std::string_view row, const BoundSize& s, RowFigures& figures) {
+bool row_figures(std::string_view row, FontSize size, RowFigures& figures) {
   // Upright medium first, and again in more fonts for each font change
   // that needs them.
   int set = 0;
   std::uint64_t verticals = 0;
+  const BoundFonts* fonts = &upright_fonts(size);
   for (;;) {
-    const ScanEnd e = scan_row(row, s, set, figures.width, verticals);
+    if (!fonts->usable) return false;
+    const ScanEnd e = scan_row(row, *fonts, set, figures.width, verticals);
     if (e == ScanEnd::Unbounded) return false;
     if (e == ScanEnd::Done) break;
+    fonts = &bound_fonts(size, set);
   }
-  const BoundFonts& f = s.sets[static_cast<std::size_t>(set)];
+  const BoundFonts& f = *fonts;
   const auto low = static_cast<std::uint32_t>(verticals);
   const auto high = static_cast<std::uint32_t>(verticals >> 32);
   figures.vertical = 0;
@@ -560,9 +596,8 @@ double to_points(std::int64_t sp) {
 void add_row_bound(StackBound& bound, std::string_view row, FontSize size) {
   ++bound.rows;
   if (!bound.known) return;
-  const BoundSize& s = bound_size(size);
   RowFigures figures;
-  if (!s.usable || !row_figures(row, s, figures)) {
+  if (!row_figures(row, size, figures)) {
     bound.known = false;
     return;
   }

@@ -8,6 +8,8 @@
 
 #include "base/name_filter.h"
 #include "measure/accents.h"
+#include "measure/built_once.h"
+#include "measure/distinct_values.h"
 #include "measure/line_state.h"
 #include "measure/text_symbol_table.h"
 
@@ -1140,25 +1142,31 @@ struct PlainFont {
   bool usable;
 };
 
-// The distinct values of chars[0..127].*field, ascending, with 0 among them;
-// false when there are more than fit `values`.
+// The distinct values of chars[0..127].*field, ascending, with 0 among them,
+// in `values` (0 past them) and their number in `count`; false when there
+// are more than fit `values`.
 template <typename Field>
-bool distinct_values(const ScaledChars& chars, Field field, std::array<std::int32_t, 32>& values) {
-  std::array<std::int32_t, 129> all{};
+bool distinct_values(const ScaledChars& chars, Field field, std::array<std::int32_t, 32>& values,
+                     std::size_t& count) {
+  std::array<std::int32_t, 129> all;
   for (std::size_t c = 0; c < 128; ++c) all[c] = chars[c].*field;
   all[128] = 0;
-  std::sort(all.begin(), all.end());
-  const auto last = std::unique(all.begin(), all.end());
-  if (last - all.begin() > static_cast<std::ptrdiff_t>(values.size())) return false;
+  std::array<std::int32_t, 129> distinct;
+  count = distinct_ascending(all, distinct);
+  if (count > values.size()) return false;
   values.fill(0);
-  std::copy(all.begin(), last, values.begin());
+  std::copy(distinct.begin(), distinct.begin() + static_cast<std::ptrdiff_t>(count),
+            values.begin());
   return true;
 }
 
-// The bit of `value` among the distinct values (which hold it).
-std::uint64_t value_bit(const std::array<std::int32_t, 32>& values, std::int32_t value) {
-  std::size_t i = 0;
-  while (values[i] != value) ++i;
+// The bit of `value` among the first `count` distinct values (which hold
+// it).
+std::uint64_t value_bit(const std::array<std::int32_t, 32>& values, std::size_t count,
+                        std::int32_t value) {
+  const auto i =
+      std::lower_bound(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count), value) -
+      values.begin();
   return std::uint64_t{1} << i;
 }
 
@@ -1168,25 +1176,39 @@ std::int32_t largest_value(const std::array<std::int32_t, 32>& values, std::uint
   return low == 0 ? 0 : values[static_cast<std::size_t>(std::bit_width(low) - 1)];
 }
 
-// The plain-run table of a roman text font.
-PlainFont build_plain_font(const Font& font) {
-  PlainFont f{};
+// The plain-run table of a roman text font, whose scaled characters are
+// `chars`.
+PlainFont build_plain_font(const Font& font, const ScaledChars& chars) {
+  // Each byte's figures are set below, so the table is not cleared first.
+  PlainFont f;
   f.font = font;
   f.space = font_param(font, FontParam::Space);
   f.extra_space = font_param(font, FontParam::ExtraSpace);
-  ScaledChars chars{};
-  for (int c = 0; c < 128; ++c) chars[static_cast<std::size_t>(c)] = scaled_char(font, c);
-  f.usable = distinct_values(chars, &ScaledChar::height, f.heights) &&
-             distinct_values(chars, &ScaledChar::depth, f.depths);
-  if (!f.usable) return f;
+  std::size_t heights = 0, depths = 0;
+  f.usable = distinct_values(chars, &ScaledChar::height, f.heights, heights) &&
+             distinct_values(chars, &ScaledChar::depth, f.depths, depths);
+  if (!f.usable) {
+    f.bytes = {};
+    f.heights = f.depths = {};
+    return f;
+  }
   const FontFile& file = font_file(font.file);
+  // Past 127 a byte is no character: no width, and the bits of height and
+  // depth 0.
+  const std::uint64_t none = value_bit(f.heights, heights, 0) | value_bit(f.depths, depths, 0)
+                                                                    << 32;
   for (int c = 0; c < 256; ++c) {
     PlainByte& b = f.bytes[static_cast<std::size_t>(c)];
+    b = {};
     const char ch = static_cast<char>(c);
     if (ch == ' ' || ch == '\t') b.kind = PlainClass::Blank;
-    const ScaledChar sc = c < 128 ? chars[static_cast<std::size_t>(c)] : ScaledChar{};
-    b.verticals = value_bit(f.heights, sc.height) | value_bit(f.depths, sc.depth) << 32;
-    if (c > 127) continue;
+    if (c > 127) {
+      b.verticals = none;
+      continue;
+    }
+    const ScaledChar& sc = chars[static_cast<std::size_t>(c)];
+    b.verticals = value_bit(f.heights, heights, sc.height) | value_bit(f.depths, depths, sc.depth)
+                                                                 << 32;
     if (is_plain_char(ch)) b.kind = sc.exists ? PlainClass::Char : PlainClass::Missing;
     b.width = sc.width;
     b.space_factor = static_cast<std::int16_t>(space_factor_code(c));
@@ -1201,51 +1223,32 @@ PlainFont build_plain_font(const Font& font) {
 constexpr int kPlainSizes = static_cast<int>(TextSize::Normal) + 1;
 
 // The plain-run tables of one document size: the roman fonts of \tiny to
-// \normalsize in each shape and weight.
-using PlainFonts = std::array<PlainFont, kPlainSizes * 4>;
+// \normalsize, each in its shape (bit 1) and weight (bit 0).
+constexpr int kPlainFontsPerSize = kPlainSizes * 4;
 
-PlainFonts build_plain_fonts(FontSize size) {
-  PlainFonts t{};
-  for (int z = 0; z < kPlainSizes; ++z) {
-    for (int k = 0; k < 4; ++k) {
-      t[static_cast<std::size_t>(z * 4 + k)] = build_plain_font(
-          styled_font(size, static_cast<TextSize>(z), TextFamily::Roman,
-                      static_cast<TextShape>(k >> 1), static_cast<TextWeight>(k & 1)));
-    }
-  }
-  return t;
+// The plain-run table of font `i`: of document size i / kPlainFontsPerSize,
+// then as kPlainFontsPerSize numbers them.
+PlainFont plain_font_at(std::size_t i) {
+  const auto size = static_cast<FontSize>(i / kPlainFontsPerSize);
+  const std::size_t z = i % kPlainFontsPerSize / 4, k = i % 4;
+  const auto text_size = static_cast<TextSize>(z);
+  const auto shape = static_cast<TextShape>(k >> 1);
+  const auto weight = static_cast<TextWeight>(k & 1);
+  return build_plain_font(styled_font(size, text_size, TextFamily::Roman, shape, weight),
+                          roman_font_chars(size, text_size, shape, weight));
 }
 
 // The plain-run table of a style's font, or null for a font without one
 // (sans serif, typewriter, small caps, the sizes above the normal one).
-// Each document size's tables are built when it is first used and
-// read-only after.
+// Each font's table is built when it is first used and read-only after.
 const PlainFont* plain_font(FontSize size, FontStyle style) {
   if (style.family != TextFamily::Roman || style.shape == TextShape::SmallCaps ||
       style.size > TextSize::Normal) {
     return nullptr;
   }
-  const PlainFonts* fonts = nullptr;
-  switch (size) {
-    case FontSize::Eleven: {
-      static const PlainFonts eleven = build_plain_fonts(FontSize::Eleven);
-      fonts = &eleven;
-      break;
-    }
-    case FontSize::Twelve: {
-      static const PlainFonts twelve = build_plain_fonts(FontSize::Twelve);
-      fonts = &twelve;
-      break;
-    }
-    case FontSize::Ten: {
-      static const PlainFonts ten = build_plain_fonts(FontSize::Ten);
-      fonts = &ten;
-      break;
-    }
-  }
-  const int i = static_cast<int>(style.size) * 4 + static_cast<int>(style.shape) * 2 +
-                static_cast<int>(style.weight);
-  return &(*fonts)[static_cast<std::size_t>(i)];
+  const int i = static_cast<int>(size) * kPlainFontsPerSize + static_cast<int>(style.size) * 4 +
+                static_cast<int>(style.shape) * 2 + static_cast<int>(style.weight);
+  return &built_once<PlainFont, 3 * kPlainFontsPerSize, plain_font_at>(static_cast<std::size_t>(i));
 }
 
 // Whether a character's lig/kern program names `right` (0 to 127).

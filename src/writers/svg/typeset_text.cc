@@ -20,7 +20,7 @@ double points_of(std::int64_t sp) {
 // The typeface families of Latin Modern, by the faces they show.
 enum class Family : std::uint8_t { Roman, RomanCaps, Mono, Sans, Math };
 
-Family family_of(TypeFace face) {
+constexpr Family family_of(TypeFace face) {
   switch (face) {
     case TypeFace::SmallCaps:
       return Family::RomanCaps;
@@ -41,11 +41,11 @@ Family family_of(TypeFace face) {
 }
 
 // The optical size of a family nearest below a design size.
-int optical_size(Family family, int design_points) {
-  static constexpr int kRoman[] = {5, 6, 7, 8, 9, 10, 12, 17};
-  static constexpr int kMono[] = {8, 9, 10, 12};
-  static constexpr int kSans[] = {8, 9, 10, 12, 17};
-  static constexpr int kTen[] = {10};
+constexpr int optical_size(Family family, int design_points) {
+  constexpr int kRoman[] = {5, 6, 7, 8, 9, 10, 12, 17};
+  constexpr int kMono[] = {8, 9, 10, 12};
+  constexpr int kSans[] = {8, 9, 10, 12, 17};
+  constexpr int kTen[] = {10};
   const std::span<const int> sizes = family == Family::Roman  ? std::span<const int>(kRoman)
                                      : family == Family::Mono ? std::span<const int>(kMono)
                                      : family == Family::Sans ? std::span<const int>(kSans)
@@ -96,36 +96,64 @@ void write_face(OutputBuffer& out, const TypesetRun& run, const Look& line) {
   }
 }
 
+// A CSS family list held in place, so that every face's list at every
+// design size is worked out when the program is compiled.
+struct FamilyList {
+  std::array<char, 96> chars{};
+  std::size_t size = 0;
+
+  constexpr FamilyList& operator+=(std::string_view text) {
+    for (char c : text) chars[size++] = c;
+    return *this;
+  }
+  constexpr std::string_view view() const { return {chars.data(), size}; }
+};
+
 // The CSS family list of a face at a design size.
-std::string family_list(TypeFace face, int design_points) {
+constexpr FamilyList family_list(TypeFace face, int design_points) {
   const Family family = family_of(face);
-  const std::string size = std::to_string(optical_size(family, design_points));
+  const int optical = optical_size(family, design_points);
+  // The optical size as text: 5 to 17.
+  const char digits[] = {static_cast<char>('0' + optical / 10),
+                         static_cast<char>('0' + optical % 10)};
+  const std::string_view size =
+      optical < 10 ? std::string_view(digits + 1, 1) : std::string_view(digits, 2);
+  FamilyList list;
   // Characters a face lacks (Greek letters, symbols) come from the math
   // font, then from fonts a reader is likely to have.
   switch (family) {
     case Family::Roman:
-      return "'LM Roman " + size + "','Latin Modern Roman','Latin Modern Math','CMU Serif',serif";
+      list += "'LM Roman ";
+      list += size;
+      list += "','Latin Modern Roman','Latin Modern Math','CMU Serif',serif";
+      return list;
     case Family::RomanCaps:
-      return "'LM Roman Caps 10','Latin Modern Roman Caps','Latin Modern Roman','CMU Serif',serif";
+      list += "'LM Roman Caps 10','Latin Modern Roman Caps','Latin Modern Roman','CMU Serif',serif";
+      return list;
     case Family::Mono:
-      return "'LM Mono " + size +
-             "','Latin Modern Mono','Latin Modern Math','CMU Typewriter Text',monospace";
+      list += "'LM Mono ";
+      list += size;
+      list += "','Latin Modern Mono','Latin Modern Math','CMU Typewriter Text',monospace";
+      return list;
     case Family::Sans:
-      return "'LM Sans " + size +
-             "','Latin Modern Sans','Latin Modern Math','CMU Sans Serif',sans-serif";
+      list += "'LM Sans ";
+      list += size;
+      list += "','Latin Modern Sans','Latin Modern Math','CMU Sans Serif',sans-serif";
+      return list;
     case Family::Math:
       break;
   }
-  return "'Latin Modern Math','STIX Two Math','Cambria Math',serif";
+  list += "'Latin Modern Math','STIX Two Math','Cambria Math',serif";
+  return list;
 }
 
 }  // namespace
 
 std::string_view font_family_of(TypeFace face, int design_points) {
-  // Every face at every design size a font file has, worked out once and
-  // read-only after.
-  static const std::array<std::array<std::string, 18>, kTypeFaceCount> families = [] {
-    std::array<std::array<std::string, 18>, kTypeFaceCount> t;
+  // Every face at every design size a font file has, worked out when the
+  // program is compiled.
+  static constexpr std::array<std::array<FamilyList, 18>, kTypeFaceCount> kFamilies = [] {
+    std::array<std::array<FamilyList, 18>, kTypeFaceCount> t{};
     for (int f = 0; f < kTypeFaceCount; ++f) {
       for (int size = 0; size < 18; ++size) {
         t[static_cast<std::size_t>(f)][static_cast<std::size_t>(size)] =
@@ -135,7 +163,7 @@ std::string_view font_family_of(TypeFace face, int design_points) {
     return t;
   }();
   const int size = design_points < 0 ? 0 : design_points > 17 ? 17 : design_points;
-  return families[static_cast<std::size_t>(face)][static_cast<std::size_t>(size)];
+  return kFamilies[static_cast<std::size_t>(face)][static_cast<std::size_t>(size)].view();
 }
 
 TextStyleSheet group_style(const TypesetParts& line, const TextStyleSheet& document) {
