@@ -237,6 +237,10 @@ bool convert_description(ProgramRun& run) {
   reader_from_fd(c.reader, run.input_fd);
   c.reader.hashing = needs_description_hash(options.format);
   RunStatus status = run_description(c, body);
+  const NodeTextStore& node_text = c.node_text.store;
+  // A node's text that could not be kept or read back ends the conversion:
+  // the chart drawn so far is given up, never written out.
+  if (node_text.error != 0 || node_text.read_error != 0) body.clear();
   if (status == RunStatus::Complete && !body.flush()) status = RunStatus::WriteFailed;
   run.chart = {c.layout.box, description_hash(c.reader)};
   run.description_errors = c.description_errors;
@@ -251,7 +255,6 @@ bool convert_description(ProgramRun& run) {
     report_failure(run.messages, {"diagrix error : can't read ", input_label(run)}, c.reader.error);
     return false;
   }
-  const NodeTextStore& node_text = c.node_text.store;
   if (node_text.read_error != 0) {
     report_failure(run.messages, {"diagrix error : can't read intermediate file"},
                    node_text.read_error);
