@@ -93,6 +93,30 @@ TEST(TypesetLine, ShowsTheCharactersTheFontsPrint) {
   for (const Case& c : cases) EXPECT_EQ(run_texts(typeset(c.line)), c.shown) << c.line;
 }
 
+TEST(TypesetLine, PlainWordsShowEachRunOfBlanksAsOneSpace) {
+  struct Case {
+    std::string_view line;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"one two three", "one two three"},
+      {"one  two\tthree \t four", "one two three four"},
+      {"internationalization  and\tinterdisciplinary words",
+       "internationalization and "
+       "interdisciplinary words"},
+      {"x<y>z|w \"q\" a<b", "x\u00A1y\u00BFz\u2014w \u201Dq\u201D a\u00A1b"},
+      {"   leading and trailing   ", "leading and trailing"},
+      {"\\textbf{bold words} plain  words", "bold words|plain words"},
+  };
+  for (const Case& c : cases) {
+    const TypesetLine t = typeset(c.line);
+    EXPECT_EQ(run_texts(t), c.shown) << c.line;
+    EXPECT_EQ(t.width,
+              static_cast<std::int64_t>(measure_text_line(c.line, FontSize::Ten).width_pt * kPt))
+        << c.line;
+  }
+}
+
 TEST(TypesetLine, MathLettersItalicDigitsAndOperatorsUpright) {
   const TypesetLine t = typeset("$x+10$");
   ASSERT_EQ(run_texts(t), "x|+|10");

@@ -17,11 +17,15 @@ namespace {
 // The kinds of the last item of the list, for \/ and \unskip.
 enum class Item : std::uint8_t { None, Char, Kern, Glue, Box };
 
-// A group and the style to restore when it closes.
+// A group and the style to restore when it closes, field by field, so
+// that the record is trivial and a stack of them can be left unwritten.
 struct Frame {
-  FontStyle saved;
+  TextShape shape;
+  TextWeight weight;
+  TextFamily family;
+  TextSize size;
   // A text command's argument: LaTeX adds italic correction after it.
-  bool text_command = false;
+  bool text_command;
 };
 
 // The deepest group nesting that is followed; deeper braces are ignored.
@@ -31,6 +35,14 @@ constexpr int kMaxGroups = 32;
 // x); the argument of a deeper one is dropped, so no input runs the stack out.
 constexpr int kMaxArgumentChain = 32;
 
+// The groups open in a list, innermost last. A frame is written as its
+// group opens and read only while it is open, so the stack is left
+// unwritten when a list begins (one begins for every argument measured).
+struct FrameStack {
+  FrameStack() {}
+  std::array<Frame, kMaxGroups> frames;
+};
+
 // The state of one horizontal list being measured.
 struct Horizontal {
   LineState& line;
@@ -38,7 +50,7 @@ struct Horizontal {
   // A \shortstack row, whose leading blanks and last glue do not count.
   bool row;
   HBox box{};
-  std::array<Frame, kMaxGroups> frames{};
+  FrameStack groups{};
   int depth = 0;
   // Groups past kMaxGroups, counted so that their "}" pair up.
   int untracked = 0;
@@ -106,7 +118,7 @@ void append_glue(Horizontal& h, std::int64_t width) {
     space.font = current_font(h);
     space.x = h.box.width;
     space.width = width;
-    h.line.items->push_back(space);
+    add_item(*h.line.items, space);
   }
   h.box.width += width;
   h.before_glue = h.last;
@@ -226,7 +238,9 @@ void open_group(Horizontal& h, bool text_command) {
     ++h.untracked;
     return;
   }
-  h.frames[static_cast<std::size_t>(h.depth++)] = {h.style, text_command};
+  const FontStyle& s = h.style;
+  h.groups.frames[static_cast<std::size_t>(h.depth++)] = {s.shape, s.weight, s.family, s.size,
+                                                          text_command};
 }
 
 // Closes a group; false when no group is open.
@@ -237,8 +251,8 @@ bool close_group(Horizontal& h) {
     return true;
   }
   if (h.depth == 0) return false;
-  const Frame f = h.frames[static_cast<std::size_t>(--h.depth)];
-  h.style = f.saved;
+  const Frame f = h.groups.frames[static_cast<std::size_t>(--h.depth)];
+  h.style = {f.shape, f.weight, f.family, f.size};
   if (f.text_command) maybe_italic_correction(h);
   return true;
 }
@@ -291,7 +305,7 @@ bool takes_dotless_i(int accent_code) {
 void record_accented(Horizontal& h, const Font& f, int base, int accent_code) {
   if (!may_record(h.line)) return;
   record_glyph(h.line, f, base, h.box.width, 0);
-  h.line.items->back().accent = static_cast<std::uint8_t>(accent_code);
+  h.line.items->list.back().accent = static_cast<std::uint8_t>(accent_code);
 }
 
 // A text accent over its argument, as TeX's \accent builds it, with OT1's
@@ -798,7 +812,7 @@ void show_built_letter(Horizontal& h, ActionMacro::Action action, int single, st
                        std::int64_t x0, const Font& f) {
   using Action = ActionMacro::Action;
   if (h.line.items == nullptr) return;
-  const PlacedItems& items = *h.line.items;
+  const std::vector<PlacedItem>& items = h.line.items->list;
   HBox set{h.box.width - x0, h.box.height, h.box.depth};
   hold_items_since(h.line, mark, set);
   // A braced letter under a mark was set apart, from its own origin.
@@ -1280,25 +1294,25 @@ struct PlainRun {
 // Records character `code` of the run's font set at `x`, when a consumer
 // asked for the items.
 void record_plain(PlacedItems* items, const PlainFont& f, int code, std::int64_t x) {
-  if (items == nullptr || items->size() >= kMaxRecordedItems) return;
+  if (items == nullptr || items->count >= kMaxRecordedItems) return;
   PlacedItem item;
   item.code = static_cast<std::int16_t>(code);
   item.font = f.font;
   item.x = x;
   item.width = f.bytes[static_cast<std::size_t>(code)].width;
-  items->push_back(item);
+  add_item(*items, item);
 }
 
 // Records inter-word glue of the run's font at `x`.
 void record_plain_space(PlacedItems* items, const PlainFont& f, std::int64_t x,
                         std::int64_t width) {
-  if (items == nullptr || items->size() >= kMaxRecordedItems) return;
+  if (items == nullptr || items->count >= kMaxRecordedItems) return;
   PlacedItem item;
   item.kind = PlacedItem::Kind::Space;
   item.font = f.font;
   item.x = x;
   item.width = width;
-  items->push_back(item);
+  add_item(*items, item);
 }
 
 // flush() on a run: puts the waiting character into the list.
@@ -1312,6 +1326,115 @@ void set_waiting(PlainRun& r, const PlainFont& f, PlacedItems* items) {
   r.last_char = r.waiting;
   r.set_any = true;
   r.waiting = -1;
+}
+
+// How a plain-run scan records what it sets: not at all, an item for each
+// character and glue, or spans of them.
+enum class Recording : std::uint8_t { None, Items, Spans };
+
+// What a scan recording spans has set and not yet recorded: characters of
+// the run's font, each where the one before ends, and glue of the font's
+// space between them.
+struct OpenSpan {
+  // The typed bytes [from, to) it holds after `lead`; `from` is null while
+  // it holds nothing.
+  const char* from = nullptr;
+  const char* to = nullptr;
+  // The character that waited when the scan began, once held, else -1.
+  int lead = -1;
+  // Where its first item starts, and where its last character ends.
+  std::int64_t x = 0;
+  std::int64_t end = 0;
+  std::uint32_t glyphs = 0;
+  std::uint32_t glues = 0;
+  // Whether its first item, and its last, is a glue.
+  bool glue_first = false;
+  bool glue_last = false;
+};
+
+// Holds the character that waited when the scan began, set at `x`; the
+// typed bytes after it begin at `typed`. It comes before all else.
+void hold_lead(OpenSpan& s, const PlainFont& f, int code, std::int64_t x, const char* typed) {
+  s.from = typed;
+  s.to = typed;
+  s.lead = code;
+  s.x = x;
+  s.end = x + f.bytes[static_cast<std::size_t>(code)].width;
+  s.glyphs = 1;
+}
+
+// Holds the typed characters [from, to), the first set at `x`, the last
+// ending at `end`.
+void hold_chars(OpenSpan& s, const char* from, const char* to, std::int64_t x, std::int64_t end) {
+  if (s.from == nullptr) {
+    s.from = from;
+    s.x = x;
+  }
+  s.to = to;
+  s.end = end;
+  s.glyphs += static_cast<std::uint32_t>(to - from);
+  s.glue_last = false;
+}
+
+// Holds a glue of the font's space, typed as the blanks [from, to), at `x`.
+void hold_glue(OpenSpan& s, const char* from, const char* to, std::int64_t x) {
+  if (s.from == nullptr) {
+    s.from = from;
+    s.x = x;
+    s.glue_first = true;
+  }
+  s.to = to;
+  ++s.glues;
+  s.glue_last = true;
+}
+
+// Records what the span holds and empties it: a lone character or glue as
+// the item it is, two characters or more as one span item, a glue at
+// either end of them as an item of its own.
+void record_span(PlacedItems& items, const PlainFont& f, OpenSpan& s) {
+  if (s.from == nullptr) return;
+  std::string_view typed(s.from, static_cast<std::size_t>(s.to - s.from));
+  PlacedItem glue;
+  glue.kind = PlacedItem::Kind::Space;
+  glue.font = f.font;
+  glue.width = f.space;
+  std::int64_t x = s.x;
+  if (s.glue_first) {
+    glue.x = x;
+    items.list.push_back(glue);
+    x += f.space;
+    while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t'))
+      typed.remove_prefix(1);
+  }
+  if (s.glyphs > 0) {
+    while (s.glue_last && !typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) {
+      typed.remove_suffix(1);
+    }
+    PlacedItem item;
+    item.font = f.font;
+    item.x = x;
+    if (s.glyphs == 1) {
+      const int code = s.lead >= 0 ? s.lead : static_cast<unsigned char>(typed[0]);
+      item.code = static_cast<std::int16_t>(code);
+      item.width = f.bytes[static_cast<std::size_t>(code)].width;
+    } else {
+      item.kind = PlacedItem::Kind::Span;
+      item.code = static_cast<std::int16_t>(s.lead);
+      item.typed = typed;
+      // The glues between its characters, and the characters typed.
+      const std::uint32_t glues = s.glues - (s.glue_first ? 1 : 0) - (s.glue_last ? 1 : 0);
+      const std::uint32_t typed_glyphs = s.glyphs - (s.lead >= 0 ? 1 : 0);
+      item.single_blanks = typed.size() == typed_glyphs + glues;
+      item.width = s.end - x;
+    }
+    items.list.push_back(item);
+    if (s.glue_last) {
+      glue.x = s.end;
+      items.list.push_back(glue);
+    }
+  }
+  items.count += s.glyphs + s.glues;
+  s = OpenSpan{};
 }
 
 // The space factor after the characters [from, to) of a word, all plain
@@ -1340,14 +1463,20 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
 // Within a word each character sets the one waiting and waits in its
 // place; what the word does to the last item and the space factor is
 // worked out once, where it ends.
-// With kRecord, each character and blank set is recorded in `items`.
-template <bool kRecord>
+// Recording items, each character and blank set is recorded in `items`;
+// recording spans, a word's characters and the glue after it are noted
+// where the word ends, and recorded together as few items where the scan
+// ends (or a glue wider than the font's space comes).
+template <Recording kRecord>
 [[gnu::noinline]] void scan_plain_run(PlainRun& r, std::string_view t, const PlainFont& f, bool row,
                                       PlacedItems* items) {
   const PlainByte* const bytes = f.bytes.data();
   const char* const begin = t.data();
   const char* const end = begin + t.size();
   const char* p = begin + r.pos;
+  // Where the scan began: the waiting character is set, if at all, there.
+  const char* const entry = p;
+  OpenSpan span;
   std::int64_t width = r.width;
   std::uint64_t verticals = r.verticals;
   const PlainByte* waiting = r.waiting >= 0 ? &bytes[r.waiting] : nullptr;
@@ -1359,21 +1488,30 @@ template <bool kRecord>
       const char* const word = p;
       const PlainByte* const before = waiting;
       if (before != nullptr) {
-        if constexpr (kRecord) record_plain(items, f, static_cast<int>(before - bytes), width);
+        const int lead = static_cast<int>(before - bytes);
+        if constexpr (kRecord == Recording::Items) record_plain(items, f, lead, width);
+        if constexpr (kRecord == Recording::Spans) hold_lead(span, f, lead, width, entry);
         width += before->width;
         verticals |= before->verticals;
       }
+      const std::int64_t word_x = width;
       waiting = b;
       ++p;
       while (p != end) {
         const auto next = static_cast<unsigned char>(*p);
         const PlainByte& n = bytes[next];
         if (n.kind != PlainClass::Char || names_pair(*waiting, next)) break;
-        if constexpr (kRecord) record_plain(items, f, static_cast<int>(waiting - bytes), width);
+        if constexpr (kRecord == Recording::Items) {
+          record_plain(items, f, static_cast<int>(waiting - bytes), width);
+        }
         width += waiting->width;
         verticals |= waiting->verticals;
         waiting = &n;
         ++p;
+      }
+      // All but the waiting character are set.
+      if constexpr (kRecord == Recording::Spans) {
+        if (p - word >= 2) hold_chars(span, word, p - 1, word_x, width);
       }
       // The last character set: the one before the one waiting now.
       const PlainByte* const set =
@@ -1387,26 +1525,46 @@ template <bool kRecord>
       continue;
     }
     if (b->kind != PlainClass::Blank) break;
+    const char* const blanks = p;
     ++p;
     while (p != end && (*p == ' ' || *p == '\t')) ++p;
     // Blanks before anything else in a row are skipped.
     if (row && r.last == Item::None && waiting == nullptr) continue;
     const std::int64_t glue = r.space_factor >= 2000 ? f.space + f.extra_space : f.space;
     if (waiting != nullptr) {
-      if constexpr (kRecord) record_plain(items, f, static_cast<int>(waiting - bytes), width);
+      const int set = static_cast<int>(waiting - bytes);
+      if constexpr (kRecord == Recording::Items) record_plain(items, f, set, width);
+      if constexpr (kRecord == Recording::Spans) {
+        // The character before the blanks, or the one that waited when the
+        // scan began at them.
+        if (blanks == entry) {
+          hold_lead(span, f, set, width, entry);
+        } else {
+          hold_chars(span, blanks - 1, blanks, width, width + waiting->width);
+        }
+      }
       width += waiting->width;
       verticals |= waiting->verticals;
       r.last = Item::Char;
-      r.last_char = static_cast<int>(waiting - bytes);
+      r.last_char = set;
       r.set_any = true;
       waiting = nullptr;
     }
-    if constexpr (kRecord) record_plain_space(items, f, width, glue);
+    if constexpr (kRecord == Recording::Items) record_plain_space(items, f, width, glue);
+    if constexpr (kRecord == Recording::Spans) {
+      if (glue == f.space) {
+        hold_glue(span, blanks, p, width);
+      } else {
+        record_span(*items, f, span);
+        record_plain_space(items, f, width, glue);
+      }
+    }
     width += glue;
     r.before_glue = r.last;
     r.last = Item::Glue;
     r.last_glue = glue;
   }
+  if constexpr (kRecord == Recording::Spans) record_span(*items, f, span);
   r.pos = static_cast<std::size_t>(p - begin);
   r.width = width;
   r.verticals = verticals;
@@ -1448,10 +1606,14 @@ void append_plain_run(Horizontal& h) {
              h.before_glue,  false};
   for (;;) {
     PlacedItems* const items = h.line.items;
-    if (items != nullptr) {
-      scan_plain_run<true>(r, t, f, h.row, items);
+    if (items == nullptr) {
+      scan_plain_run<Recording::None>(r, t, f, h.row, nullptr);
+    } else if (items->count + kPlainPiece + 2 <= kMaxRecordedItems) {
+      // A scan sets at most one character or glue for each byte of the
+      // piece and the character waiting: all of them are recorded.
+      scan_plain_run<Recording::Spans>(r, t, f, h.row, items);
     } else {
-      scan_plain_run<false>(r, t, f, h.row, nullptr);
+      scan_plain_run<Recording::Items>(r, t, f, h.row, items);
     }
     if (r.pos >= t.size()) break;
     const auto code = static_cast<unsigned char>(t[r.pos]);
@@ -1497,7 +1659,8 @@ void append_plain_run(Horizontal& h) {
 // the row's tokens they are final.
 void settle_row(Horizontal& h) {
   LineState& line = h.line;
-  if (h.row && line.settle != nullptr && item_mark(line) >= kSettleItems) {
+  if (h.row && line.settle != nullptr && line.items != nullptr &&
+      line.items->count >= kSettleItems) {
     line.settle(line.settle_context);
   }
 }
