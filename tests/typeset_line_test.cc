@@ -260,6 +260,56 @@ TEST(TypesetLine, AHugeFormulaRecordsABoundedPart) {
   for (const TypesetRun& r : t.runs) EXPECT_LE(r.x + r.width, t.width);
 }
 
+TEST(KnownCommands, TheTextMeasurerKnowsTheWordsOfEachOfItsTables) {
+  struct Case {
+    std::string_view name;
+    bool known;
+  };
+  const Case cases[] = {
+      // A style and a size command, an accent, an OT1 letter, a spacing
+      // macro, a math symbol, a TS1 symbol and an older name of one, and
+      // the other macros.
+      {"textbf", true},
+      {"Large", true},
+      {"H", true},
+      {"ss", true},
+      {"quad", true},
+      {"textless", true},
+      {"textbullet", true},
+      {"pounds", true},
+      {"textellipsis", true},
+      {"L", true},
+      {"aa", true},
+      // Near them, and what only math knows.
+      {"textbff", false},
+      {"LArge", false},
+      {"Smallx", false},
+      {"textbulle", false},
+      {"frac", false},
+      {"", false},
+      {"'", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text_knows_word(c.name), c.known) << c.name;
+}
+
+TEST(KnownCommands, TheRowBoundLearnsWhatAStyleOrSizeCommandDoes) {
+  using Kind = TextMacroEffect::Kind;
+  const TextMacroEffect bold = text_macro_effect("bfseries");
+  EXPECT_EQ(bold.kind, Kind::FontChange);
+  EXPECT_TRUE(bold.may_bold);
+  EXPECT_FALSE(bold.takes_argument);
+  const TextMacroEffect emph = text_macro_effect("emph");
+  EXPECT_EQ(emph.kind, Kind::FontChange);
+  EXPECT_TRUE(emph.may_italic);
+  EXPECT_TRUE(emph.takes_argument);
+  const TextMacroEffect small = text_macro_effect("small");
+  EXPECT_EQ(small.kind, Kind::FontChange);
+  EXPECT_TRUE(small.size_change);
+  EXPECT_EQ(small.size, TextSize::Small);
+  EXPECT_EQ(text_macro_effect("textbullet").kind, Kind::Other);
+  EXPECT_EQ(text_macro_effect("mymacro").kind, Kind::None);
+}
+
 TEST(KnownCommands, NamesTheMacrosTheTypesetterDoesNotKnow) {
   struct Case {
     std::string_view line;

@@ -923,11 +923,156 @@ constexpr NameFilter kKnownWords = [] {
   return f;
 }();
 
+// Where a control word of letters stands in the tables above: its first
+// entry in each (and its last among the size commands), or -1, and the
+// TS1 symbol it names.
+struct TextWord {
+  std::string_view name;
+  std::int16_t style = -1;
+  std::int16_t size = -1;
+  std::int16_t last_size = -1;
+  std::int16_t accent = -1;
+  std::int16_t letter = -1;
+  std::int16_t spacing = -1;
+  std::int16_t symbol = -1;
+  std::int16_t action = -1;
+  const TextSymbol* ts1 = nullptr;
+};
+
+// The words of the tables, hashed by name so that a word is found with one
+// comparison instead of one for each name of every table.
+struct TextWordIndex {
+  static constexpr std::size_t kSlots = 1024;
+  std::array<TextWord, kSlots> slots{};
+};
+
+// The slot a name hashes to: a mix of its length and three of its letters,
+// which tell the tables' names well enough apart.
+std::size_t word_hash(std::string_view name) {
+  const auto at = [&](std::size_t i) { return static_cast<std::size_t>(name[i]); };
+  const std::size_t n = name.size();
+  return (n * 97 + at(0) * 31 + at(n - 1) * 7 + at(n / 2) * 131 + at((n - 1) / 3)) &
+         (TextWordIndex::kSlots - 1);
+}
+
+// The index's entry of `name` (not empty): its own, or the empty slot
+// where it belongs.
+template <typename Index>
+auto& word_slot(Index& index, std::string_view name) {
+  const auto same = [&](std::string_view held) {
+    if (held.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (held[i] != name[i]) return false;
+    }
+    return true;
+  };
+  std::size_t i = word_hash(name);
+  while (!index.slots[i].name.empty() && !same(index.slots[i].name)) {
+    i = (i + 1) & (TextWordIndex::kSlots - 1);
+  }
+  return index.slots[i];
+}
+
+// The entry of a word of the tables, or null for any other word.
+const TextWord* find_text_word(std::string_view name) {
+  // Built once, read-only after.
+  static const TextWordIndex index = [] {
+    TextWordIndex t;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    // Only a name with letters at its ends can be a control word's.
+    const auto note = [&](std::string_view name, std::int16_t TextWord::*field, std::size_t i) {
+      if (name.empty() || !letter(name.front()) || !letter(name.back())) return;
+      TextWord& w = word_slot(t, name);
+      w.name = name;
+      if (field != nullptr && w.*field < 0) w.*field = static_cast<std::int16_t>(i);
+      if (field == &TextWord::size) w.last_size = static_cast<std::int16_t>(i);
+    };
+    for (std::size_t i = 0; i < std::size(kStyleCommands); ++i) {
+      note(kStyleCommands[i].name, &TextWord::style, i);
+    }
+    for (std::size_t i = 0; i < std::size(kSizeCommands); ++i) {
+      note(kSizeCommands[i].name, &TextWord::size, i);
+    }
+    for (std::size_t i = 0; i < std::size(kAccents); ++i) {
+      note(kAccents[i].name, &TextWord::accent, i);
+    }
+    for (std::size_t i = 0; i < std::size(kOt1Letters); ++i) {
+      note(kOt1Letters[i].name, &TextWord::letter, i);
+    }
+    for (std::size_t i = 0; i < std::size(kSpacingMacros); ++i) {
+      note(kSpacingMacros[i].name, &TextWord::spacing, i);
+    }
+    for (std::size_t i = 0; i < std::size(kSymbolMacros); ++i) {
+      note(kSymbolMacros[i].name, &TextWord::symbol, i);
+    }
+    for (std::size_t i = 0; i < std::size(kActionMacros); ++i) {
+      note(kActionMacros[i].name, &TextWord::action, i);
+    }
+    for (const SymbolAlias& a : kTs1Aliases) note(a.name, nullptr, 0);
+    for (const TextSymbol& symbol : kTs1Symbols) note(symbol.name, nullptr, 0);
+    for (TextWord& w : t.slots) {
+      if (!w.name.empty()) w.ts1 = ts1_symbol(w.name);
+    }
+    return t;
+  }();
+  // Only the tables' names are in the index, all of them words.
+  if (name.empty()) return nullptr;
+  const TextWord& w = word_slot(index, name);
+  return w.name.empty() ? nullptr : &w;
+}
+
+// Sets a control word found in the tables: as control_sequence() would,
+// trying the tables in the same order.
+void known_word(Horizontal& h, const TextWord& w) {
+  if (w.style >= 0) {
+    const StyleCommand& c = kStyleCommands[static_cast<std::size_t>(w.style)];
+    if (c.takes_argument) {
+      text_command(h, apply(h.style, c.effect));
+    } else {
+      flush(h);
+      h.style = apply(h.style, c.effect);
+    }
+  } else if (w.size >= 0) {
+    flush(h);
+    h.style.size = kSizeCommands[static_cast<std::size_t>(w.size)].size;
+  } else if (w.accent >= 0) {
+    accent(h, kAccents[static_cast<std::size_t>(w.accent)].code);
+  } else if (w.letter >= 0) {
+    append_isolated_char(h, current_font(h), kOt1Letters[static_cast<std::size_t>(w.letter)].code);
+  } else if (w.spacing >= 0) {
+    spacing(h, w.name);
+  } else if (w.symbol >= 0) {
+    const SymbolMacro& m = kSymbolMacros[static_cast<std::size_t>(w.symbol)];
+    symbol(h, m.family, m.code);
+  } else if (w.ts1 != nullptr) {
+    ts1_char(h, *w.ts1);
+  } else if (w.action >= 0) {
+    switch (kActionMacros[static_cast<std::size_t>(w.action)].action) {
+      case ActionMacro::Action::Dots:
+        dots(h);
+        break;
+      case ActionMacro::Action::Rule:
+        rule(h);
+        break;
+      default:
+        built_letter(h, kActionMacros[static_cast<std::size_t>(w.action)].action);
+        break;
+    }
+  } else {
+    // An alias of no TS1 symbol: nothing of its own.
+    flush(h);
+  }
+}
+
 void control_sequence(Horizontal& h, const Token& t) {
   const std::string_view name = t.name;
-  if (t.kind == TokenKind::ControlWord && !kKnownWords.may_hold(name)) {
-    // Any other macro: nothing of its own; its braced arguments are text.
-    flush(h);
+  if (t.kind == TokenKind::ControlWord) {
+    if (const TextWord* w = find_text_word(name)) {
+      known_word(h, *w);
+    } else {
+      // Any other macro: nothing of its own; its braced arguments are text.
+      flush(h);
+    }
     return;
   }
   for (const StyleCommand& c : kStyleCommands) {
@@ -1669,9 +1814,11 @@ void settle_row(Horizontal& h) {
 
 TextMacroEffect text_macro_effect(std::string_view name) {
   using Effect = StyleCommand::Effect;
-  if (!kKnownWords.may_hold(name)) return {};
-  for (const StyleCommand& c : kStyleCommands) {
-    if (c.name != name) continue;
+  const TextWord* w = find_text_word(name);
+  // A word the quick test tells apart has no effect; one it cannot may.
+  if (w == nullptr && !kKnownWords.may_hold(name)) return {};
+  if (w != nullptr && w->style >= 0) {
+    const StyleCommand& c = kStyleCommands[static_cast<std::size_t>(w->style)];
     TextMacroEffect e;
     if (!bound_follows(c.effect)) {
       e.kind = TextMacroEffect::Kind::Other;
@@ -1686,39 +1833,16 @@ TextMacroEffect text_macro_effect(std::string_view name) {
   }
   TextMacroEffect e;
   e.kind = TextMacroEffect::Kind::Other;
-  for (const SizeCommand& c : kSizeCommands) {
-    if (c.name != name) continue;
+  if (w != nullptr && w->last_size >= 0) {
     e.kind = TextMacroEffect::Kind::FontChange;
     e.size_change = true;
-    e.size = c.size;
+    e.size = kSizeCommands[static_cast<std::size_t>(w->last_size)].size;
   }
   return e;
 }
 
 bool text_knows_word(std::string_view name) {
-  if (!kKnownWords.may_hold(name)) return false;
-  for (const StyleCommand& c : kStyleCommands) {
-    if (c.name == name) return true;
-  }
-  for (const SpacingMacro& m : kSpacingMacros) {
-    if (m.name == name) return true;
-  }
-  for (const SymbolMacro& m : kSymbolMacros) {
-    if (m.name == name) return true;
-  }
-  for (const ActionMacro& m : kActionMacros) {
-    if (m.name == name) return true;
-  }
-  for (const SizeCommand& c : kSizeCommands) {
-    if (c.name == name) return true;
-  }
-  for (const SymbolAlias& a : kTs1Aliases) {
-    if (a.name == name) return true;
-  }
-  for (const TextSymbol& t : kTs1Symbols) {
-    if (t.name == name) return true;
-  }
-  return code_of(kAccents, name) >= 0 || code_of(kOt1Letters, name) >= 0;
+  return find_text_word(name) != nullptr;
 }
 
 HBox measure_text_character(LineState& line, FontStyle style) {

@@ -273,4 +273,18 @@ void typeset_line(std::string_view line, FontSize size, TypesetLine& out,
   out.depth = box.depth;
 }
 
+void typeset_another_line(std::string_view line, FontSize size, TypesetLine& out) {
+  clear_items(out.items);
+  out.building = OpenRun{};
+  LineState state;
+  state.size = size;
+  state.cursor.text = line;
+  state.items = &out.items;
+  const HBox box = measure_horizontal(state, FontStyle{}, false);
+  build_runs(out);
+  out.width = box.width;
+  out.height = box.height;
+  out.depth = box.depth;
+}
+
 }  // namespace diagrix
