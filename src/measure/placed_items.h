@@ -37,6 +37,11 @@ struct PlacedItem {
   std::string_view typed;
   // Whether each run of blanks in `typed` is one byte.
   bool single_blanks = false;
+  // A glyph (or span) whose first character a kern of the font's program
+  // sets after the character before it: that character's code, else -1,
+  // and the kern.
+  std::int16_t kerned_after = -1;
+  std::int32_t kern = 0;
   std::int64_t x = 0;
   // A glyph's baseline, a rule's bottom edge.
   std::int64_t y = 0;

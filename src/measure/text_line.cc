@@ -1418,6 +1418,30 @@ int next_space_factor(int space_factor, int code) {
   return code != 0 ? capped : space_factor;
 }
 
+// What a plain run recording spans has set and not yet recorded: characters
+// of the run's font, each where the one before ends, and glue of the font's
+// space between them.
+struct OpenSpan {
+  // The typed bytes [from, to) it holds after `lead`; `from` is null while
+  // it holds nothing.
+  const char* from = nullptr;
+  const char* to = nullptr;
+  // The character that waited when the scan began, once held, else -1,
+  // and when a kern of the font's program set it apart from the character
+  // before it, that character's code (else -1) and the kern.
+  int lead = -1;
+  int kern_left = -1;
+  std::int64_t kern = 0;
+  // Where its first item starts, and where its last character ends.
+  std::int64_t x = 0;
+  std::int64_t end = 0;
+  std::uint32_t glyphs = 0;
+  std::uint32_t glues = 0;
+  // Whether its first item, and its last, is a glue.
+  bool glue_first = false;
+  bool glue_last = false;
+};
+
 // The list's state while a plain run is set, apart from the list so that
 // the scan keeps it in registers.
 struct PlainRun {
@@ -1434,6 +1458,16 @@ struct PlainRun {
   Item before_glue;
   // Whether a character was set, so that the last item's font is the run's.
   bool set_any;
+  // Whether the waiting character is the byte before `pos` (not one a
+  // ligature made, nor one set before the run).
+  bool waiting_typed = false;
+  // The waiting character when a kern of the font's program set it after
+  // `kern_left`, else -1, and the kern.
+  int kerned = -1;
+  int kern_left = -1;
+  std::int64_t kern = 0;
+  // Recording spans, what is set and not yet recorded.
+  OpenSpan span{};
 };
 
 // Records character `code` of the run's font set at `x`, when a consumer
@@ -1477,35 +1511,23 @@ void set_waiting(PlainRun& r, const PlainFont& f, PlacedItems* items) {
 // character and glue, or spans of them.
 enum class Recording : std::uint8_t { None, Items, Spans };
 
-// What a scan recording spans has set and not yet recorded: characters of
-// the run's font, each where the one before ends, and glue of the font's
-// space between them.
-struct OpenSpan {
-  // The typed bytes [from, to) it holds after `lead`; `from` is null while
-  // it holds nothing.
-  const char* from = nullptr;
-  const char* to = nullptr;
-  // The character that waited when the scan began, once held, else -1.
-  int lead = -1;
-  // Where its first item starts, and where its last character ends.
-  std::int64_t x = 0;
-  std::int64_t end = 0;
-  std::uint32_t glyphs = 0;
-  std::uint32_t glues = 0;
-  // Whether its first item, and its last, is a glue.
-  bool glue_first = false;
-  bool glue_last = false;
-};
-
 // Holds the character that waited when the scan began, set at `x`; the
 // typed bytes after it begin at `typed`. It comes before all else.
 void hold_lead(OpenSpan& s, const PlainFont& f, int code, std::int64_t x, const char* typed) {
+  s.kern_left = -1;
   s.from = typed;
   s.to = typed;
   s.lead = code;
   s.x = x;
   s.end = x + f.bytes[static_cast<std::size_t>(code)].width;
   s.glyphs = 1;
+}
+
+// Notes that a kern of the font's program set the span's first character,
+// the one that waited, after the character before it.
+void note_kern(OpenSpan& s, const PlainRun& r) {
+  s.kern_left = r.kern_left;
+  s.kern = r.kern;
 }
 
 // Holds the typed characters [from, to), the first set at `x`, the last
@@ -1558,6 +1580,10 @@ void record_span(PlacedItems& items, const PlainFont& f, OpenSpan& s) {
     PlacedItem item;
     item.font = f.font;
     item.x = x;
+    if (s.lead >= 0 && s.kern_left >= 0) {
+      item.kerned_after = static_cast<std::int16_t>(s.kern_left);
+      item.kern = static_cast<std::int32_t>(s.kern);
+    }
     if (s.glyphs == 1) {
       const int code = s.lead >= 0 ? s.lead : static_cast<unsigned char>(typed[0]);
       item.code = static_cast<std::int16_t>(code);
@@ -1621,7 +1647,10 @@ template <Recording kRecord>
   const char* p = begin + r.pos;
   // Where the scan began: the waiting character is set, if at all, there.
   const char* const entry = p;
-  OpenSpan span;
+  OpenSpan& span = r.span;
+  // A kern set the waiting character apart from the one before it.
+  const bool lead_kerned = r.waiting >= 0 && r.waiting == r.kerned;
+  bool waiting_typed = r.waiting_typed;
   std::int64_t width = r.width;
   std::uint64_t verticals = r.verticals;
   const PlainByte* waiting = r.waiting >= 0 ? &bytes[r.waiting] : nullptr;
@@ -1635,12 +1664,16 @@ template <Recording kRecord>
       if (before != nullptr) {
         const int lead = static_cast<int>(before - bytes);
         if constexpr (kRecord == Recording::Items) record_plain(items, f, lead, width);
-        if constexpr (kRecord == Recording::Spans) hold_lead(span, f, lead, width, entry);
+        if constexpr (kRecord == Recording::Spans) {
+          hold_lead(span, f, lead, width, entry);
+          if (lead_kerned) note_kern(span, r);
+        }
         width += before->width;
         verticals |= before->verticals;
       }
       const std::int64_t word_x = width;
       waiting = b;
+      waiting_typed = true;
       ++p;
       while (p != end) {
         const auto next = static_cast<unsigned char>(*p);
@@ -1684,6 +1717,7 @@ template <Recording kRecord>
         // scan began at them.
         if (blanks == entry) {
           hold_lead(span, f, set, width, entry);
+          if (lead_kerned) note_kern(span, r);
         } else {
           hold_chars(span, blanks - 1, blanks, width, width + waiting->width);
         }
@@ -1709,11 +1743,11 @@ template <Recording kRecord>
     r.last = Item::Glue;
     r.last_glue = glue;
   }
-  if constexpr (kRecord == Recording::Spans) record_span(*items, f, span);
   r.pos = static_cast<std::size_t>(p - begin);
   r.width = width;
   r.verticals = verticals;
   r.waiting = waiting != nullptr ? static_cast<int>(waiting - bytes) : -1;
+  r.waiting_typed = waiting != nullptr && waiting_typed;
 }
 
 // The bytes of plain text a recorded run sets at a time, at most.
@@ -1749,40 +1783,63 @@ void append_plain_run(Horizontal& h) {
   PlainRun r{cursor.pos,     h.box.width, 0,           h.pending ? h.pending_char : -1,
              h.space_factor, h.last_char, h.last_glue, h.last,
              h.before_glue,  false};
+  PlacedItems* const items = h.line.items;
+  // The run sets at most one character or glue for each byte of the piece
+  // and the character waiting: with room for all of them, every one is
+  // recorded, and they are recorded as spans.
+  const bool spans = items != nullptr && items->count + kPlainPiece + 2 <= kMaxRecordedItems;
   for (;;) {
-    PlacedItems* const items = h.line.items;
     if (items == nullptr) {
       scan_plain_run<Recording::None>(r, t, f, h.row, nullptr);
-    } else if (items->count + kPlainPiece + 2 <= kMaxRecordedItems) {
-      // A scan sets at most one character or glue for each byte of the
-      // piece and the character waiting: all of them are recorded.
+    } else if (spans) {
       scan_plain_run<Recording::Spans>(r, t, f, h.row, items);
     } else {
       scan_plain_run<Recording::Items>(r, t, f, h.row, items);
     }
+    r.kerned = -1;
     if (r.pos >= t.size()) break;
     const auto code = static_cast<unsigned char>(t[r.pos]);
     const PlainByte& b = f.bytes[code];
     if (b.kind == PlainClass::Stop) break;
     ++r.pos;
     if (b.kind == PlainClass::Missing) {
-      set_waiting(r, f, h.line.items);
+      if (spans) record_span(*items, f, r.span);
+      set_waiting(r, f, items);
       continue;
     }
     // A pair the waiting character's program names.
     const LigKernResult lk = lig_kern(f.font, r.waiting, code);
     if (lk.kind == LigKernResult::Kind::Ligature) {
+      if (spans) record_span(*items, f, r.span);
       r.waiting = lk.ligature;
+      r.waiting_typed = false;
     } else {
-      set_waiting(r, f, h.line.items);
+      const int left = r.waiting;
+      if (spans && left >= 0 && r.waiting_typed) {
+        // The character typed before this one ends the span.
+        const char* const typed = t.data() + r.pos - 2;
+        if (r.span.from != nullptr && r.span.to != typed) record_span(*items, f, r.span);
+        hold_chars(r.span, typed, typed + 1, r.width,
+                   r.width + f.bytes[static_cast<std::size_t>(left)].width);
+        set_waiting(r, f, nullptr);
+      } else {
+        if (spans) record_span(*items, f, r.span);
+        set_waiting(r, f, items);
+      }
+      if (spans) record_span(*items, f, r.span);
       if (lk.kind == LigKernResult::Kind::Kern) {
         r.width += lk.kern_sp;
         r.last = Item::Kern;
+        r.kerned = code;
+        r.kern_left = left;
+        r.kern = lk.kern_sp;
       }
       r.waiting = code;
+      r.waiting_typed = true;
     }
     r.space_factor = next_space_factor(r.space_factor, b.space_factor);
   }
+  if (spans) record_span(*items, f, r.span);
   cursor.pos = r.pos;
   h.pending = r.waiting >= 0;
   if (h.pending) h.pending_char = r.waiting;

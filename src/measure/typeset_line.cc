@@ -45,6 +45,8 @@ bool joins(const OpenRun& run, const Glyph& glyph, const PlacedItem* space) {
   const std::int64_t gap = g.x - run.end;
   if (gap == 0) return true;
   if (run.last_code < 0 || g.accent != 0) return false;
+  // The kern the measurer set between the two, as the program gives it.
+  if (g.kerned_after >= 0 && g.kerned_after == run.last_code) return gap == g.kern;
   const LigKernResult lk = lig_kern(g.font, run.last_code, g.code);
   return lk.kind == LigKernResult::Kind::Kern && gap == lk.kern_sp;
 }
@@ -182,6 +184,8 @@ void add_span(RunBuilder& b, const PlacedItem& span) {
   first.font = span.font;
   first.x = span.x;
   first.y = span.y;
+  first.kerned_after = span.kerned_after;
+  first.kern = span.kern;
   if (span.code >= 0) {
     first.code = span.code;
   } else {
