@@ -24,6 +24,20 @@ HBox measure_row(std::string_view line, FontSize size, bool plain_runs,
   return measure_horizontal(state, FontStyle{}, false);
 }
 
+// The recorded glyphs and glues, each span written out as those it stands
+// for.
+std::vector<PlacedItem> written_out(const PlacedItems& items) {
+  std::vector<PlacedItem> out;
+  for (const PlacedItem& item : items.list) {
+    if (item.kind == PlacedItem::Kind::Span) {
+      for_each_span_part(item, [&](const PlacedItem& part) { out.push_back(part); });
+    } else {
+      out.push_back(item);
+    }
+  }
+  return out;
+}
+
 // The same figures both ways, and the same characters and blanks set at
 // the same places when the items are recorded.
 void expect_same_figures(const std::vector<std::string>& lines) {
@@ -37,10 +51,14 @@ void expect_same_figures(const std::vector<std::string>& lines) {
       PlacedItems fast_items, slow_items;
       EXPECT_EQ(measure_row(line, size, true, &fast_items).width, fast.width) << line;
       measure_row(line, size, false, &slow_items);
-      ASSERT_EQ(fast_items.size(), slow_items.size()) << line;
-      for (std::size_t i = 0; i < fast_items.size(); ++i) {
-        const PlacedItem& f = fast_items[i];
-        const PlacedItem& t = slow_items[i];
+      const std::vector<PlacedItem> fast_parts = written_out(fast_items);
+      const std::vector<PlacedItem>& slow_parts = slow_items.list;
+      EXPECT_EQ(fast_items.count, slow_items.count) << line;
+      EXPECT_EQ(slow_items.count, slow_parts.size()) << line;
+      ASSERT_EQ(fast_parts.size(), slow_parts.size()) << line;
+      for (std::size_t i = 0; i < fast_parts.size(); ++i) {
+        const PlacedItem& f = fast_parts[i];
+        const PlacedItem& t = slow_parts[i];
         EXPECT_TRUE(f.kind == t.kind && f.code == t.code && f.font == t.font && f.x == t.x &&
                     f.y == t.y && f.width == t.width)
             << line << ": item " << i;

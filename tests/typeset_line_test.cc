@@ -93,6 +93,30 @@ TEST(TypesetLine, ShowsTheCharactersTheFontsPrint) {
   for (const Case& c : cases) EXPECT_EQ(run_texts(typeset(c.line)), c.shown) << c.line;
 }
 
+TEST(TypesetLine, PlainWordsShowEachRunOfBlanksAsOneSpace) {
+  struct Case {
+    std::string_view line;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"one two three", "one two three"},
+      {"one  two\tthree \t four", "one two three four"},
+      {"internationalization  and\tinterdisciplinary words",
+       "internationalization and "
+       "interdisciplinary words"},
+      {"x<y>z|w \"q\" a<b", "x\u00A1y\u00BFz\u2014w \u201Dq\u201D a\u00A1b"},
+      {"   leading and trailing   ", "leading and trailing"},
+      {"\\textbf{bold words} plain  words", "bold words|plain words"},
+  };
+  for (const Case& c : cases) {
+    const TypesetLine t = typeset(c.line);
+    EXPECT_EQ(run_texts(t), c.shown) << c.line;
+    EXPECT_EQ(t.width,
+              static_cast<std::int64_t>(measure_text_line(c.line, FontSize::Ten).width_pt * kPt))
+        << c.line;
+  }
+}
+
 TEST(TypesetLine, MathLettersItalicDigitsAndOperatorsUpright) {
   const TypesetLine t = typeset("$x+10$");
   ASSERT_EQ(run_texts(t), "x|+|10");
@@ -234,6 +258,56 @@ TEST(TypesetLine, AHugeFormulaRecordsABoundedPart) {
   EXPECT_EQ(t.width,
             static_cast<std::int64_t>(measure_text_line(line, FontSize::Ten).width_pt * 65536));
   for (const TypesetRun& r : t.runs) EXPECT_LE(r.x + r.width, t.width);
+}
+
+TEST(KnownCommands, TheTextMeasurerKnowsTheWordsOfEachOfItsTables) {
+  struct Case {
+    std::string_view name;
+    bool known;
+  };
+  const Case cases[] = {
+      // A style and a size command, an accent, an OT1 letter, a spacing
+      // macro, a math symbol, a TS1 symbol and an older name of one, and
+      // the other macros.
+      {"textbf", true},
+      {"Large", true},
+      {"H", true},
+      {"ss", true},
+      {"quad", true},
+      {"textless", true},
+      {"textbullet", true},
+      {"pounds", true},
+      {"textellipsis", true},
+      {"L", true},
+      {"aa", true},
+      // Near them, and what only math knows.
+      {"textbff", false},
+      {"LArge", false},
+      {"Smallx", false},
+      {"textbulle", false},
+      {"frac", false},
+      {"", false},
+      {"'", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text_knows_word(c.name), c.known) << c.name;
+}
+
+TEST(KnownCommands, TheRowBoundLearnsWhatAStyleOrSizeCommandDoes) {
+  using Kind = TextMacroEffect::Kind;
+  const TextMacroEffect bold = text_macro_effect("bfseries");
+  EXPECT_EQ(bold.kind, Kind::FontChange);
+  EXPECT_TRUE(bold.may_bold);
+  EXPECT_FALSE(bold.takes_argument);
+  const TextMacroEffect emph = text_macro_effect("emph");
+  EXPECT_EQ(emph.kind, Kind::FontChange);
+  EXPECT_TRUE(emph.may_italic);
+  EXPECT_TRUE(emph.takes_argument);
+  const TextMacroEffect small = text_macro_effect("small");
+  EXPECT_EQ(small.kind, Kind::FontChange);
+  EXPECT_TRUE(small.size_change);
+  EXPECT_EQ(small.size, TextSize::Small);
+  EXPECT_EQ(text_macro_effect("textbullet").kind, Kind::Other);
+  EXPECT_EQ(text_macro_effect("mymacro").kind, Kind::None);
 }
 
 TEST(KnownCommands, NamesTheMacrosTheTypesetterDoesNotKnow) {

@@ -34,6 +34,14 @@ constexpr std::string_view kText[128] = {
     "x", "y", "z", "\u2013", "\u2014", "\u02DD", "\u02DC", "\u00A8",  // 120
 };
 
+// Every code of a text font shows something.
+static_assert([] {
+  for (std::string_view text : kText) {
+    if (text.empty()) return false;
+  }
+  return true;
+}());
+
 // OML, the math letters (cmmi).
 constexpr std::string_view kMathLetters[128] = {
     "\u0393", "\u0394", "\u0398", "\u039B", "\u039E", "\u03A0", "\u03A3", "\u03A5",  // 0
@@ -568,6 +576,44 @@ std::string_view glyph_text(FontEncoding encoding, int code) {
       break;
   }
   return kText[c];
+}
+
+void append_typed_text(std::string& out, std::string_view typed, bool single_blanks) {
+  // The bytes that are not copied as they are, [0] when runs of blanks may
+  // be longer than one byte, [1] when they are not: all but the characters
+  // OT1 prints as themselves and, in [1], the space.
+  static constexpr std::array<std::array<bool, 256>, 2> kChanged = [] {
+    std::array<std::array<bool, 256>, 2> t{};
+    for (std::size_t c = 0; c < 256; ++c) {
+      const bool itself = c < 128 && kText[c].size() == 1 && kText[c][0] == static_cast<char>(c);
+      t[0][c] = !itself;
+      t[1][c] = !itself && c != ' ';
+    }
+    return t;
+  }();
+  const std::array<bool, 256>& changed = kChanged[single_blanks ? 1 : 0];
+  const auto at = [&](const char* p) { return changed[static_cast<unsigned char>(*p)]; };
+  const char* p = typed.data();
+  const char* const end = p + typed.size();
+  while (p != end) {
+    // The bytes up to the next one to change are copied at once.
+    const char* q = p;
+    while (end - q >= 8 && !(at(q) | at(q + 1) | at(q + 2) | at(q + 3) | at(q + 4) | at(q + 5) |
+                             at(q + 6) | at(q + 7))) {
+      q += 8;
+    }
+    while (q != end && !at(q)) ++q;
+    out.append(p, static_cast<std::size_t>(q - p));
+    if (q == end) break;
+    const auto c = static_cast<unsigned char>(*q++);
+    if (c == ' ' || c == '\t') {
+      out.push_back(' ');
+      while (q != end && (*q == ' ' || *q == '\t')) ++q;
+    } else if (c < 128) {
+      out.append(kText[c]);
+    }
+    p = q;
+  }
 }
 
 void append_accented(std::string& out, FontFileId file, int base, int accent) {

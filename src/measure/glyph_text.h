@@ -66,6 +66,12 @@ std::string_view glyph_text(FontFileId file, int code);
 // The same, from the encoding of the character's file.
 std::string_view glyph_text(FontEncoding encoding, int code);
 
+// Appends the UTF-8 text of characters of a text font (OT1) typed as
+// themselves: printable ASCII but "$", each at its own code, and blanks,
+// each run of them one space. With `single_blanks`, no run of blanks is
+// longer than one byte.
+void append_typed_text(std::string& out, std::string_view typed, bool single_blanks);
+
 // Appends the UTF-8 text of `base` of a text font with the text accent
 // `accent` (its code in the same font) over it: the precomposed letter
 // where Unicode has one, else the letter and a combining mark.

@@ -71,12 +71,12 @@ constexpr std::size_t kMaxRecordedItems = 1 << 14;
 
 // Whether one more item may be recorded.
 inline bool may_record(const LineState& line) {
-  return line.items != nullptr && line.items->size() < kMaxRecordedItems;
+  return line.items != nullptr && line.items->count < kMaxRecordedItems;
 }
 
 // The index the next recorded item gets (0 when nothing is recorded).
 inline std::uint32_t item_mark(const LineState& line) {
-  return line.items != nullptr ? static_cast<std::uint32_t>(line.items->size()) : 0;
+  return line.items != nullptr ? static_cast<std::uint32_t>(line.items->list.size()) : 0;
 }
 
 // Gives `box` the items recorded since `mark`.

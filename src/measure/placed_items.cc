@@ -6,7 +6,7 @@ namespace diagrix {
 
 void move_items(const LineState& line, const HBox& box, std::int64_t dx, std::int64_t dy) {
   if (line.items == nullptr) return;
-  PlacedItems& items = *line.items;
+  std::vector<PlacedItem>& items = line.items->list;
   for (std::uint32_t i = box.first_item; i < box.end_item && i < items.size(); ++i) {
     items[i].x += dx;
     items[i].y += dy;
@@ -15,7 +15,7 @@ void move_items(const LineState& line, const HBox& box, std::int64_t dx, std::in
 
 void drop_items(const LineState& line, const HBox& box) {
   if (line.items == nullptr) return;
-  PlacedItems& items = *line.items;
+  std::vector<PlacedItem>& items = line.items->list;
   for (std::uint32_t i = box.first_item; i < box.end_item && i < items.size(); ++i) {
     items[i].dropped = true;
   }
@@ -38,7 +38,7 @@ void record_glyph(const LineState& line, const Font& font, int code, const Scale
   item.width = c.width;
   item.height = c.height;
   item.depth = c.depth;
-  line.items->push_back(item);
+  add_item(*line.items, item);
 }
 
 void record_shown(const LineState& line, const Font& font, std::string_view shown,
@@ -52,7 +52,7 @@ void record_shown(const LineState& line, const Font& font, std::string_view show
   item.width = extent.width;
   item.height = extent.height;
   item.depth = extent.depth;
-  line.items->push_back(item);
+  add_item(*line.items, item);
 }
 
 void record_rule(const LineState& line, std::int64_t x, std::int64_t y, std::int64_t width,
@@ -64,7 +64,7 @@ void record_rule(const LineState& line, std::int64_t x, std::int64_t y, std::int
   item.y = y;
   item.width = width;
   item.height = thickness;
-  line.items->push_back(item);
+  add_item(*line.items, item);
 }
 
 }  // namespace diagrix

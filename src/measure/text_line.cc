@@ -19,11 +19,15 @@ namespace {
 // The kinds of the last item of the list, for \/ and \unskip.
 enum class Item : std::uint8_t { None, Char, Kern, Glue, Box };
 
-// A group and the style to restore when it closes.
+// A group and the style to restore when it closes, field by field, so
+// that the record is trivial and a stack of them can be left unwritten.
 struct Frame {
-  FontStyle saved;
+  TextShape shape;
+  TextWeight weight;
+  TextFamily family;
+  TextSize size;
   // A text command's argument: LaTeX adds italic correction after it.
-  bool text_command = false;
+  bool text_command;
 };
 
 // The deepest group nesting that is followed; deeper braces are ignored.
@@ -33,6 +37,14 @@ constexpr int kMaxGroups = 32;
 // x); the argument of a deeper one is dropped, so no input runs the stack out.
 constexpr int kMaxArgumentChain = 32;
 
+// The groups open in a list, innermost last. A frame is written as its
+// group opens and read only while it is open, so the stack is left
+// unwritten when a list begins (one begins for every argument measured).
+struct FrameStack {
+  FrameStack() {}
+  std::array<Frame, kMaxGroups> frames;
+};
+
 // The state of one horizontal list being measured.
 struct Horizontal {
   LineState& line;
@@ -40,7 +52,7 @@ struct Horizontal {
   // A \shortstack row, whose leading blanks and last glue do not count.
   bool row;
   HBox box{};
-  std::array<Frame, kMaxGroups> frames{};
+  FrameStack groups{};
   int depth = 0;
   // Groups past kMaxGroups, counted so that their "}" pair up.
   int untracked = 0;
@@ -108,7 +120,7 @@ void append_glue(Horizontal& h, std::int64_t width) {
     space.font = current_font(h);
     space.x = h.box.width;
     space.width = width;
-    h.line.items->push_back(space);
+    add_item(*h.line.items, space);
   }
   h.box.width += width;
   h.before_glue = h.last;
@@ -228,7 +240,9 @@ void open_group(Horizontal& h, bool text_command) {
     ++h.untracked;
     return;
   }
-  h.frames[static_cast<std::size_t>(h.depth++)] = {h.style, text_command};
+  const FontStyle& s = h.style;
+  h.groups.frames[static_cast<std::size_t>(h.depth++)] = {s.shape, s.weight, s.family, s.size,
+                                                          text_command};
 }
 
 // Closes a group; false when no group is open.
@@ -239,8 +253,8 @@ bool close_group(Horizontal& h) {
     return true;
   }
   if (h.depth == 0) return false;
-  const Frame f = h.frames[static_cast<std::size_t>(--h.depth)];
-  h.style = f.saved;
+  const Frame f = h.groups.frames[static_cast<std::size_t>(--h.depth)];
+  h.style = {f.shape, f.weight, f.family, f.size};
   if (f.text_command) maybe_italic_correction(h);
   return true;
 }
@@ -293,7 +307,7 @@ bool takes_dotless_i(int accent_code) {
 void record_accented(Horizontal& h, const Font& f, int base, int accent_code) {
   if (!may_record(h.line)) return;
   record_glyph(h.line, f, base, h.box.width, 0);
-  h.line.items->back().accent = static_cast<std::uint8_t>(accent_code);
+  h.line.items->list.back().accent = static_cast<std::uint8_t>(accent_code);
 }
 
 // A text accent over its argument, as TeX's \accent builds it, with OT1's
@@ -800,7 +814,7 @@ void show_built_letter(Horizontal& h, ActionMacro::Action action, int single, st
                        std::int64_t x0, const Font& f) {
   using Action = ActionMacro::Action;
   if (h.line.items == nullptr) return;
-  const PlacedItems& items = *h.line.items;
+  const std::vector<PlacedItem>& items = h.line.items->list;
   HBox set{h.box.width - x0, h.box.height, h.box.depth};
   hold_items_since(h.line, mark, set);
   // A braced letter under a mark was set apart, from its own origin.
@@ -911,11 +925,156 @@ constexpr NameFilter kKnownWords = [] {
   return f;
 }();
 
+// Where a control word of letters stands in the tables above: its first
+// entry in each (and its last among the size commands), or -1, and the
+// TS1 symbol it names.
+struct TextWord {
+  std::string_view name;
+  std::int16_t style = -1;
+  std::int16_t size = -1;
+  std::int16_t last_size = -1;
+  std::int16_t accent = -1;
+  std::int16_t letter = -1;
+  std::int16_t spacing = -1;
+  std::int16_t symbol = -1;
+  std::int16_t action = -1;
+  const TextSymbol* ts1 = nullptr;
+};
+
+// The words of the tables, hashed by name so that a word is found with one
+// comparison instead of one for each name of every table.
+struct TextWordIndex {
+  static constexpr std::size_t kSlots = 1024;
+  std::array<TextWord, kSlots> slots{};
+};
+
+// The slot a name hashes to: a mix of its length and three of its letters,
+// which tell the tables' names well enough apart.
+std::size_t word_hash(std::string_view name) {
+  const auto at = [&](std::size_t i) { return static_cast<std::size_t>(name[i]); };
+  const std::size_t n = name.size();
+  return (n * 97 + at(0) * 31 + at(n - 1) * 7 + at(n / 2) * 131 + at((n - 1) / 3)) &
+         (TextWordIndex::kSlots - 1);
+}
+
+// The index's entry of `name` (not empty): its own, or the empty slot
+// where it belongs.
+template <typename Index>
+auto& word_slot(Index& index, std::string_view name) {
+  const auto same = [&](std::string_view held) {
+    if (held.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (held[i] != name[i]) return false;
+    }
+    return true;
+  };
+  std::size_t i = word_hash(name);
+  while (!index.slots[i].name.empty() && !same(index.slots[i].name)) {
+    i = (i + 1) & (TextWordIndex::kSlots - 1);
+  }
+  return index.slots[i];
+}
+
+// The entry of a word of the tables, or null for any other word.
+const TextWord* find_text_word(std::string_view name) {
+  // Built once, read-only after.
+  static const TextWordIndex index = [] {
+    TextWordIndex t;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    // Only a name with letters at its ends can be a control word's.
+    const auto note = [&](std::string_view name, std::int16_t TextWord::*field, std::size_t i) {
+      if (name.empty() || !letter(name.front()) || !letter(name.back())) return;
+      TextWord& w = word_slot(t, name);
+      w.name = name;
+      if (field != nullptr && w.*field < 0) w.*field = static_cast<std::int16_t>(i);
+      if (field == &TextWord::size) w.last_size = static_cast<std::int16_t>(i);
+    };
+    for (std::size_t i = 0; i < std::size(kStyleCommands); ++i) {
+      note(kStyleCommands[i].name, &TextWord::style, i);
+    }
+    for (std::size_t i = 0; i < std::size(kSizeCommands); ++i) {
+      note(kSizeCommands[i].name, &TextWord::size, i);
+    }
+    for (std::size_t i = 0; i < std::size(kAccents); ++i) {
+      note(kAccents[i].name, &TextWord::accent, i);
+    }
+    for (std::size_t i = 0; i < std::size(kOt1Letters); ++i) {
+      note(kOt1Letters[i].name, &TextWord::letter, i);
+    }
+    for (std::size_t i = 0; i < std::size(kSpacingMacros); ++i) {
+      note(kSpacingMacros[i].name, &TextWord::spacing, i);
+    }
+    for (std::size_t i = 0; i < std::size(kSymbolMacros); ++i) {
+      note(kSymbolMacros[i].name, &TextWord::symbol, i);
+    }
+    for (std::size_t i = 0; i < std::size(kActionMacros); ++i) {
+      note(kActionMacros[i].name, &TextWord::action, i);
+    }
+    for (const SymbolAlias& a : kTs1Aliases) note(a.name, nullptr, 0);
+    for (const TextSymbol& symbol : kTs1Symbols) note(symbol.name, nullptr, 0);
+    for (TextWord& w : t.slots) {
+      if (!w.name.empty()) w.ts1 = ts1_symbol(w.name);
+    }
+    return t;
+  }();
+  // Only the tables' names are in the index, all of them words.
+  if (name.empty()) return nullptr;
+  const TextWord& w = word_slot(index, name);
+  return w.name.empty() ? nullptr : &w;
+}
+
+// Sets a control word found in the tables: as control_sequence() would,
+// trying the tables in the same order.
+void known_word(Horizontal& h, const TextWord& w) {
+  if (w.style >= 0) {
+    const StyleCommand& c = kStyleCommands[static_cast<std::size_t>(w.style)];
+    if (c.takes_argument) {
+      text_command(h, apply(h.style, c.effect));
+    } else {
+      flush(h);
+      h.style = apply(h.style, c.effect);
+    }
+  } else if (w.size >= 0) {
+    flush(h);
+    h.style.size = kSizeCommands[static_cast<std::size_t>(w.size)].size;
+  } else if (w.accent >= 0) {
+    accent(h, kAccents[static_cast<std::size_t>(w.accent)].code);
+  } else if (w.letter >= 0) {
+    append_isolated_char(h, current_font(h), kOt1Letters[static_cast<std::size_t>(w.letter)].code);
+  } else if (w.spacing >= 0) {
+    spacing(h, w.name);
+  } else if (w.symbol >= 0) {
+    const SymbolMacro& m = kSymbolMacros[static_cast<std::size_t>(w.symbol)];
+    symbol(h, m.family, m.code);
+  } else if (w.ts1 != nullptr) {
+    ts1_char(h, *w.ts1);
+  } else if (w.action >= 0) {
+    switch (kActionMacros[static_cast<std::size_t>(w.action)].action) {
+      case ActionMacro::Action::Dots:
+        dots(h);
+        break;
+      case ActionMacro::Action::Rule:
+        rule(h);
+        break;
+      default:
+        built_letter(h, kActionMacros[static_cast<std::size_t>(w.action)].action);
+        break;
+    }
+  } else {
+    // An alias of no TS1 symbol: nothing of its own.
+    flush(h);
+  }
+}
+
 void control_sequence(Horizontal& h, const Token& t) {
   const std::string_view name = t.name;
-  if (t.kind == TokenKind::ControlWord && !kKnownWords.may_hold(name)) {
-    // Any other macro: nothing of its own; its braced arguments are text.
-    flush(h);
+  if (t.kind == TokenKind::ControlWord) {
+    if (const TextWord* w = find_text_word(name)) {
+      known_word(h, *w);
+    } else {
+      // Any other macro: nothing of its own; its braced arguments are text.
+      flush(h);
+    }
     return;
   }
   for (const StyleCommand& c : kStyleCommands) {
@@ -1262,6 +1421,30 @@ int next_space_factor(int space_factor, int code) {
   return code != 0 ? capped : space_factor;
 }
 
+// What a plain run recording spans has set and not yet recorded: characters
+// of the run's font, each where the one before ends, and glue of the font's
+// space between them.
+struct OpenSpan {
+  // The typed bytes [from, to) it holds after `lead`; `from` is null while
+  // it holds nothing.
+  const char* from = nullptr;
+  const char* to = nullptr;
+  // The character that waited when the scan began, once held, else -1,
+  // and when a kern of the font's program set it apart from the character
+  // before it, that character's code (else -1) and the kern.
+  int lead = -1;
+  int kern_left = -1;
+  std::int64_t kern = 0;
+  // Where its first item starts, and where its last character ends.
+  std::int64_t x = 0;
+  std::int64_t end = 0;
+  std::uint32_t glyphs = 0;
+  std::uint32_t glues = 0;
+  // Whether its first item, and its last, is a glue.
+  bool glue_first = false;
+  bool glue_last = false;
+};
+
 // The list's state while a plain run is set, apart from the list so that
 // the scan keeps it in registers.
 struct PlainRun {
@@ -1278,30 +1461,40 @@ struct PlainRun {
   Item before_glue;
   // Whether a character was set, so that the last item's font is the run's.
   bool set_any;
+  // Whether the waiting character is the byte before `pos` (not one a
+  // ligature made, nor one set before the run).
+  bool waiting_typed = false;
+  // The waiting character when a kern of the font's program set it after
+  // `kern_left`, else -1, and the kern.
+  int kerned = -1;
+  int kern_left = -1;
+  std::int64_t kern = 0;
+  // Recording spans, what is set and not yet recorded.
+  OpenSpan span{};
 };
 
 // Records character `code` of the run's font set at `x`, when a consumer
 // asked for the items.
 void record_plain(PlacedItems* items, const PlainFont& f, int code, std::int64_t x) {
-  if (items == nullptr || items->size() >= kMaxRecordedItems) return;
+  if (items == nullptr || items->count >= kMaxRecordedItems) return;
   PlacedItem item;
   item.code = static_cast<std::int16_t>(code);
   item.font = f.font;
   item.x = x;
   item.width = f.bytes[static_cast<std::size_t>(code)].width;
-  items->push_back(item);
+  add_item(*items, item);
 }
 
 // Records inter-word glue of the run's font at `x`.
 void record_plain_space(PlacedItems* items, const PlainFont& f, std::int64_t x,
                         std::int64_t width) {
-  if (items == nullptr || items->size() >= kMaxRecordedItems) return;
+  if (items == nullptr || items->count >= kMaxRecordedItems) return;
   PlacedItem item;
   item.kind = PlacedItem::Kind::Space;
   item.font = f.font;
   item.x = x;
   item.width = width;
-  items->push_back(item);
+  add_item(*items, item);
 }
 
 // flush() on a run: puts the waiting character into the list.
@@ -1315,6 +1508,107 @@ void set_waiting(PlainRun& r, const PlainFont& f, PlacedItems* items) {
   r.last_char = r.waiting;
   r.set_any = true;
   r.waiting = -1;
+}
+
+// How a plain-run scan records what it sets: not at all, an item for each
+// character and glue, or spans of them.
+enum class Recording : std::uint8_t { None, Items, Spans };
+
+// Holds the character that waited when the scan began, set at `x`; the
+// typed bytes after it begin at `typed`. It comes before all else.
+void hold_lead(OpenSpan& s, const PlainFont& f, int code, std::int64_t x, const char* typed) {
+  s.kern_left = -1;
+  s.from = typed;
+  s.to = typed;
+  s.lead = code;
+  s.x = x;
+  s.end = x + f.bytes[static_cast<std::size_t>(code)].width;
+  s.glyphs = 1;
+}
+
+// Notes that a kern of the font's program set the span's first character,
+// the one that waited, after the character before it.
+void note_kern(OpenSpan& s, const PlainRun& r) {
+  s.kern_left = r.kern_left;
+  s.kern = r.kern;
+}
+
+// Holds the typed characters [from, to), the first set at `x`, the last
+// ending at `end`.
+void hold_chars(OpenSpan& s, const char* from, const char* to, std::int64_t x, std::int64_t end) {
+  if (s.from == nullptr) {
+    s.from = from;
+    s.x = x;
+  }
+  s.to = to;
+  s.end = end;
+  s.glyphs += static_cast<std::uint32_t>(to - from);
+  s.glue_last = false;
+}
+
+// Holds a glue of the font's space, typed as the blanks [from, to), at `x`.
+void hold_glue(OpenSpan& s, const char* from, const char* to, std::int64_t x) {
+  if (s.from == nullptr) {
+    s.from = from;
+    s.x = x;
+    s.glue_first = true;
+  }
+  s.to = to;
+  ++s.glues;
+  s.glue_last = true;
+}
+
+// Records what the span holds and empties it: a lone character or glue as
+// the item it is, two characters or more as one span item, a glue at
+// either end of them as an item of its own.
+void record_span(PlacedItems& items, const PlainFont& f, OpenSpan& s) {
+  if (s.from == nullptr) return;
+  std::string_view typed(s.from, static_cast<std::size_t>(s.to - s.from));
+  PlacedItem glue;
+  glue.kind = PlacedItem::Kind::Space;
+  glue.font = f.font;
+  glue.width = f.space;
+  std::int64_t x = s.x;
+  if (s.glue_first) {
+    glue.x = x;
+    items.list.push_back(glue);
+    x += f.space;
+    while (!typed.empty() && (typed.front() == ' ' || typed.front() == '\t'))
+      typed.remove_prefix(1);
+  }
+  if (s.glyphs > 0) {
+    while (s.glue_last && !typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) {
+      typed.remove_suffix(1);
+    }
+    PlacedItem item;
+    item.font = f.font;
+    item.x = x;
+    if (s.lead >= 0 && s.kern_left >= 0) {
+      item.kerned_after = static_cast<std::int16_t>(s.kern_left);
+      item.kern = static_cast<std::int32_t>(s.kern);
+    }
+    if (s.glyphs == 1) {
+      const int code = s.lead >= 0 ? s.lead : static_cast<unsigned char>(typed[0]);
+      item.code = static_cast<std::int16_t>(code);
+      item.width = f.bytes[static_cast<std::size_t>(code)].width;
+    } else {
+      item.kind = PlacedItem::Kind::Span;
+      item.code = static_cast<std::int16_t>(s.lead);
+      item.typed = typed;
+      // The glues between its characters, and the characters typed.
+      const std::uint32_t glues = s.glues - (s.glue_first ? 1 : 0) - (s.glue_last ? 1 : 0);
+      const std::uint32_t typed_glyphs = s.glyphs - (s.lead >= 0 ? 1 : 0);
+      item.single_blanks = typed.size() == typed_glyphs + glues;
+      item.width = s.end - x;
+    }
+    items.list.push_back(item);
+    if (s.glue_last) {
+      glue.x = s.end;
+      items.list.push_back(glue);
+    }
+  }
+  items.count += s.glyphs + s.glues;
+  s = OpenSpan{};
 }
 
 // The space factor after the characters [from, to) of a word, all plain
@@ -1343,14 +1637,23 @@ int space_factor_after(const char* from, const char* to, const PlainByte* bytes,
 // Within a word each character sets the one waiting and waits in its
 // place; what the word does to the last item and the space factor is
 // worked out once, where it ends.
-// With kRecord, each character and blank set is recorded in `items`.
-template <bool kRecord>
+// Recording items, each character and blank set is recorded in `items`;
+// recording spans, a word's characters and the glue after it are noted
+// where the word ends, and recorded together as few items where the scan
+// ends (or a glue wider than the font's space comes).
+template <Recording kRecord>
 [[gnu::noinline]] void scan_plain_run(PlainRun& r, std::string_view t, const PlainFont& f, bool row,
                                       PlacedItems* items) {
   const PlainByte* const bytes = f.bytes.data();
   const char* const begin = t.data();
   const char* const end = begin + t.size();
   const char* p = begin + r.pos;
+  // Where the scan began: the waiting character is set, if at all, there.
+  const char* const entry = p;
+  OpenSpan& span = r.span;
+  // A kern set the waiting character apart from the one before it.
+  const bool lead_kerned = r.waiting >= 0 && r.waiting == r.kerned;
+  bool waiting_typed = r.waiting_typed;
   std::int64_t width = r.width;
   std::uint64_t verticals = r.verticals;
   const PlainByte* waiting = r.waiting >= 0 ? &bytes[r.waiting] : nullptr;
@@ -1362,21 +1665,34 @@ template <bool kRecord>
       const char* const word = p;
       const PlainByte* const before = waiting;
       if (before != nullptr) {
-        if constexpr (kRecord) record_plain(items, f, static_cast<int>(before - bytes), width);
+        const int lead = static_cast<int>(before - bytes);
+        if constexpr (kRecord == Recording::Items) record_plain(items, f, lead, width);
+        if constexpr (kRecord == Recording::Spans) {
+          hold_lead(span, f, lead, width, entry);
+          if (lead_kerned) note_kern(span, r);
+        }
         width += before->width;
         verticals |= before->verticals;
       }
+      const std::int64_t word_x = width;
       waiting = b;
+      waiting_typed = true;
       ++p;
       while (p != end) {
         const auto next = static_cast<unsigned char>(*p);
         const PlainByte& n = bytes[next];
         if (n.kind != PlainClass::Char || names_pair(*waiting, next)) break;
-        if constexpr (kRecord) record_plain(items, f, static_cast<int>(waiting - bytes), width);
+        if constexpr (kRecord == Recording::Items) {
+          record_plain(items, f, static_cast<int>(waiting - bytes), width);
+        }
         width += waiting->width;
         verticals |= waiting->verticals;
         waiting = &n;
         ++p;
+      }
+      // All but the waiting character are set.
+      if constexpr (kRecord == Recording::Spans) {
+        if (p - word >= 2) hold_chars(span, word, p - 1, word_x, width);
       }
       // The last character set: the one before the one waiting now.
       const PlainByte* const set =
@@ -1390,21 +1706,41 @@ template <bool kRecord>
       continue;
     }
     if (b->kind != PlainClass::Blank) break;
+    const char* const blanks = p;
     ++p;
     while (p != end && (*p == ' ' || *p == '\t')) ++p;
     // Blanks before anything else in a row are skipped.
     if (row && r.last == Item::None && waiting == nullptr) continue;
     const std::int64_t glue = r.space_factor >= 2000 ? f.space + f.extra_space : f.space;
     if (waiting != nullptr) {
-      if constexpr (kRecord) record_plain(items, f, static_cast<int>(waiting - bytes), width);
+      const int set = static_cast<int>(waiting - bytes);
+      if constexpr (kRecord == Recording::Items) record_plain(items, f, set, width);
+      if constexpr (kRecord == Recording::Spans) {
+        // The character before the blanks, or the one that waited when the
+        // scan began at them.
+        if (blanks == entry) {
+          hold_lead(span, f, set, width, entry);
+          if (lead_kerned) note_kern(span, r);
+        } else {
+          hold_chars(span, blanks - 1, blanks, width, width + waiting->width);
+        }
+      }
       width += waiting->width;
       verticals |= waiting->verticals;
       r.last = Item::Char;
-      r.last_char = static_cast<int>(waiting - bytes);
+      r.last_char = set;
       r.set_any = true;
       waiting = nullptr;
     }
-    if constexpr (kRecord) record_plain_space(items, f, width, glue);
+    if constexpr (kRecord == Recording::Items) record_plain_space(items, f, width, glue);
+    if constexpr (kRecord == Recording::Spans) {
+      if (glue == f.space) {
+        hold_glue(span, blanks, p, width);
+      } else {
+        record_span(*items, f, span);
+        record_plain_space(items, f, width, glue);
+      }
+    }
     width += glue;
     r.before_glue = r.last;
     r.last = Item::Glue;
@@ -1414,6 +1750,7 @@ template <bool kRecord>
   r.width = width;
   r.verticals = verticals;
   r.waiting = waiting != nullptr ? static_cast<int>(waiting - bytes) : -1;
+  r.waiting_typed = waiting != nullptr && waiting_typed;
 }
 
 // The bytes of plain text a recorded run sets at a time, at most.
@@ -1449,36 +1786,63 @@ void append_plain_run(Horizontal& h) {
   PlainRun r{cursor.pos,     h.box.width, 0,           h.pending ? h.pending_char : -1,
              h.space_factor, h.last_char, h.last_glue, h.last,
              h.before_glue,  false};
+  PlacedItems* const items = h.line.items;
+  // The run sets at most one character or glue for each byte of the piece
+  // and the character waiting: with room for all of them, every one is
+  // recorded, and they are recorded as spans.
+  const bool spans = items != nullptr && items->count + kPlainPiece + 2 <= kMaxRecordedItems;
   for (;;) {
-    PlacedItems* const items = h.line.items;
-    if (items != nullptr) {
-      scan_plain_run<true>(r, t, f, h.row, items);
+    if (items == nullptr) {
+      scan_plain_run<Recording::None>(r, t, f, h.row, nullptr);
+    } else if (spans) {
+      scan_plain_run<Recording::Spans>(r, t, f, h.row, items);
     } else {
-      scan_plain_run<false>(r, t, f, h.row, nullptr);
+      scan_plain_run<Recording::Items>(r, t, f, h.row, items);
     }
+    r.kerned = -1;
     if (r.pos >= t.size()) break;
     const auto code = static_cast<unsigned char>(t[r.pos]);
     const PlainByte& b = f.bytes[code];
     if (b.kind == PlainClass::Stop) break;
     ++r.pos;
     if (b.kind == PlainClass::Missing) {
-      set_waiting(r, f, h.line.items);
+      if (spans) record_span(*items, f, r.span);
+      set_waiting(r, f, items);
       continue;
     }
     // A pair the waiting character's program names.
     const LigKernResult lk = lig_kern(f.font, r.waiting, code);
     if (lk.kind == LigKernResult::Kind::Ligature) {
+      if (spans) record_span(*items, f, r.span);
       r.waiting = lk.ligature;
+      r.waiting_typed = false;
     } else {
-      set_waiting(r, f, h.line.items);
+      const int left = r.waiting;
+      if (spans && left >= 0 && r.waiting_typed) {
+        // The character typed before this one ends the span.
+        const char* const typed = t.data() + r.pos - 2;
+        if (r.span.from != nullptr && r.span.to != typed) record_span(*items, f, r.span);
+        hold_chars(r.span, typed, typed + 1, r.width,
+                   r.width + f.bytes[static_cast<std::size_t>(left)].width);
+        set_waiting(r, f, nullptr);
+      } else {
+        if (spans) record_span(*items, f, r.span);
+        set_waiting(r, f, items);
+      }
+      if (spans) record_span(*items, f, r.span);
       if (lk.kind == LigKernResult::Kind::Kern) {
         r.width += lk.kern_sp;
         r.last = Item::Kern;
+        r.kerned = code;
+        r.kern_left = left;
+        r.kern = lk.kern_sp;
       }
       r.waiting = code;
+      r.waiting_typed = true;
     }
     r.space_factor = next_space_factor(r.space_factor, b.space_factor);
   }
+  if (spans) record_span(*items, f, r.span);
   cursor.pos = r.pos;
   h.pending = r.waiting >= 0;
   if (h.pending) h.pending_char = r.waiting;
@@ -1500,7 +1864,8 @@ void append_plain_run(Horizontal& h) {
 // the row's tokens they are final.
 void settle_row(Horizontal& h) {
   LineState& line = h.line;
-  if (h.row && line.settle != nullptr && item_mark(line) >= kSettleItems) {
+  if (h.row && line.settle != nullptr && line.items != nullptr &&
+      line.items->count >= kSettleItems) {
     line.settle(line.settle_context);
   }
 }
@@ -1509,9 +1874,11 @@ void settle_row(Horizontal& h) {
 
 TextMacroEffect text_macro_effect(std::string_view name) {
   using Effect = StyleCommand::Effect;
-  if (!kKnownWords.may_hold(name)) return {};
-  for (const StyleCommand& c : kStyleCommands) {
-    if (c.name != name) continue;
+  const TextWord* w = find_text_word(name);
+  // A word the quick test tells apart has no effect; one it cannot may.
+  if (w == nullptr && !kKnownWords.may_hold(name)) return {};
+  if (w != nullptr && w->style >= 0) {
+    const StyleCommand& c = kStyleCommands[static_cast<std::size_t>(w->style)];
     TextMacroEffect e;
     if (!bound_follows(c.effect)) {
       e.kind = TextMacroEffect::Kind::Other;
@@ -1526,39 +1893,16 @@ TextMacroEffect text_macro_effect(std::string_view name) {
   }
   TextMacroEffect e;
   e.kind = TextMacroEffect::Kind::Other;
-  for (const SizeCommand& c : kSizeCommands) {
-    if (c.name != name) continue;
+  if (w != nullptr && w->last_size >= 0) {
     e.kind = TextMacroEffect::Kind::FontChange;
     e.size_change = true;
-    e.size = c.size;
+    e.size = kSizeCommands[static_cast<std::size_t>(w->last_size)].size;
   }
   return e;
 }
 
 bool text_knows_word(std::string_view name) {
-  if (!kKnownWords.may_hold(name)) return false;
-  for (const StyleCommand& c : kStyleCommands) {
-    if (c.name == name) return true;
-  }
-  for (const SpacingMacro& m : kSpacingMacros) {
-    if (m.name == name) return true;
-  }
-  for (const SymbolMacro& m : kSymbolMacros) {
-    if (m.name == name) return true;
-  }
-  for (const ActionMacro& m : kActionMacros) {
-    if (m.name == name) return true;
-  }
-  for (const SizeCommand& c : kSizeCommands) {
-    if (c.name == name) return true;
-  }
-  for (const SymbolAlias& a : kTs1Aliases) {
-    if (a.name == name) return true;
-  }
-  for (const TextSymbol& t : kTs1Symbols) {
-    if (t.name == name) return true;
-  }
-  return code_of(kAccents, name) >= 0 || code_of(kOt1Letters, name) >= 0;
+  return find_text_word(name) != nullptr;
 }
 
 HBox measure_text_character(LineState& line, FontStyle style) {

@@ -45,6 +45,8 @@ bool joins(const OpenRun& run, const Glyph& glyph, const PlacedItem* space) {
   const std::int64_t gap = g.x - run.end;
   if (gap == 0) return true;
   if (run.last_code < 0 || g.accent != 0) return false;
+  // The kern the measurer set between the two, as the program gives it.
+  if (g.kerned_after >= 0 && g.kerned_after == run.last_code) return gap == g.kern;
   const LigKernResult lk = lig_kern(g.font, run.last_code, g.code);
   return lk.kind == LigKernResult::Kind::Kern && gap == lk.kern_sp;
 }
@@ -99,67 +101,127 @@ TypesetRun run_of(const Glyph& glyph) {
   return r;
 }
 
+// What turning a line's items into runs needs: the line, and the face and
+// encoding of the font file looked up last.
+struct RunBuilder {
+  TypesetLine& out;
+  bool looked_up = false;
+  FontFileId file{};
+  TypeFace file_face = TypeFace::Roman;
+  FontEncoding encoding = FontEncoding::Text;
+};
+
+// Looks up the face and encoding of a font's file, unless they are known.
+void look_up(RunBuilder& b, const Font& font) {
+  if (b.looked_up && font.file == b.file) return;
+  b.looked_up = true;
+  b.file = font.file;
+  b.file_face = type_face_of(font.file);
+  b.encoding = encoding_of(font.file);
+}
+
+// Takes glyph `item` into the open run, or starts a run with it.
+void add_glyph(RunBuilder& b, const PlacedItem& item) {
+  TypesetLine& out = b.out;
+  OpenRun& run = out.building;
+  look_up(b, item.font);
+  const PlacedItem* const space = run.spaced ? &run.glue : nullptr;
+  run.spaced = false;
+  const Glyph glyph{item, b.file_face, b.encoding};
+  const std::size_t before = out.text.size();
+  if (joins(run, glyph, space)) {
+    if (space != nullptr) out.text.push_back(' ');
+    append_glyph_text(out.text, glyph);
+    TypesetRun& r = out.runs.back();
+    r.text_end = static_cast<std::uint32_t>(out.text.size());
+    r.width = item.x + item.width - r.x;
+  } else {
+    append_glyph_text(out.text, glyph);
+    if (out.text.size() == before) {
+      // A code its encoding has no character for shows nothing.
+      run.open = false;
+      return;
+    }
+    TypesetRun r = run_of(glyph);
+    r.text_begin = static_cast<std::uint32_t>(before);
+    r.text_end = static_cast<std::uint32_t>(out.text.size());
+    out.runs.push_back(r);
+    run.open = !sized_apart(glyph) && item.shown.empty();
+    if (!(run.font == item.font)) run.space = font_param(item.font, FontParam::Space);
+    run.font = item.font;
+    run.y = item.y;
+    run.face = r.face;
+  }
+  run.last_code = item.accent == 0 && item.shown.empty() ? item.code : -1;
+  run.end = item.x + item.width;
+}
+
+// Takes one glyph, glue or rule.
+void add_item(RunBuilder& b, const PlacedItem& item) {
+  if (item.dropped) return;
+  if (item.kind == PlacedItem::Kind::Rule) {
+    b.out.rules.push_back({item.x, item.y, item.width, item.height});
+  } else if (item.kind == PlacedItem::Kind::Space) {
+    b.out.building.spaced = true;
+    b.out.building.glue = item;
+  } else {
+    add_glyph(b, item);
+  }
+}
+
+// Takes a span: its first character as any glyph, and the others, each
+// where the one before ends or one glue of the font's space after it, into
+// the same run.
+void add_span(RunBuilder& b, const PlacedItem& span) {
+  if (span.dropped) return;
+  look_up(b, span.font);
+  if (b.encoding != FontEncoding::Text) {
+    for_each_span_part(span, [&](const PlacedItem& part) { add_item(b, part); });
+    return;
+  }
+  std::string_view rest = span.typed;
+  PlacedItem first;
+  first.font = span.font;
+  first.x = span.x;
+  first.y = span.y;
+  first.kerned_after = span.kerned_after;
+  first.kern = span.kern;
+  if (span.code >= 0) {
+    first.code = span.code;
+  } else {
+    first.code = static_cast<unsigned char>(rest[0]);
+    rest.remove_prefix(1);
+  }
+  // The run ends where the span does, whatever the first character's width.
+  add_glyph(b, first);
+  TypesetLine& out = b.out;
+  append_typed_text(out.text, rest, span.single_blanks);
+  TypesetRun& r = out.runs.back();
+  r.text_end = static_cast<std::uint32_t>(out.text.size());
+  r.width = span.x + span.width - r.x;
+  OpenRun& run = out.building;
+  run.last_code = static_cast<unsigned char>(span.typed.back());
+  run.end = span.x + span.width;
+}
+
 // Turns the placed items into runs and rules, and drops them.
 void build_runs(TypesetLine& out) {
-  OpenRun& run = out.building;
   const std::size_t first_run = out.runs.size();
-  const PlacedItem* space = run.spaced ? &run.glue : nullptr;
-  // The face of the last font looked up.
-  Font face_font{};
-  TypeFace file_face = type_face_of(face_font.file);
-  FontEncoding encoding = encoding_of(face_font.file);
-  for (const PlacedItem& item : out.items) {
-    if (item.dropped) continue;
-    if (item.kind == PlacedItem::Kind::Rule) {
-      out.rules.push_back({item.x, item.y, item.width, item.height});
-      continue;
-    }
-    if (item.kind == PlacedItem::Kind::Space) {
-      space = &item;
-      continue;
-    }
-    if (!(item.font.file == face_font.file)) {
-      face_font = item.font;
-      file_face = type_face_of(item.font.file);
-      encoding = encoding_of(item.font.file);
-    }
-    const Glyph glyph{item, file_face, encoding};
-    const std::size_t before = out.text.size();
-    if (joins(run, glyph, space)) {
-      if (space != nullptr) out.text.push_back(' ');
-      append_glyph_text(out.text, glyph);
-      TypesetRun& r = out.runs.back();
-      r.text_end = static_cast<std::uint32_t>(out.text.size());
-      r.width = item.x + item.width - r.x;
+  RunBuilder b{out};
+  for (const PlacedItem& item : out.items.list) {
+    if (item.kind == PlacedItem::Kind::Span) {
+      add_span(b, item);
     } else {
-      append_glyph_text(out.text, glyph);
-      if (out.text.size() == before) {
-        // A code its encoding has no character for shows nothing.
-        run.open = false;
-        space = nullptr;
-        continue;
-      }
-      TypesetRun r = run_of(glyph);
-      r.text_begin = static_cast<std::uint32_t>(before);
-      r.text_end = static_cast<std::uint32_t>(out.text.size());
-      out.runs.push_back(r);
-      run.open = !sized_apart(glyph) && item.shown.empty();
-      if (!(run.font == item.font)) run.space = font_param(item.font, FontParam::Space);
-      run.font = item.font;
-      run.y = item.y;
-      run.face = r.face;
+      add_item(b, item);
     }
-    run.last_code = item.accent == 0 && item.shown.empty() ? item.code : -1;
-    run.end = item.x + item.width;
-    space = nullptr;
   }
-  // Glue after the last glyph may join it to the first of the next items.
-  run.spaced = space != nullptr;
-  if (space != nullptr) run.glue = *space;
-  out.items.clear();
+  clear_items(out.items);
   // In reading order, left to right, whatever order TeX built them in.
-  std::stable_sort(out.runs.begin() + static_cast<std::ptrdiff_t>(first_run), out.runs.end(),
-                   [](const TypesetRun& a, const TypesetRun& b) { return a.x < b.x; });
+  const auto left_first = [](const TypesetRun& a, const TypesetRun& b) { return a.x < b.x; };
+  const auto runs = out.runs.begin() + static_cast<std::ptrdiff_t>(first_run);
+  if (!std::is_sorted(runs, out.runs.end(), left_first)) {
+    std::stable_sort(runs, out.runs.end(), left_first);
+  }
 }
 
 // What the row's settling needs: the line and where its batches go.
@@ -192,7 +254,7 @@ void typeset_line(std::string_view line, FontSize size, TypesetLine& out,
   out.text.clear();
   out.runs.clear();
   out.rules.clear();
-  out.items.clear();
+  clear_items(out.items);
   out.building = OpenRun{};
   LineState state;
   state.size = size;
@@ -210,6 +272,20 @@ void typeset_line(std::string_view line, FontSize size, TypesetLine& out,
   } else {
     build_runs(out);
   }
+  out.width = box.width;
+  out.height = box.height;
+  out.depth = box.depth;
+}
+
+void typeset_another_line(std::string_view line, FontSize size, TypesetLine& out) {
+  clear_items(out.items);
+  out.building = OpenRun{};
+  LineState state;
+  state.size = size;
+  state.cursor.text = line;
+  state.items = &out.items;
+  const HBox box = measure_horizontal(state, FontStyle{}, false);
+  build_runs(out);
   out.width = box.width;
   out.height = box.height;
   out.depth = box.depth;

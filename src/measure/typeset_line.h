@@ -93,4 +93,10 @@ class TypesetReceiver {
 void typeset_line(std::string_view line, FontSize size, TypesetLine& out,
                   TypesetReceiver* receiver = nullptr);
 
+// Typesets one more line after those `out` holds: its runs and rules
+// follow theirs, its text theirs (the runs' offsets counting from the
+// start of all of it), and its extent replaces the last line's. The line
+// starts anew: no run of the lines before takes its characters.
+void typeset_another_line(std::string_view line, FontSize size, TypesetLine& out);
+
 }  // namespace diagrix

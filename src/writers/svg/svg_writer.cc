@@ -172,11 +172,11 @@ void SvgWriter::point(double x, double y) {
 }
 
 void SvgWriter::across(double x) {
-  body_.write_fixed4(x * unit_pt_);
+  write_cached_fixed4(body_, numbers_, x * unit_pt_);
 }
 
 void SvgWriter::down(double y) {
-  body_.write_fixed4(0.0 - y * unit_pt_);
+  write_cached_fixed4(body_, numbers_, 0.0 - y * unit_pt_);
 }
 
 void SvgWriter::define_style(int id, const ChartStyle& style) {
@@ -260,9 +260,9 @@ void SvgWriter::oval(const Rect& r) {
   // A quarter circle, clockwise on the page, to the point (x, y).
   auto corner = [&](double x, double y) {
     body_.put('A');
-    body_.write_fixed4(radius * unit_pt_);
+    write_cached_fixed4(body_, numbers_, radius * unit_pt_);
     body_.put(',');
-    body_.write_fixed4(radius * unit_pt_);
+    write_cached_fixed4(body_, numbers_, radius * unit_pt_);
     body_.write(" 0 0 1 ");
     point(x, y);
   };
@@ -380,18 +380,25 @@ void SvgWriter::text_measure(std::string_view text, bool long_line) {
     }
     return;
   }
-  typeset_line(source, font_size_, line_);
-  const LineExtent extent{points_of(line_.width), points_of(line_.height), points_of(line_.depth)};
-  add_stack_line(stack_, extent);
-  if (!keeps_line(line_)) return;
-  const auto offset = static_cast<std::uint32_t>(kept_.text.size());
-  kept_.text.append(line_.text);
-  for (TypesetRun run : line_.runs) {
-    run.text_begin += offset;
-    run.text_end += offset;
-    kept_.runs.push_back(run);
+  if (!keeping_) {
+    // Only the extent is needed now: the line is typeset again when drawn.
+    typeset_line(source, font_size_, line_);
+    add_stack_line(stack_,
+                   {points_of(line_.width), points_of(line_.height), points_of(line_.depth)});
+    return;
   }
-  kept_.rules.insert(kept_.rules.end(), line_.rules.begin(), line_.rules.end());
+  // Typeset straight behind the kept lines, and taken back when that
+  // outgrows what a block keeps.
+  const std::size_t bytes = kept_.text.size(), runs = kept_.runs.size(), rules = kept_.rules.size();
+  typeset_another_line(source, font_size_, kept_);
+  const LineExtent extent{points_of(kept_.width), points_of(kept_.height), points_of(kept_.depth)};
+  add_stack_line(stack_, extent);
+  if (!keeps_line({})) {
+    kept_.text.resize(bytes);
+    kept_.runs.resize(runs);
+    kept_.rules.resize(rules);
+    return;
+  }
   kept_lines_.push_back({kept_.runs.size(), kept_.rules.size(), extent, false});
 }
 
@@ -500,7 +507,7 @@ void SvgWriter::write_line(const TypesetParts& line, double left, double baselin
   if (svg_text_ == SvgText::Paths) {
     write_outline_line(body_, glyphs_, line, left, baseline);
   } else {
-    write_typeset_line(body_, line, left, baseline, group_sheet_);
+    write_typeset_line(body_, numbers_, line, left, baseline, group_sheet_);
   }
 }
 
@@ -548,13 +555,51 @@ void SvgWriter::text_end() {
   close_text_group();
 }
 
+class SvgWriter::LabelKeeper final : public TypesetReceiver {
+ public:
+  explicit LabelKeeper(SvgWriter& writer) : writer_(writer) {}
+
+  void take(const TypesetLine& batch) override {
+    TypesetLine& kept = writer_.label_;
+    const auto offset = static_cast<std::uint32_t>(kept.text.size());
+    kept.text.append(batch.text);
+    for (TypesetRun run : batch.runs) {
+      run.text_begin += offset;
+      run.text_end += offset;
+      kept.runs.push_back(run);
+    }
+    kept.rules.insert(kept.rules.end(), batch.rules.begin(), batch.rules.end());
+    writer_.label_ends_.push_back({kept.runs.size(), kept.rules.size()});
+  }
+
+ private:
+  SvgWriter& writer_;
+};
+
 void SvgWriter::label(Point at, LabelAnchor anchor, std::string_view word) {
-  const TextExtent e = measure_text_line(word, font_size_);
-  const LineExtent extent{e.width_pt, e.height_pt, e.depth_pt};
+  label_.text.clear();
+  label_.runs.clear();
+  label_.rules.clear();
+  label_ends_.clear();
+  LabelKeeper keeper(*this);
+  typeset_line(word, font_size_, line_, &keeper);
+  const LineExtent extent{points_of(line_.width), points_of(line_.height), points_of(line_.depth)};
   const double baseline = label_baseline(at, anchor, extent, unit_pt_);
   plan_text_group(at.x, baseline);
-  LineWriter writer(*this, -anchor_share(label_text_anchor(anchor)) * extent.width, 0);
-  typeset_line(word, font_size_, line_, &writer);
+  const double left = -anchor_share(label_text_anchor(anchor)) * extent.width;
+  const std::span<const TypesetRun> runs = label_.runs;
+  const std::span<const TypesetRule> rules = label_.rules;
+  BatchEnd start;
+  for (const BatchEnd& end : label_ends_) {
+    // Each batch as it came, but written now that the extent is known.
+    if (end.runs > start.runs || end.rules > start.rules) {
+      const TypesetParts parts{label_.text, runs.subspan(start.runs, end.runs - start.runs),
+                               rules.subspan(start.rules, end.rules - start.rules)};
+      open_text_group(parts);
+      write_line(parts, left, 0);
+    }
+    start = end;
+  }
   close_text_group();
 }
 

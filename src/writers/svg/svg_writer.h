@@ -10,6 +10,7 @@
 #include "measure/typeset_line.h"
 #include "writers/style_book.h"
 #include "writers/svg/flow_description.h"
+#include "writers/svg/number_cache.h"
 #include "writers/svg/outline_text.h"
 #include "writers/svg/text_layout.h"
 #include "writers/svg/typeset_text.h"
@@ -62,6 +63,8 @@ class SvgWriter : public Writer {
   // id prefix is known (its glyph references need it); else unused.
   OutputBuffer own_body_;
   OutputBuffer& body_;
+  // The coordinates written last, and their text.
+  NumberCache numbers_;
   // How text is written, and the glyphs drawn as outlines so far.
   SvgText svg_text_;
   GlyphBook glyphs_;
@@ -155,6 +158,15 @@ class SvgWriter : public Writer {
   bool group_open_ = false;
   // A line being typeset.
   TypesetLine line_;
+  // A label's batches, kept until its extent is known, and where each ends.
+  class LabelKeeper;
+  TypesetLine label_;
+  // Where a batch of the label's typeset parts ends.
+  struct BatchEnd {
+    std::size_t runs = 0;
+    std::size_t rules = 0;
+  };
+  std::vector<BatchEnd> label_ends_;
   // The steps and links the title and description are made of.
   FlowDescription flow_;
 };

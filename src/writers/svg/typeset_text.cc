@@ -182,8 +182,8 @@ void write_style(OutputBuffer& out, const TextStyleSheet& group, const TextStyle
   write_look(out, {group.family, group.size_pt}, {around.family, around.size_pt});
 }
 
-void write_typeset_line(OutputBuffer& out, const TypesetParts& line, double left, double baseline,
-                        const TextStyleSheet& sheet) {
+void write_typeset_line(OutputBuffer& out, NumberCache& numbers, const TypesetParts& line,
+                        double left, double baseline, const TextStyleSheet& sheet) {
   if (!line.runs.empty()) {
     // The line sets the family and size of its first run of text (not of
     // symbols) where they differ from its group's; a text's y is 0 unless
@@ -194,7 +194,7 @@ void write_typeset_line(OutputBuffer& out, const TypesetParts& line, double left
     out.write("<text");
     if (baseline != 0) {
       out.write(" y=\"");
-      out.write_fixed4(baseline);
+      write_cached_fixed4(out, numbers, baseline);
       out.put('"');
     }
     write_look(out, look, group);
@@ -204,17 +204,17 @@ void write_typeset_line(OutputBuffer& out, const TypesetParts& line, double left
     std::int64_t current_shift = 0;
     for (const TypesetRun& run : line.runs) {
       out.write("<tspan x=\"");
-      out.write_fixed4(left + points_of(run.x));
+      write_cached_fixed4(out, numbers, left + points_of(run.x));
       out.put('"');
       if (run.shift != current_shift) {
         out.write(" y=\"");
-        out.write_fixed4(baseline - points_of(run.shift));
+        write_cached_fixed4(out, numbers, baseline - points_of(run.shift));
         out.put('"');
         current_shift = run.shift;
       }
       write_face(out, run, look);
       out.write(" textLength=\"");
-      out.write_fixed4(points_of(run.width));
+      write_cached_fixed4(out, numbers, points_of(run.width));
       out.write("\" lengthAdjust=\"spacingAndGlyphs\">");
       write_xml_text(out, line.text.substr(run.text_begin, run.text_end - run.text_begin));
       out.write("</tspan>");

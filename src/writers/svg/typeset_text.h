@@ -11,6 +11,7 @@
 
 #include "base/output_buffer.h"
 #include "measure/typeset_line.h"
+#include "writers/svg/number_cache.h"
 
 namespace diagrix {
 
@@ -45,10 +46,10 @@ void write_style(OutputBuffer& out, const TextStyleSheet& group, const TextStyle
 
 // Appends the line's runs as one <text> element and its rules as paths,
 // its left end at `left` and its baseline at `baseline` (points in the
-// group's coordinates, y down as in SVG). Nothing for a line without runs
-// or rules.
-void write_typeset_line(OutputBuffer& out, const TypesetParts& line, double left, double baseline,
-                        const TextStyleSheet& sheet);
+// group's coordinates, y down as in SVG), its numbers through `numbers`.
+// Nothing for a line without runs or rules.
+void write_typeset_line(OutputBuffer& out, NumberCache& numbers, const TypesetParts& line,
+                        double left, double baseline, const TextStyleSheet& sheet);
 
 // Appends the line's rules as filled paths, placed as write_typeset_line
 // places them.

@@ -77,7 +77,16 @@ void write_xml_text(OutputBuffer& out, std::string_view bytes) {
   std::size_t plain_start = 0, i = 0;
   // Copies the bytes that needed no change in one piece.
   auto flush_plain = [&] { out.write(bytes.substr(plain_start, i - plain_start)); };
+  const auto plain = [&](std::size_t at) {
+    return kPlainAscii[static_cast<unsigned char>(bytes[at])];
+  };
   while (i < bytes.size()) {
+    // Eight plain bytes at a time, most text being nothing else.
+    while (bytes.size() - i >= 8 && plain(i) & plain(i + 1) & plain(i + 2) & plain(i + 3) &
+                                        plain(i + 4) & plain(i + 5) & plain(i + 6) & plain(i + 7)) {
+      i += 8;
+    }
+    if (i == bytes.size()) break;
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (kPlainAscii[c]) {
       ++i;
