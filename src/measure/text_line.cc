@@ -1502,11 +1502,10 @@ void settle_row(Horizontal& h) {
   }
 }
 
-}  // namespace
-
-TextMacroEffect text_macro_effect(std::string_view name) {
+// The effect of the control word `name` when it passes the filter of
+// known words, from the tables of style and size commands.
+TextMacroEffect listed_macro_effect(std::string_view name) {
   using Effect = StyleCommand::Effect;
-  if (!kKnownWords.may_hold(name)) return {};
   for (const StyleCommand& c : kStyleCommands) {
     if (c.name != name) continue;
     TextMacroEffect e;
@@ -1529,6 +1528,58 @@ TextMacroEffect text_macro_effect(std::string_view name) {
     e.size_change = true;
     e.size = c.size;
   }
+  return e;
+}
+
+// A style or size command and its effect.
+struct NamedMacroEffect {
+  std::string_view name;
+  TextMacroEffect effect;
+};
+
+// Slots of the table of style and size commands: a power of two, more than
+// twice their number.
+constexpr std::size_t kMacroEffectSlots = 128;
+static_assert(2 * (std::size(kStyleCommands) + std::size(kSizeCommands)) < kMacroEffectSlots,
+              "the table of command effects stays at most half full");
+
+// The first slot of a name in the table of command effects.
+std::size_t macro_effect_slot(std::string_view name) {
+  return (name.size() * 131 + static_cast<unsigned char>(name.front()) * 31 +
+          static_cast<unsigned char>(name.back())) %
+         kMacroEffectSlots;
+}
+
+// Open-addressing table of the style and size commands with their effects,
+// so a control word in a row is looked up without a walk through the lists.
+using MacroEffectTable = std::array<NamedMacroEffect, kMacroEffectSlots>;
+
+MacroEffectTable build_macro_effects() {
+  MacroEffectTable table{};
+  const auto put = [&table](std::string_view name) {
+    std::size_t slot = macro_effect_slot(name);
+    for (; !table[slot].name.empty(); slot = (slot + 1) % kMacroEffectSlots) {
+      if (table[slot].name == name) return;
+    }
+    table[slot] = {name, listed_macro_effect(name)};
+  };
+  for (const StyleCommand& c : kStyleCommands) put(c.name);
+  for (const SizeCommand& c : kSizeCommands) put(c.name);
+  return table;
+}
+
+}  // namespace
+
+TextMacroEffect text_macro_effect(std::string_view name) {
+  if (!kKnownWords.may_hold(name)) return {};
+  static const MacroEffectTable table = build_macro_effects();
+  for (std::size_t slot = macro_effect_slot(name); !table[slot].name.empty();
+       slot = (slot + 1) % kMacroEffectSlots) {
+    if (table[slot].name == name) return table[slot].effect;
+  }
+  // A name of neither list that the filter lets through.
+  TextMacroEffect e;
+  e.kind = TextMacroEffect::Kind::Other;
   return e;
 }
 

@@ -107,6 +107,21 @@ float magnitude(float v) {
   return v == 0 ? 0.0f : v;
 }
 
+// Reads an item of one to six digits alone, the commonest number: below
+// 10^6, so a float holds it exactly, as strtof reads it. Declines (false)
+// anything else.
+bool read_short_whole(const char* p, const char* end, float& value, const char*& stop) {
+  const char* const start = p;
+  std::uint32_t whole = 0;
+  for (; p < end && p - start < 6 && is_digit(*p); ++p) {
+    whole = whole * 10 + static_cast<std::uint32_t>(*p - '0');
+  }
+  if (p == start || (p < end && !is_item_space(*p))) return false;
+  value = static_cast<float>(whole);
+  stop = p;
+  return true;
+}
+
 }  // namespace
 
 int number_locale_error() {
@@ -123,6 +138,11 @@ bool read_number(ItemCursor& cursor, float& value) {
   if (start == cursor.end || !may_begin_number(*start)) return false;
   float v = 0;
   const char* stop = nullptr;
+  if (read_short_whole(start, cursor.end, v, stop)) {
+    cursor.pos = stop;
+    value = v;
+    return true;
+  }
   if (!read_plain_decimal(start, cursor.end, v, stop) &&
       !read_with_strtof(start, cursor.end, v, stop)) {
     return false;
