@@ -132,17 +132,12 @@ ItemCursor items_of(std::string_view args) {
   return {args.data(), args.data() + args.size()};
 }
 
-bool read_number(ItemCursor& cursor, float& value) {
-  const char* start = cursor.pos;
-  while (start < cursor.end && is_item_space(*start)) ++start;
-  if (start == cursor.end || !may_begin_number(*start)) return false;
+namespace {
+
+// Reads a number that begins at `start` and is not a short whole one.
+[[gnu::noinline]] bool read_other_number(ItemCursor& cursor, const char* start, float& value) {
   float v = 0;
   const char* stop = nullptr;
-  if (read_short_whole(start, cursor.end, v, stop)) {
-    cursor.pos = stop;
-    value = v;
-    return true;
-  }
   if (!read_plain_decimal(start, cursor.end, v, stop) &&
       !read_with_strtof(start, cursor.end, v, stop)) {
     return false;
@@ -151,6 +146,20 @@ bool read_number(ItemCursor& cursor, float& value) {
   cursor.pos = stop;
   value = magnitude(v);
   return true;
+}
+
+}  // namespace
+
+bool read_number(ItemCursor& cursor, float& value) {
+  const char* start = cursor.pos;
+  while (start < cursor.end && is_item_space(*start)) ++start;
+  if (start == cursor.end || !may_begin_number(*start)) return false;
+  const char* stop = nullptr;
+  if (read_short_whole(start, cursor.end, value, stop)) {
+    cursor.pos = stop;
+    return true;
+  }
+  return read_other_number(cursor, start, value);
 }
 
 bool read_word(ItemCursor& cursor, std::string_view& word) {
