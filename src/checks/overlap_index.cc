@@ -306,9 +306,11 @@ double overlap_min(const NodeBounds& b) {
 }
 
 bool overlaps(const NodeBounds& a, const NodeBounds& b, double min_overlap) {
-  const double width = std::min(a.right, b.right) - std::max(a.left, b.left);
+  // The height first: in a chain going down, the nodes above it fail there.
   const double height = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
-  return width > min_overlap && height > min_overlap;
+  if (!(height > min_overlap)) return false;
+  const double width = std::min(a.right, b.right) - std::max(a.left, b.left);
+  return width > min_overlap;
 }
 
 // A search for the newest stored node a rectangle overlaps.
