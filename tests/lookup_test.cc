@@ -35,6 +35,34 @@ FirstLine lookup_first(const std::string& text) {
   return result;
 }
 
+// The lookup through the index of first bytes gives the plain lookup's
+// answer: each word alone, with arguments, cut short, run on, in the wrong
+// case, and lines of no command.
+TEST(LookupCommand, IndexGivesTheTableAnswer) {
+  std::vector<std::string> lines = {"",      "\n",     "% note\n", "%",
+                                    "x\n",   "Tags\n", "ToTa\n",   "T\n",
+                                    "tag\n", " Box\n", "Joining",  "Skipper 1\n"};
+  for (const CommandRow& row : kCommandRows) {
+    const std::string word(row.word);
+    lines.push_back(word + "\n");
+    lines.push_back(word + " 1 2\n");
+    lines.push_back(word);
+    lines.push_back(word.substr(0, word.size() - 1) + "\n");
+    lines.push_back(word + "s\n");
+  }
+  for (const std::string& text : lines) {
+    InputReader reader;
+    reader_from_text(reader, text);
+    read_next_line(reader);
+    std::string_view plain_args, indexed_args;
+    const Lookup plain = lookup_command(kCommandTable, reader, plain_args);
+    const Lookup indexed = lookup_command(kCommandTable, kCommandIndex, reader, indexed_args);
+    EXPECT_EQ(plain.kind, indexed.kind) << text;
+    EXPECT_EQ(plain.row, indexed.row) << text;
+    EXPECT_EQ(plain_args, indexed_args) << text;
+  }
+}
+
 TEST(LookupCommand, MatchesByPrefixInTableOrder) {
   struct Case {
     std::string line;

@@ -72,25 +72,37 @@ void put_pair(char* at, std::uint32_t v) {
   std::memcpy(at, kDigitPairs + 2 * v, 2);
 }
 
-// Writes `v` (0..9999) without leading zeros at `at`; returns its end.
+// The digits of each value 0..9999 without leading zeros, from the first
+// of four bytes on, and how many they are.
+struct ShortWholes {
+  char digits[10000][4] = {};
+  std::uint8_t length[10000] = {};
+};
+
+constexpr ShortWholes make_short_wholes() {
+  ShortWholes w;
+  for (std::uint32_t v = 0; v < 10000; ++v) {
+    char reversed[4] = {};
+    std::uint8_t n = 0;
+    std::uint32_t rest = v;
+    do {
+      reversed[n++] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    for (std::uint8_t k = 0; k < n; ++k) w.digits[v][k] = reversed[n - 1 - k];
+    w.length[v] = n;
+  }
+  return w;
+}
+
+constexpr ShortWholes kShortWholes = make_short_wholes();
+
+// Writes `v` (0..9999) without leading zeros at `at`, four bytes copied in
+// one piece (the bytes past its digits are written over next); returns its
+// end.
 [[gnu::always_inline]] inline char* put_up_to_four(char* at, std::uint32_t v) {
-  if (v < 100) {
-    if (v < 10) {
-      *at = static_cast<char>('0' + v);
-      return at + 1;
-    }
-    put_pair(at, v);
-    return at + 2;
-  }
-  const std::uint32_t high = v / 100;
-  if (high < 10) {
-    *at++ = static_cast<char>('0' + high);
-  } else {
-    put_pair(at, high);
-    at += 2;
-  }
-  put_pair(at, v - high * 100);
-  return at + 2;
+  std::memcpy(at, kShortWholes.digits[v], 4);
+  return at + kShortWholes.length[v];
 }
 
 // Writes the four digits of `v` (0..9999), leading zeros too, at `at`.

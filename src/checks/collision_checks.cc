@@ -15,7 +15,8 @@ namespace {
 double margin_for(const CollisionBox& b) {
   const double magnitude =
       std::max({std::fabs(b.left), std::fabs(b.right), std::fabs(b.bottom), std::fabs(b.top)});
-  return std::max(1e-4, std::ldexp(magnitude, -21));
+  // Times 2^-21: exact, as ldexp(magnitude, -21) is.
+  return std::max(1e-4, magnitude * 0x1p-21);
 }
 
 // The checks run while a unit is known and the index has room.

@@ -57,23 +57,55 @@ bool in_cell(const CollisionIndex& index, std::uint16_t n, int l, std::int64_t i
   return item.level == l && cell_of(item.left, l) == i && cell_of(item.bottom, l) == j;
 }
 
-// The slot of a cell of level `l`: the one holding it, or the empty one
-// where it goes.
-std::size_t find_slot(const CollisionIndex& index, int l, std::int64_t i, std::int64_t j) {
+// The slot of a cell of level `l` with hash `hash`: the one holding it, or
+// the empty one where it goes.
+std::size_t probe_slot(const CollisionIndex& index, int l, std::int64_t i, std::int64_t j,
+                       std::uint64_t hash) {
   const std::size_t mask = index.cells.size() - 1;
-  std::size_t slot = grid_cell_hash(l, i, j) & mask;
+  std::size_t slot = hash & mask;
   while (index.cells[slot] != kNoCollisionItem && !in_cell(index, index.cells[slot], l, i, j)) {
     slot = (slot + 1) & mask;
   }
   return slot;
 }
 
+// The memo entry of a cell with hash `hash`.
+CollisionCellMemo& memo_of(CollisionIndex& index, std::uint64_t hash) {
+  return index.memo[(hash >> 32) % kCollisionMemoSize];
+}
+
+// The slot of a cell the memo does not hold, which it then holds when the
+// cell holds items: its slot stays until the table is filled afresh.
+[[gnu::noinline]] std::size_t probe_and_remember(CollisionIndex& index, int l, std::int64_t i,
+                                                 std::int64_t j, std::uint64_t hash) {
+  const std::size_t slot = probe_slot(index, l, i, j, hash);
+  if (index.cells[slot] != kNoCollisionItem) {
+    memo_of(index, hash) = {i, j, l, static_cast<std::uint32_t>(slot)};
+  }
+  return slot;
+}
+
+// The slot of a cell of level `l`: the one holding it, or the empty one
+// where it goes.
+inline std::size_t find_slot(CollisionIndex& index, int l, std::int64_t i, std::int64_t j) {
+  const std::uint64_t hash = grid_cell_hash(l, i, j);
+  const CollisionCellMemo& memo = memo_of(index, hash);
+  if (memo.level == l && memo.i == i && memo.j == j) [[likely]] {
+    return memo.slot;
+  }
+  return probe_and_remember(index, l, i, j, hash);
+}
+
 // Puts item `n` at the head of its cell's list.
 void link_item(CollisionIndex& index, std::uint16_t n) {
   const CollisionItem& item = index.items[n];
   const int l = item.level;
-  const std::size_t slot = find_slot(index, l, cell_of(item.left, l), cell_of(item.bottom, l));
-  if (index.cells[slot] == kNoCollisionItem) ++index.cells_used;
+  const std::int64_t i = cell_of(item.left, l), j = cell_of(item.bottom, l);
+  const std::size_t slot = find_slot(index, l, i, j);
+  if (index.cells[slot] == kNoCollisionItem) {
+    ++index.cells_used;
+    memo_of(index, grid_cell_hash(l, i, j)) = {i, j, l, static_cast<std::uint32_t>(slot)};
+  }
   index.items[n].next = index.cells[slot];
   index.cells[slot] = n;
 }
@@ -85,6 +117,7 @@ void reserve_cell(CollisionIndex& index) {
   std::vector<std::uint16_t>().swap(index.cells);
   index.cells.assign(slots, kNoCollisionItem);
   index.cells_used = 0;
+  index.memo.fill(CollisionCellMemo{});
   for (std::size_t n = 0; n < index.items.size(); ++n)
     link_item(index, static_cast<std::uint16_t>(n));
 }
@@ -108,7 +141,7 @@ std::string_view word_of(const CollisionIndex& index, const CollisionItem& item)
   return std::string_view(index.words).substr(item.word, item.detail);
 }
 
-std::size_t find_near(const CollisionIndex& index, const CollisionBox& box, std::uint16_t* found) {
+std::size_t find_near(CollisionIndex& index, const CollisionBox& box, std::uint16_t* found) {
   std::size_t count = 0;
   if (index.items.empty() || index.stopped) return 0;
   int budget = kCollisionQueryBudget;

@@ -8,6 +8,7 @@
 // items, so each element costs bounded time and the index bounded memory.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,6 +68,19 @@ static_assert(kCollisionIndexLimit < kNoCollisionItem, "item numbers fit 16 bits
 
 static_assert(sizeof(CollisionItem) == 32, "an element takes 32 bytes");
 
+// Cells remembered with their slots, so the searches along a chain, which
+// look at the same few cells again and again, seldom probe the cell table.
+constexpr std::size_t kCollisionMemoSize = 256;
+
+// A cell that holds items, and its slot in the cell table.
+struct CollisionCellMemo {
+  std::int64_t i = 0;
+  std::int64_t j = 0;
+  // The cell's level less kLowestCollisionLevel; -1 for an unused entry.
+  std::int32_t level = -1;
+  std::uint32_t slot = 0;
+};
+
 // The index of one conversion.
 struct CollisionIndex {
   std::vector<CollisionItem> items;
@@ -76,6 +90,9 @@ struct CollisionIndex {
   // Its size is a power of two, at least twice the cells in use.
   std::vector<std::uint16_t> cells;
   std::size_t cells_used = 0;
+  // Cells found lately, by a few bits of their hash; emptied whenever the
+  // cell table is filled afresh.
+  std::array<CollisionCellMemo, kCollisionMemoSize> memo{};
   // The levels that hold items, bit L - kLowestCollisionLevel for level L.
   std::uint64_t levels_used = 0;
   // How many items each level holds, and the newest of them.
@@ -88,7 +105,7 @@ struct CollisionIndex {
 // The items whose rectangles meet `box` (edges included), newest first, as
 // far as the search budget goes: their numbers in `found`, at most
 // kCollisionQueryBudget of them. Returns how many.
-std::size_t find_near(const CollisionIndex& index, const CollisionBox& box, std::uint16_t* found);
+std::size_t find_near(CollisionIndex& index, const CollisionBox& box, std::uint16_t* found);
 
 // Stores an element while the index has room. True for the element that
 // finds it full: the checks stop there, and the index gives its memory back.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -12,9 +13,18 @@ namespace diagrix {
 // [lowest, highest]; `lowest` for a side that is not above 0.
 inline int grid_level(double side, int lowest, int highest) {
   if (!(side > 0)) return lowest;
-  int exponent;
-  const double mantissa = std::frexp(side, &exponent);
-  const int level = mantissa == 0.5 ? exponent - 1 : exponent;
+  const auto bits = std::bit_cast<std::uint64_t>(side);
+  const int biased = static_cast<int>(bits >> 52);
+  int level;
+  if (biased != 0 && biased != 0x7ff) {
+    // A normal number, 1.f times 2^(biased - 1023): that power of two
+    // itself when f is 0, else the next one.
+    level = biased - 1023 + ((bits & ((std::uint64_t{1} << 52) - 1)) != 0 ? 1 : 0);
+  } else {
+    int exponent;
+    const double mantissa = std::frexp(side, &exponent);
+    level = mantissa == 0.5 ? exponent - 1 : exponent;
+  }
   return std::clamp(level, lowest, highest);
 }
 

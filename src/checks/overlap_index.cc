@@ -137,10 +137,12 @@ bool in_cell(const OverlapIndex& index, std::size_t n, int level, std::int64_t i
          cell_of(static_cast<double>(node.top) - shape.height, level) == j;
 }
 
-// The slot of a cell: the one holding it, or the empty one where it goes.
-std::size_t find_slot(const OverlapIndex& index, int level, std::int64_t i, std::int64_t j) {
+// The slot of a cell with hash `hash` in the cell table: the one holding
+// it, or the empty one where it goes.
+std::size_t probe_slot(const OverlapIndex& index, int level, std::int64_t i, std::int64_t j,
+                       std::uint64_t hash) {
   const std::size_t mask = index.cells.size() - 1;
-  std::size_t slot = grid_cell_hash(level, i, j) & mask;
+  std::size_t slot = hash & mask;
   while (index.cells[slot] >= 0 &&
          !in_cell(index, static_cast<std::size_t>(index.cells[slot]), level, i, j)) {
     slot = (slot + 1) & mask;
@@ -148,16 +150,61 @@ std::size_t find_slot(const OverlapIndex& index, int level, std::int64_t i, std:
   return slot;
 }
 
+// The memo entry of a cell with hash `hash`.
+CellMemo& memo_of(OverlapIndex& index, std::uint64_t hash) {
+  return index.memo[(hash >> 32) % kCellMemoSize];
+}
+
+// The slot of a cell the memo does not hold, which it then holds when the
+// cell holds nodes: its slot stays until the table is filled afresh.
+[[gnu::noinline]] std::size_t probe_and_remember(OverlapIndex& index, int level, std::int64_t i,
+                                                 std::int64_t j, std::uint64_t hash) {
+  const std::size_t slot = probe_slot(index, level, i, j, hash);
+  if (index.cells[slot] >= 0) {
+    memo_of(index, hash) = {i, j, level, static_cast<std::uint32_t>(slot)};
+  }
+  return slot;
+}
+
+// The slot of a cell: the one holding it, or the empty one where it goes.
+inline std::size_t find_slot(OverlapIndex& index, int level, std::int64_t i, std::int64_t j) {
+  const std::uint64_t hash = grid_cell_hash(level, i, j);
+  const CellMemo& memo = memo_of(index, hash);
+  if (memo.level == level && memo.i == i && memo.j == j) [[likely]] {
+    return memo.slot;
+  }
+  return probe_and_remember(index, level, i, j, hash);
+}
+
 // Puts stored node `n` at the head of its cell's list.
 void link_node(OverlapIndex& index, std::size_t n) {
   const IndexedShape& shape = shape_at(index, n);
   IndexedNode& node = node_at(index, n);
-  const std::size_t slot =
-      find_slot(index, shape.level, cell_of(node.left, shape.level),
-                cell_of(static_cast<double>(node.top) - shape.height, shape.level));
-  if (index.cells[slot] < 0) ++index.cells_used;
+  const int level = shape.level;
+  const std::int64_t i = cell_of(node.left, level);
+  const std::int64_t j = cell_of(static_cast<double>(node.top) - shape.height, level);
+  const std::size_t slot = find_slot(index, level, i, j);
+  if (index.cells[slot] < 0) {
+    ++index.cells_used;
+    memo_of(index, grid_cell_hash(level, i, j)) = {i, j, level, static_cast<std::uint32_t>(slot)};
+  }
   node.packed = pack(index.cells[slot], shape_number_of(node));
   index.cells[slot] = static_cast<std::int32_t>(n);
+}
+
+// Puts the list whose newest node is `head` into an empty slot of its
+// cell, in a table that does not hold the cell yet.
+void place_head(OverlapIndex& index, std::int32_t head) {
+  const std::size_t n = static_cast<std::size_t>(head);
+  const IndexedShape& shape = shape_at(index, n);
+  const IndexedNode& node = node_at(index, n);
+  const std::size_t mask = index.cells.size() - 1;
+  std::size_t slot =
+      grid_cell_hash(shape.level, cell_of(node.left, shape.level),
+                     cell_of(static_cast<double>(node.top) - shape.height, shape.level)) &
+      mask;
+  while (index.cells[slot] >= 0) slot = (slot + 1) & mask;
+  index.cells[slot] = head;
 }
 
 // Makes room for one more node and its cell: a new block when the last is
@@ -172,13 +219,17 @@ void reserve_one(OverlapIndex& index) {
   }
   if (index.cells.empty() || 2 * (index.cells_used + 1) > index.cells.size()) {
     const std::size_t slots = index.cells.empty() ? kFirstCellSlots : index.cells.size() * 2;
+    // The lists stay as they are: only their heads move to the new table.
     // The old table goes first, so the two are never held together.
+    std::vector<std::int32_t> heads;
+    heads.reserve(index.cells_used);
+    for (const std::int32_t head : index.cells) {
+      if (head >= 0) heads.push_back(head);
+    }
     std::vector<std::int32_t>().swap(index.cells);
     index.cells.assign(slots, -1);
-    index.cells_used = 0;
-    for (std::size_t n = 0; n < index.count; ++n) {
-      if (!dropped(node_at(index, n))) link_node(index, n);
-    }
+    index.memo.fill(CellMemo{});
+    for (const std::int32_t head : heads) place_head(index, head);
   }
 }
 
@@ -250,13 +301,16 @@ void store_line(OverlapIndex& index, std::size_t n, std::uint64_t line) {
 double overlap_min(const NodeBounds& b) {
   const double magnitude =
       std::max({std::fabs(b.left), std::fabs(b.right), std::fabs(b.bottom), std::fabs(b.top)});
-  return std::max(kOverlapMin, std::ldexp(magnitude, -21));
+  // Times 2^-21: exact, as ldexp(magnitude, -21) is.
+  return std::max(kOverlapMin, magnitude * 0x1p-21);
 }
 
 bool overlaps(const NodeBounds& a, const NodeBounds& b, double min_overlap) {
-  const double width = std::min(a.right, b.right) - std::max(a.left, b.left);
+  // The height first: in a chain going down, the nodes above it fail there.
   const double height = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
-  return width > min_overlap && height > min_overlap;
+  if (!(height > min_overlap)) return false;
+  const double width = std::min(a.right, b.right) - std::max(a.left, b.left);
+  return width > min_overlap;
 }
 
 // A search for the newest stored node a rectangle overlaps.
@@ -281,20 +335,25 @@ bool spend(OverlapQuery& q) {
   return false;
 }
 
-// Walks the nodes of a cell from its newest, `n`, down to the newest found.
-void scan_cell(const OverlapIndex& index, std::int32_t n, OverlapQuery& q) {
-  for (; n > q.found && spend(q); n = next_of(node_at(index, static_cast<std::size_t>(n)))) {
+// Walks the nodes of a cell from its newest, `n`, down to the newest found
+// so far, each for a step of the budget; true when it finds one that
+// `bounds` overlaps (now in `found`). A budget that runs out leaves it
+// below 0.
+bool scan_cell(const OverlapIndex& index, std::int32_t n, const NodeBounds& bounds,
+               double min_overlap, int& budget, std::int64_t& found) {
+  for (; n > found; n = next_of(node_at(index, static_cast<std::size_t>(n)))) {
+    if (--budget < 0) return false;
     const std::size_t at = static_cast<std::size_t>(n);
     const IndexedNode& node = node_at(index, at);
     // A node whose corner is right of or below the rectangle is passed over
     // without its shape.
-    if (!(node.left < q.bounds.right && node.top > q.bounds.bottom)) continue;
-    if (overlaps(bounds_of(node, shape_at(index, at)), q.bounds, q.min_overlap)) {
-      q.found = n;
-      q.found_in_cell = true;
-      return;
+    if (!(node.left < bounds.right && node.top > bounds.bottom)) continue;
+    if (overlaps(bounds_of(node, shape_at(index, at)), bounds, min_overlap)) {
+      found = n;
+      return true;
     }
   }
+  return false;
 }
 
 // Walks the stored nodes of the levels flagged in `levels`, newest first,
@@ -314,13 +373,18 @@ void scan_levels(const OverlapIndex& index, std::uint64_t levels, OverlapQuery& 
 }
 
 // Finds the newest stored node that `b` overlaps.
-OverlapQuery find_overlap(const OverlapIndex& index, const NodeBounds& b) {
+OverlapQuery find_overlap(OverlapIndex& index, const NodeBounds& b) {
   OverlapQuery q{b, overlap_min(b)};
+  // The walk over the cells keeps the query's state in locals.
+  int budget = q.budget;
+  std::int64_t found = -1;
+  bool found_in_cell = false;
+  bool cut = false;
   // Levels with more cells to look at than nodes stored: walked node by node.
   std::uint64_t walk = 0;
   for (std::uint64_t levels = index.levels_used; levels != 0; levels &= levels - 1) {
-    if (q.budget <= 0) {
-      q.cut = true;
+    if (budget <= 0) {
+      cut = true;
       break;
     }
     const std::size_t l = static_cast<std::size_t>(std::countr_zero(levels));
@@ -336,13 +400,24 @@ OverlapQuery find_overlap(const OverlapIndex& index, const NodeBounds& b) {
       walk |= std::uint64_t{1} << l;
       continue;
     }
-    for (std::int64_t i = i0; i <= i1 && !q.cut; ++i) {
-      for (std::int64_t j = j0; j <= j1 && spend(q); ++j) {
-        scan_cell(index, index.cells[find_slot(index, level, i, j)], q);
+    for (std::int64_t i = i0; i <= i1 && !cut; ++i) {
+      for (std::int64_t j = j0; j <= j1; ++j) {
+        // A step for the cell, then one for each node it walks.
+        if (--budget < 0 || (!scan_cell(index, index.cells[find_slot(index, level, i, j)], b,
+                                        q.min_overlap, budget, found) &&
+                             budget < 0)) {
+          cut = true;
+          break;
+        }
+        found_in_cell = found_in_cell || found >= 0;
       }
     }
   }
-  if (walk != 0 && !q.cut) scan_levels(index, walk, q);
+  q.budget = budget;
+  q.found = found;
+  q.found_in_cell = found_in_cell;
+  q.cut = cut;
+  if (walk != 0 && !cut) scan_levels(index, walk, q);
   return q;
 }
 

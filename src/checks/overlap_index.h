@@ -17,6 +17,7 @@
 // of a few sizes fits in about 1.4 MB.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +38,9 @@ constexpr std::size_t kOverlapBlockSize = 32768;
 
 // Nodes that share one first line, from which each stores its step.
 constexpr std::size_t kOverlapLineGroup = 64;
+
+// Node sizes from 2^kLowestOverlapLevel to 2^(kLowestOverlapLevel + 63).
+constexpr int kLowestOverlapLevel = -16;
 
 // A node's rectangle in picture units: left, bottom, right, top.
 struct NodeBounds {
@@ -86,6 +90,19 @@ struct OwnLine {
   std::uint32_t line;
 };
 
+// Cells remembered with their slots, so a chain of nodes, which looks at
+// the same few cells again and again, seldom probes the cell table.
+constexpr std::size_t kCellMemoSize = 256;
+
+// A cell that holds nodes, and its slot in the cell table.
+struct CellMemo {
+  std::int64_t i = 0;
+  std::int64_t j = 0;
+  // The cell's level; below the lowest for an unused entry.
+  std::int32_t level = kLowestOverlapLevel - 1;
+  std::uint32_t slot = 0;
+};
+
 // The index of one conversion.
 struct OverlapIndex {
   // The stored nodes, kOverlapBlockSize to a block, oldest first.
@@ -96,6 +113,9 @@ struct OverlapIndex {
   // in use.
   std::vector<std::int32_t> cells;
   std::size_t cells_used = 0;
+  // Cells found lately, by a few bits of their hash; emptied whenever the
+  // cell table is filled afresh.
+  std::array<CellMemo, kCellMemoSize> memo{};
   // The distinct shapes of stored nodes, and an open-addressing table of
   // them (shape number plus one, 0 for an empty slot).
   std::vector<IndexedShape> shapes;
@@ -113,9 +133,6 @@ struct OverlapIndex {
   // missed.
   bool partial = false;
 };
-
-// Node sizes from 2^kLowestOverlapLevel to 2^(kLowestOverlapLevel + 63).
-constexpr int kLowestOverlapLevel = -16;
 
 // An earlier node that a new one overlaps.
 struct OverlapHit {

@@ -22,6 +22,13 @@ std::size_t next_non_ascii(std::string_view text, std::size_t i) {
     if ((word & kHighBits) != 0) break;
     i += 8;
   }
+  // Fewer than eight bytes left: the text's last eight, those before `i`
+  // known to be ASCII, tell at once whether any of them is not.
+  if (i + 8 > text.size() && text.size() >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + text.size() - 8, 8);
+    if ((word & kHighBits) == 0) return text.size();
+  }
   while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
   return i;
 }

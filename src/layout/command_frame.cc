@@ -91,7 +91,7 @@ RunStatus run_commands(Conversion& c, OutputBuffer& body) {
   for (;;) {
     if (body.error() != 0 || node_text_failed(c.node_text)) return RunStatus::WriteFailed;
     std::string_view args;
-    Lookup line = lookup_command(kCommandTable, c.reader, args);
+    Lookup line = lookup_command(kCommandTable, kCommandIndex, c.reader, args);
     if (line.kind == LineKind::Comment) {
       read_next_line(c.reader);
       continue;

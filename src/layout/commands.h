@@ -67,6 +67,10 @@ static_assert(node_rows_read_a_size(), "a node command's numbers are its width a
 // The whole table, for lookups.
 inline constexpr std::span<const CommandRow> kCommandTable{kCommandRows};
 
+// The table's rows by the first byte of their words.
+static_assert(kCommandCount <= kMostIndexedRows, "the index sorts every row");
+inline constexpr CommandIndex kCommandIndex = index_commands(kCommandTable);
+
 // Row of a command word; the table's size when there is none.
 constexpr std::size_t command_index(std::string_view word) {
   std::size_t i = 0;

@@ -17,8 +17,10 @@ bool is_indented(std::string_view line) {
 // The text of a node text line: without its newline and leading blanks.
 std::string_view node_text_of(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  const std::size_t start = line.find_first_not_of(" \t");
-  line.remove_prefix(start == std::string_view::npos ? line.size() : start);
+  // A plain loop: the indentation is a byte or two.
+  std::size_t start = 0;
+  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+  line.remove_prefix(start);
   return line;
 }
 

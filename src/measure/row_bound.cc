@@ -474,11 +474,18 @@ enum class ScanEnd : std::uint8_t {
   Unbounded,  // markup the bound does not follow
 };
 
+// The macro at which a scan of a row last widened its set, so the scan in
+// the wider set takes its effect without looking the name up again.
+struct WidenedAt {
+  const char* name = nullptr;
+  TextMacroEffect effect;
+};
+
 // Adds up the bound of a row in the fonts of set `set`: its width, and the
-// verticals of its characters. Ends early, with the set it needs in `set`,
-// at a font change beyond the set.
+// verticals of its characters. Ends early, with the set it needs in `set`
+// and the macro that needs it in `widened`, at a font change beyond the set.
 ScanEnd scan_row(std::string_view row, const BoundFonts& f, int& set, std::int64_t& width,
-                 std::uint64_t& verticals) {
+                 std::uint64_t& verticals, WidenedAt& widened) {
   const BoundChar* const bytes = f.bytes.data();
   const BoundChar* const none = &bytes[256];
   const char* const end = row.data() + row.size();
@@ -528,7 +535,9 @@ ScanEnd scan_row(std::string_view row, const BoundFonts& f, int& set, std::int64
         // own.
         if (p == name) return ScanEnd::Unbounded;
         const TextMacroEffect e =
-            text_macro_effect(std::string_view(name, static_cast<std::size_t>(p - name)));
+            name == widened.name
+                ? widened.effect
+                : text_macro_effect(std::string_view(name, static_cast<std::size_t>(p - name)));
         if (e.kind == TextMacroEffect::Kind::Other) return ScanEnd::Unbounded;
         // Sizes above the normal one are beyond the sets.
         if (e.size_change && e.size > TextSize::Normal) return ScanEnd::Unbounded;
@@ -536,6 +545,7 @@ ScanEnd scan_row(std::string_view row, const BoundFonts& f, int& set, std::int64
                            (e.size_change && e.size < TextSize::Normal ? 4 : 0);
         if (needed != set) {
           set = needed;
+          widened = {name, e};
           return ScanEnd::Widen;
         }
         if (e.takes_argument) ++text_commands;
@@ -571,9 +581,10 @@ bool row_figures(std::string_view row, FontSize size, RowFigures& figures) {
   int set = 0;
   std::uint64_t verticals = 0;
   const BoundFonts* fonts = &upright_fonts(size);
+  WidenedAt widened;
   for (;;) {
     if (!fonts->usable) return false;
-    const ScanEnd e = scan_row(row, *fonts, set, figures.width, verticals);
+    const ScanEnd e = scan_row(row, *fonts, set, figures.width, verticals, widened);
     if (e == ScanEnd::Unbounded) return false;
     if (e == ScanEnd::Done) break;
     fonts = &bound_fonts(size, set);

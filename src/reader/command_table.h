@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,6 +67,41 @@ struct Lookup {
 // description; any other line that no word starts cannot be interpreted.
 Lookup lookup_command(std::span<const CommandRow> rows, const InputReader& reader,
                       std::string_view& args);
+
+// The most rows a CommandIndex sorts.
+inline constexpr std::size_t kMostIndexedRows = 64;
+
+// A table's rows by the first byte of their words, each byte's in table
+// order, so a line is compared only with the words that begin as it does.
+struct CommandIndex {
+  // The row numbers, sorted by first byte; those of byte b stand from
+  // begin[b] to begin[b + 1].
+  std::uint8_t rows[kMostIndexedRows] = {};
+  std::uint8_t begin[257] = {};
+};
+
+// The index of `rows` (at most kMostIndexedRows, each word not empty).
+constexpr CommandIndex index_commands(std::span<const CommandRow> rows) {
+  CommandIndex index;
+  std::size_t count[256] = {};
+  for (const CommandRow& row : rows) ++count[static_cast<unsigned char>(row.word[0])];
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < 256; ++b) {
+    index.begin[b] = static_cast<std::uint8_t>(at);
+    at += count[b];
+  }
+  index.begin[256] = static_cast<std::uint8_t>(at);
+  std::size_t next[256] = {};
+  for (std::size_t b = 0; b < 256; ++b) next[b] = index.begin[b];
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    index.rows[next[static_cast<unsigned char>(rows[i].word[0])]++] = static_cast<std::uint8_t>(i);
+  }
+  return index;
+}
+
+// lookup_command through the index `index` of `rows`: the same answer.
+Lookup lookup_command(std::span<const CommandRow> rows, const CommandIndex& index,
+                      const InputReader& reader, std::string_view& args);
 
 // True when `a` and `b` differ in letter case only, or by one letter
 // inserted, deleted, replaced, or swapped with its neighbour (letter case

@@ -107,6 +107,21 @@ float magnitude(float v) {
   return v == 0 ? 0.0f : v;
 }
 
+// Reads an item of one to six digits alone, the commonest number: below
+// 10^6, so a float holds it exactly, as strtof reads it. Declines (false)
+// anything else.
+bool read_short_whole(const char* p, const char* end, float& value, const char*& stop) {
+  const char* const start = p;
+  std::uint32_t whole = 0;
+  for (; p < end && p - start < 6 && is_digit(*p); ++p) {
+    whole = whole * 10 + static_cast<std::uint32_t>(*p - '0');
+  }
+  if (p == start || (p < end && !is_item_space(*p))) return false;
+  value = static_cast<float>(whole);
+  stop = p;
+  return true;
+}
+
 }  // namespace
 
 int number_locale_error() {
@@ -117,10 +132,10 @@ ItemCursor items_of(std::string_view args) {
   return {args.data(), args.data() + args.size()};
 }
 
-bool read_number(ItemCursor& cursor, float& value) {
-  const char* start = cursor.pos;
-  while (start < cursor.end && is_item_space(*start)) ++start;
-  if (start == cursor.end || !may_begin_number(*start)) return false;
+namespace {
+
+// Reads a number that begins at `start` and is not a short whole one.
+[[gnu::noinline]] bool read_other_number(ItemCursor& cursor, const char* start, float& value) {
   float v = 0;
   const char* stop = nullptr;
   if (!read_plain_decimal(start, cursor.end, v, stop) &&
@@ -131,6 +146,20 @@ bool read_number(ItemCursor& cursor, float& value) {
   cursor.pos = stop;
   value = magnitude(v);
   return true;
+}
+
+}  // namespace
+
+bool read_number(ItemCursor& cursor, float& value) {
+  const char* start = cursor.pos;
+  while (start < cursor.end && is_item_space(*start)) ++start;
+  if (start == cursor.end || !may_begin_number(*start)) return false;
+  const char* stop = nullptr;
+  if (read_short_whole(start, cursor.end, value, stop)) {
+    cursor.pos = stop;
+    return true;
+  }
+  return read_other_number(cursor, start, value);
 }
 
 bool read_word(ItemCursor& cursor, std::string_view& word) {
