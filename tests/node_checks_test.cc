@@ -134,6 +134,46 @@ TEST(TextFit, NamesACharacterLatexLacksOnceForEachLineWithIt) {
             "SVG shows U+FFFD; save the description as UTF-8\n");
 }
 
+// A description, and a part of the warnings every format gives it ("" when
+// it gets none).
+struct SameWarningsCase {
+  const char* what;
+  std::string description;
+  std::string warned;
+};
+
+TEST(TextFit, SvgWarnsOfTextAsThePictureDoesWithTheRowsItTypeset) {
+  // SVG checks a node's text by the extents its writer typeset, and bounds
+  // or measures the rows itself only when those leave a warning open.
+  const std::vector<SameWarningsCase> cases = {
+      {"fits", "Box 9 3\n  plain words\n  and more\n", ""},
+      {"too narrow", "Box 2 3\n  plain words\n  and more\n", "the text needs"},
+      {"fits with a character LaTeX lacks", "Box 20 4\n  plain\n  H\xc4\xa6llo\n",
+       "line 3: '\xc4\xa6' (U+0126)"},
+      {"too small with a character LaTeX lacks", "Box 1 1\n  H\xc4\xa6llo\n", "the text needs"},
+      {"bytes that are no UTF-8 in a fitting box", "Box 9 3\n  ok \xff\n", "column 6"},
+      {"markup the bound cannot follow", "Box 2 2\n  $x^2 + y^2$ and \\alpha\n", "the text needs"},
+      {"rows past what is held back",
+       "Text 3 3\n  x\n  " + std::string(40000, 'a') + "\n  " + std::string(40000, 'b') + "\n",
+       "the text needs"},
+      {"rows past what is held back with a character LaTeX lacks",
+       "Text 900000 9\n  " + std::string(70000, 'a') + "\n  \xc4\xa6\n", "line 3: '"},
+      {"a line too long to hold", "Box 4 4\n  " + std::string((1 << 20) + 10, 'w') + "\n  after\n",
+       "the text needs"},
+  };
+  ConversionOptions svg = ten_point_unit();
+  svg.format = OutputFormat::Svg;
+  for (const SameWarningsCase& c : cases) {
+    const std::string picture_messages = messages_of(c.description, ten_point_unit());
+    EXPECT_EQ(messages_of(c.description, svg), picture_messages) << c.what;
+    if (c.warned.empty()) {
+      EXPECT_EQ(picture_messages, "") << c.what;
+    } else {
+      EXPECT_NE(picture_messages.find(c.warned), std::string::npos) << c.what;
+    }
+  }
+}
+
 TEST(TextFit, WarningsChangeNeitherThePictureNorTheExitStatus) {
   const std::string description = "Box 1 1\n  far too long a line\nOval 1 1\n  again\n";
   const ConversionText plain = convert_text(description);

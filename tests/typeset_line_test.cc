@@ -53,9 +53,34 @@ TEST(TypesetLine, HasTheMeasuredExtentOfEveryCalibrationLine) {
       EXPECT_EQ(pt(t.width), e.width_pt) << line;
       EXPECT_EQ(pt(t.height), e.height_pt) << line;
       EXPECT_EQ(pt(t.depth), e.depth_pt) << line;
+      EXPECT_EQ(t.missing, e.missing) << line;
     }
   }
   EXPECT_GT(lines, 200);
+}
+
+TEST(TypesetLine, RowsTypesetStackAsTheRowsTheStackMeasures) {
+  const std::vector<std::string_view> rows = {
+      "first row", "H\xc4\xa6llo and \xc4\xa7", "$x^2$ \\textbf{bold}", "", "g and y", "\xff"};
+  for (FontSize size : {FontSize::Ten, FontSize::Twelve}) {
+    StackMeasure measured, typeset_rows;
+    TypesetLine t;
+    for (std::string_view row : rows) {
+      add_stack_row(measured, row, size);
+      typeset_another_line(row, size, t);
+      add_measured_row(typeset_rows, {t.width, t.height, t.depth, t.missing});
+    }
+    EXPECT_EQ(typeset_rows.width, measured.width);
+    EXPECT_EQ(typeset_rows.height, measured.height);
+    EXPECT_EQ(typeset_rows.depth, measured.depth);
+    EXPECT_EQ(typeset_rows.rows, measured.rows);
+    ASSERT_EQ(typeset_rows.missing.size(), measured.missing.size());
+    for (std::size_t i = 0; i < measured.missing.size(); ++i) {
+      EXPECT_EQ(typeset_rows.missing[i].row, measured.missing[i].row);
+      EXPECT_EQ(typeset_rows.missing[i].code_point, measured.missing[i].code_point);
+    }
+    EXPECT_EQ(measured.missing.size(), 2u);
+  }
 }
 
 TEST(TypesetLine, WordsJoinAtTheFontsSpaceAndPartAtASentencesEnd) {
@@ -322,6 +347,10 @@ TEST(KnownCommands, NamesTheMacrosTheTypesetterDoesNotKnow) {
       {"100\\% \\foo % \\bar", {"foo"}},
       {"\\\\\\baz \\{ \\qux", {"baz", "qux"}},
       {"ends in \\", {}},
+      {"50% off \\foo", {}},
+      {"\\foo%\\bar", {"foo"}},
+      {"\\qux", {"qux"}},
+      {"", {}},
   };
   for (const Case& c : cases) {
     std::vector<std::string_view> found;

@@ -55,10 +55,40 @@ UnitSize measured_text(NodeChecks& k) {
   return padded_text_block(stack_extent(k.text.stack), k.settings.unit_pt);
 }
 
+// Bounds each row held while the rows were deferred, and goes on as rows
+// that came one by one to add_node_row would.
+void bound_held_rows(NodeChecks& k) {
+  NodeTextState& t = k.text;
+  t.deferred = false;
+  std::size_t start = 0;
+  for (std::size_t end : t.row_ends) {
+    add_row_bound(t.bound, std::string_view(t.rows).substr(start, end - start),
+                  k.settings.font_size);
+    start = end;
+  }
+  if (!t.bound.known || t.rows.size() > kHeldRowBytes) measure_held_rows(k);
+}
+
+// Whether the rows the drawing measured, every one of the node's, tell
+// that the check warns of nothing: the text fits, and no character is
+// missing that a warning would name. Any row bound would tell no more.
+bool drawn_rows_fit(const NodeChecks& k, NodeKind kind, UnitSize node) {
+  const NodeTextState& t = k.text;
+  if (t.drawn_rows.rows != static_cast<std::int64_t>(t.row_count)) return false;
+  for (const MissingCharacter& m : t.drawn_rows.missing) {
+    if (m.code_point != 0xFFFD) return false;
+  }
+  return text_fits(kind, padded_text_block(stack_extent(t.drawn_rows), k.settings.unit_pt), node);
+}
+
 // Warns when the node's text does not fit its shape.
 void check_text(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
   if (k.settings.unit_pt <= 0 || k.text.row_count == 0) return;
   const UnitSize node{n.width, n.height};
+  if (k.text.deferred) {
+    if (drawn_rows_fit(k, n.kind, node)) return;
+    bound_held_rows(k);
+  }
   if (fits_by_bound(k, n.kind, node)) return;
   const UnitSize text = measured_text(k);
   // Rows follow their node's command line, one a line.
@@ -117,7 +147,7 @@ void check_overlap(NodeChecks& k, const DrawnNode& n, OutputBuffer& out) {
 
 }  // namespace
 
-void start_node_text(NodeChecks& k) {
+void start_node_text(NodeChecks& k, bool drawing_measures) {
   NodeTextState& t = k.text;
   t.row_count = 0;
   t.rows.clear();
@@ -125,6 +155,8 @@ void start_node_text(NodeChecks& k) {
   t.bound = StackBound{};
   t.measured = false;
   t.stack = StackMeasure{};
+  t.deferred = drawing_measures && !k.settings.fit;
+  t.drawn_rows = StackMeasure{};
 }
 
 void add_node_row(NodeChecks& k, std::string_view prefix, std::string_view line,
@@ -136,10 +168,19 @@ void add_node_row(NodeChecks& k, std::string_view prefix, std::string_view line,
   t.rows.append(suffix);
   t.row_ends.push_back(t.rows.size());
   ++t.row_count;
+  if (t.deferred) {
+    // Past what is held back, the rows are bounded and measured as before.
+    if (t.rows.size() > kHeldRowBytes) bound_held_rows(k);
+    return;
+  }
   add_row_bound(t.bound, std::string_view(t.rows).substr(start), k.settings.font_size);
   // Rows the bound cannot tell are measured anyway; past kHeldRowBytes
   // they are measured as they come, so a node of any length holds one.
   if (t.measured || !t.bound.known || t.rows.size() > kHeldRowBytes) measure_held_rows(k);
+}
+
+void add_drawn_row(NodeChecks& k, const RowMeasure& row) {
+  if (k.text.deferred) add_measured_row(k.text.drawn_rows, row);
 }
 
 void check_drawn_node(NodeChecks& k, const DrawnNode& node, OutputBuffer& messages) {
@@ -149,6 +190,9 @@ void check_drawn_node(NodeChecks& k, const DrawnNode& node, OutputBuffer& messag
 }
 
 namespace {
+
+// The longest text name_unknown_commands remembers having scanned.
+constexpr std::size_t kScannedTextMax = 64;
 
 // A 64-bit FNV-1a hash of a name.
 std::uint64_t name_hash(std::string_view name) {
@@ -166,6 +210,7 @@ void name_unknown_commands(NodeChecks& k, std::string_view text, std::uint64_t l
                            OutputBuffer& messages) {
   UnknownCommands& u = k.unknown;
   if (!k.settings.name_unknown_commands || u.stopped) return;
+  if (text == u.scanned[0] || text == u.scanned[1]) return;
   std::size_t pos = 0;
   for (std::string_view name; !(name = next_unknown_command(text, pos)).empty();) {
     if (!u.named.insert(name_hash(name)).second) continue;
@@ -181,10 +226,16 @@ void name_unknown_commands(NodeChecks& k, std::string_view text, std::uint64_t l
       return;
     }
   }
+  // A text without commands costs its scan no more than a comparison.
+  if (text.size() <= kScannedTextMax && text.find('\\') != std::string_view::npos) {
+    u.scanned[u.older].assign(text);
+    u.older ^= 1;
+  }
 }
 
 void grow_to_text(NodeChecks& k, NodeKind kind, float& width, float& height) {
   if (k.text.row_count == 0 || k.settings.unit_pt <= 0) return;
+  if (k.text.deferred) bound_held_rows(k);
   const UnitSize node{width, height};
   if (fits_by_bound(k, kind, node)) return;
   const UnitSize text = measured_text(k);

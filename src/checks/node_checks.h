@@ -5,6 +5,7 @@
 // the layout and write warnings.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,6 +46,11 @@ struct NodeTextState {
   // or they grew past what is held back.
   bool measured = false;
   StackMeasure stack;
+  // Set while the rows are only held, neither bounded nor measured, as the
+  // drawing measures them itself (drawn_rows) before the node is checked;
+  // the bound is added up only when those leave the check open.
+  bool deferred = false;
+  StackMeasure drawn_rows;
 };
 
 // The unknown commands named so far, by a hash of their names, so that
@@ -52,6 +58,11 @@ struct NodeTextState {
 struct UnknownCommands {
   std::unordered_set<std::uint64_t> named;
   bool stopped = false;
+  // Short texts with commands scanned to the end before (a TxtPos prefix
+  // and suffix come with every row): each of their commands is named, so
+  // they are not scanned again. The older of the two is replaced.
+  std::array<std::string, 2> scanned;
+  std::size_t older = 0;
 };
 
 // How many unknown commands a chart's warnings name.
@@ -78,12 +89,18 @@ struct DrawnNode {
   float height = 0;
 };
 
-// Starts a new node's text in the checks' own state.
-void start_node_text(NodeChecks& k);
+// Starts a new node's text in the checks' own state; with
+// `drawing_measures`, the drawing gives each row's extent (add_drawn_row)
+// before the node is checked, and nothing grows it to its text first.
+void start_node_text(NodeChecks& k, bool drawing_measures = false);
 
 // Adds one row of node text (prefix, line and suffix) to the checks' state.
 void add_node_row(NodeChecks& k, std::string_view prefix, std::string_view line,
                   std::string_view suffix);
+
+// Gives the checks the extent of the node's next row as the drawing
+// measured it.
+void add_drawn_row(NodeChecks& k, const RowMeasure& row);
 
 // Checks a drawn node against its text and the nodes before it, writing
 // the warnings to `messages`.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/chart_style.h"
+#include "measure/text_measure.h"
 
 namespace diagrix {
 
@@ -143,6 +144,13 @@ class Drawing {
   virtual void text_measure(std::string_view text, bool long_line) {
     (void)text;
     (void)long_line;
+  }
+  // The extent of the line text_measure took last, when the drawing
+  // typeset it as the measurer sets it, so the checks need not measure it
+  // again; false when it did not.
+  virtual bool measured_row(RowMeasure& row) const {
+    (void)row;
+    return false;
   }
   // One line of node text, as the author wrote it (without indentation). The
   // text lies in the reader's block, valid only during the call: a writer

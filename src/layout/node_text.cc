@@ -100,11 +100,21 @@ bool replay_text_line(Conversion& c, NodeTextCursor& t, std::string_view& line) 
   return true;
 }
 
+// Has the drawing measure a line of node text, and gives the checks the
+// row's extent when the drawing typeset it.
+void measure_node_line(Conversion& c, std::string_view line, bool long_line) {
+  c.drawing.text_measure(line, long_line);
+  RowMeasure row;
+  if (c.checks.settings.unit_pt > 0 && c.drawing.measured_row(row)) add_drawn_row(c.checks, row);
+}
+
 }  // namespace
 
 void begin_node_text(Conversion& c) {
   // Without a unit nothing is measured, and the checks' state is never read.
-  if (c.checks.settings.unit_pt > 0) start_node_text(c.checks);
+  if (c.checks.settings.unit_pt > 0) {
+    start_node_text(c.checks, c.drawing.places_lines_by_extent());
+  }
 }
 
 void hold_node_text(Conversion& c) {
@@ -157,8 +167,8 @@ void draw_measured_node_text(Conversion& c) {
   for (;;) {
     if (!t.held) hold_node_text(c);
     std::uint64_t at = 0;
-    while (kept_node_text_line(t.store, at, line)) c.drawing.text_measure(line, false);
-    if (t.stopped_at_long_line) c.drawing.text_measure(node_text_of(c.reader.current_line), true);
+    while (kept_node_text_line(t.store, at, line)) measure_node_line(c, line, false);
+    if (t.stopped_at_long_line) measure_node_line(c, node_text_of(c.reader.current_line), true);
     bool drew_long_line = false;
     while (!drew_long_line && next_node_line(c, line)) {
       if (t.long_line) [[unlikely]] {

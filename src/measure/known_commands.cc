@@ -1,5 +1,7 @@
 #include "measure/known_commands.h"
 
+#include <cstring>
+
 #include "measure/line_state.h"
 
 namespace diagrix {
@@ -13,13 +15,16 @@ std::string_view next_unknown_command(std::string_view line, std::size_t& pos) {
   for (;;) {
     // Only a backslash can begin a control word; a "%" not escaped by one
     // ends the line.
-    std::size_t next = cursor.pos;
-    while (next < line.size() && line[next] != '\\' && line[next] != '%') ++next;
-    if (next == line.size() || line[next] == '%') {
+    // The first backslash, then a "%" before it, each found by memchr.
+    const char* const from = line.data() + cursor.pos;
+    const std::size_t left = line.size() - cursor.pos;
+    const auto* slash = static_cast<const char*>(std::memchr(from, '\\', left));
+    const std::size_t before = slash != nullptr ? static_cast<std::size_t>(slash - from) : left;
+    if (slash == nullptr || std::memchr(from, '%', before) != nullptr) {
       pos = line.size();
       return {};
     }
-    cursor.pos = next;
+    cursor.pos += before;
     const Token t = next_token(cursor);
     if (t.kind == TokenKind::ControlWord && !is_known_command(t.name)) {
       pos = cursor.pos;

@@ -72,11 +72,14 @@ TextExtent measure_text_line(std::string_view line, FontSize size) {
 
 void add_stack_row(StackMeasure& stack, std::string_view line, FontSize size) {
   const Row r = measure_row(line, size);
-  if (r.missing != 0) stack.missing.push_back({stack.rows, r.missing});
-  const HBox& b = r.box;
-  stack.width = std::max(stack.width, b.width);
-  stack.height = stack.rows == 0 ? b.height : stack.height + stack.depth + kStackGap + b.height;
-  stack.depth = b.depth;
+  add_measured_row(stack, {r.box.width, r.box.height, r.box.depth, r.missing});
+}
+
+void add_measured_row(StackMeasure& stack, const RowMeasure& row) {
+  if (row.missing != 0) stack.missing.push_back({stack.rows, row.missing});
+  stack.width = std::max(stack.width, row.width);
+  stack.height = stack.rows == 0 ? row.height : stack.height + stack.depth + kStackGap + row.height;
+  stack.depth = row.depth;
   ++stack.rows;
 }
 

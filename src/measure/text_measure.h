@@ -92,6 +92,19 @@ struct StackMeasure {
 // Adds the next row to a stack.
 void add_stack_row(StackMeasure& stack, std::string_view line, FontSize size);
 
+// A row measured already, as the typesetter sets it (scaled points), and
+// its first character LaTeX's default fonts lack, or 0.
+struct RowMeasure {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::int64_t depth = 0;
+  char32_t missing = 0;
+};
+
+// Adds the next row to a stack, measured already: as add_stack_row() adds
+// the row it measures.
+void add_measured_row(StackMeasure& stack, const RowMeasure& row);
+
 // The extent of a stack: its widest row, its height above the last row's
 // baseline and the last row's depth. Rows stand 3pt apart, depth to height.
 TextExtent stack_extent(const StackMeasure& stack);

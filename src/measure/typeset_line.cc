@@ -275,6 +275,7 @@ void typeset_line(std::string_view line, FontSize size, TypesetLine& out,
   out.width = box.width;
   out.height = box.height;
   out.depth = box.depth;
+  out.missing = state.missing;
 }
 
 void typeset_another_line(std::string_view line, FontSize size, TypesetLine& out) {
@@ -289,6 +290,7 @@ void typeset_another_line(std::string_view line, FontSize size, TypesetLine& out
   out.width = box.width;
   out.height = box.height;
   out.depth = box.depth;
+  out.missing = state.missing;
 }
 
 }  // namespace diagrix

@@ -71,6 +71,8 @@ struct TypesetLine {
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::int64_t depth = 0;
+  // The line's first character LaTeX's default fonts lack, or 0.
+  char32_t missing = 0;
   // The items the measurer set, in the order it set them, not yet runs.
   PlacedItems items;
   // The run being built from them.

@@ -370,6 +370,7 @@ std::string_view SvgWriter::line_source(std::string_view text) {
 
 void SvgWriter::text_measure(std::string_view text, bool long_line) {
   const std::string_view source = line_source(text);
+  row_measured_ = false;
   if (long_line || source.size() > kKeptLineBytes) {
     const TextExtent e = measure_text_line(source, font_size_);
     const LineExtent extent{e.width_pt, e.height_pt, e.depth_pt};
@@ -383,6 +384,7 @@ void SvgWriter::text_measure(std::string_view text, bool long_line) {
   if (!keeping_) {
     // Only the extent is needed now: the line is typeset again when drawn.
     typeset_line(source, font_size_, line_);
+    note_measured_row(line_);
     add_stack_line(stack_,
                    {points_of(line_.width), points_of(line_.height), points_of(line_.depth)});
     return;
@@ -391,6 +393,7 @@ void SvgWriter::text_measure(std::string_view text, bool long_line) {
   // outgrows what a block keeps.
   const std::size_t bytes = kept_.text.size(), runs = kept_.runs.size(), rules = kept_.rules.size();
   typeset_another_line(source, font_size_, kept_);
+  note_measured_row(kept_);
   const LineExtent extent{points_of(kept_.width), points_of(kept_.height), points_of(kept_.depth)};
   add_stack_line(stack_, extent);
   if (!keeps_line({})) {
@@ -400,6 +403,16 @@ void SvgWriter::text_measure(std::string_view text, bool long_line) {
     return;
   }
   kept_lines_.push_back({kept_.runs.size(), kept_.rules.size(), extent, false});
+}
+
+void SvgWriter::note_measured_row(const TypesetLine& line) {
+  measured_ = {line.width, line.height, line.depth, line.missing};
+  row_measured_ = true;
+}
+
+bool SvgWriter::measured_row(RowMeasure& row) const {
+  if (row_measured_) row = measured_;
+  return row_measured_;
 }
 
 bool SvgWriter::keeps_line(const TypesetLine& line) {

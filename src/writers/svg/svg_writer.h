@@ -33,6 +33,7 @@ class SvgWriter : public Writer {
   void text_begin(const Rect& r, TextFrame frame, const TextStyle& style) override;
   bool places_lines_by_extent() const override { return true; }
   void text_measure(std::string_view text, bool long_line) override;
+  bool measured_row(RowMeasure& row) const override;
   void text_line(std::string_view text) override;
   void long_text_line(std::string_view start, TextPieces& rest) override;
   void text_end() override;
@@ -104,6 +105,8 @@ class SvgWriter : public Writer {
   // only as it is written) besides the lines kept so far; once one is not
   // kept, no later one is.
   bool keeps_line(const TypesetLine& line);
+  // Notes the extent of a line text_measure typeset, for measured_row().
+  void note_measured_row(const TypesetLine& line);
   // The source of a node text line, its text between the prefix and the
   // suffix; valid until the next call.
   std::string_view line_source(std::string_view text);
@@ -158,6 +161,9 @@ class SvgWriter : public Writer {
   bool group_open_ = false;
   // A line being typeset.
   TypesetLine line_;
+  // The extent of the line text_measure typeset last, if it typeset it.
+  RowMeasure measured_;
+  bool row_measured_ = false;
   // A label's batches, kept until its extent is known, and where each ends.
   class LabelKeeper;
   TypesetLine label_;
