@@ -45,6 +45,8 @@ struct FrameStack {
   std::array<Frame, kMaxGroups> frames;
 };
 
+struct PlainFont;
+
 // The state of one horizontal list being measured.
 struct Horizontal {
   LineState& line;
@@ -73,6 +75,9 @@ struct Horizontal {
   bool font_known = false;
   FontStyle font_style{};
   Font font{};
+  // The plain-run table used last, whose scaled characters set a waiting
+  // character of its font without looking the font up.
+  const PlainFont* plain = nullptr;
 };
 
 Font current_font(Horizontal& h) {
@@ -93,10 +98,12 @@ void include_height(HBox& box, std::int64_t height, std::int64_t depth) {
   box.depth = std::max(box.depth, depth);
 }
 
+ScaledChar waiting_char(const Horizontal& h);
+
 // Puts the waiting character into the list.
 void flush(Horizontal& h) {
   if (!h.pending) return;
-  const ScaledChar c = scaled_char(h.pending_font, h.pending_char);
+  const ScaledChar c = waiting_char(h);
   record_glyph(h.line, h.pending_font, h.pending_char, c, h.box.width, 0);
   h.box.width += c.width;
   include_height(h.box, c.height, c.depth);
@@ -1293,6 +1300,8 @@ struct PlainFont {
   std::array<std::int32_t, 32> heights;
   std::array<std::int32_t, 32> depths;
   Font font;
+  // The font's characters 0 to 127 as scaled_char scales them.
+  const ScaledChars* chars;
   // Inter-word glue: the space, and what a sentence's end adds to it.
   std::int32_t space;
   std::int32_t extra_space;
@@ -1341,6 +1350,7 @@ PlainFont build_plain_font(const Font& font, const ScaledChars& chars) {
   // Each byte's figures are set below, so the table is not cleared first.
   PlainFont f;
   f.font = font;
+  f.chars = &chars;
   f.space = font_param(font, FontParam::Space);
   f.extra_space = font_param(font, FontParam::ExtraSpace);
   std::size_t heights = 0, depths = 0;
@@ -1408,6 +1418,16 @@ const PlainFont* plain_font(FontSize size, FontStyle style) {
   const int i = static_cast<int>(size) * kPlainFontsPerSize + static_cast<int>(style.size) * 4 +
                 static_cast<int>(style.shape) * 2 + static_cast<int>(style.weight);
   return &built_once<PlainFont, 3 * kPlainFontsPerSize, plain_font_at>(static_cast<std::size_t>(i));
+}
+
+// The waiting character's scaled figures: from the plain-run table used
+// last when the character is of its font, else from the font.
+ScaledChar waiting_char(const Horizontal& h) {
+  const PlainFont* const t = h.plain;
+  if (t != nullptr && t->font == h.pending_font && h.pending_char >= 0 && h.pending_char < 128) {
+    return (*t->chars)[static_cast<std::size_t>(h.pending_char)];
+  }
+  return scaled_char(h.pending_font, h.pending_char);
 }
 
 // Whether a character's lig/kern program names `right` (0 to 127).
@@ -1702,7 +1722,12 @@ template <Recording kRecord>
         r.last_char = static_cast<int>(set - bytes);
         r.set_any = true;
       }
-      r.space_factor = space_factor_after(word, p, bytes, r.space_factor);
+      // A word ending in a character whose code is from 1 to 1000 (a
+      // lowercase letter) leaves the factor at that code.
+      const int last_code = bytes[static_cast<unsigned char>(p[-1])].space_factor;
+      r.space_factor = last_code != 0 && last_code <= 1000
+                           ? last_code
+                           : space_factor_after(word, p, bytes, r.space_factor);
       continue;
     }
     if (b->kind != PlainClass::Blank) break;
@@ -1844,6 +1869,7 @@ void append_plain_run(Horizontal& h) {
   }
   if (spans) record_span(*items, f, r.span);
   cursor.pos = r.pos;
+  h.plain = &f;
   h.pending = r.waiting >= 0;
   if (h.pending) h.pending_char = r.waiting;
   if (h.pending || r.set_any) h.pending_font = f.font;
