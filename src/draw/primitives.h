@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "base/chart_style.h"
-#include "measure/text_measure.h"
 
 namespace diagrix {
 
@@ -112,6 +111,15 @@ struct FlowLink {
 // The style of what is drawn when the author chose none.
 inline constexpr int kDefaultStyle = -1;
 
+// A line of node text as a drawing typeset it: its width, height and depth
+// in scaled points, and its first character the fonts lack (0 for none).
+struct TypesetRow {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::int64_t depth = 0;
+  char32_t missing = 0;
+};
+
 // What the layout draws with. Node text comes as text_begin, one text_line
 // per line, text_end, with the box's own rectangle.
 class Drawing {
@@ -148,7 +156,7 @@ class Drawing {
   // The extent of the line text_measure took last, when the drawing
   // typeset it as the measurer sets it, so the checks need not measure it
   // again; false when it did not.
-  virtual bool measured_row(RowMeasure& row) const {
+  virtual bool measured_row(TypesetRow& row) const {
     (void)row;
     return false;
   }

@@ -104,8 +104,10 @@ bool replay_text_line(Conversion& c, NodeTextCursor& t, std::string_view& line) 
 // row's extent when the drawing typeset it.
 void measure_node_line(Conversion& c, std::string_view line, bool long_line) {
   c.drawing.text_measure(line, long_line);
-  RowMeasure row;
-  if (c.checks.settings.unit_pt > 0 && c.drawing.measured_row(row)) add_drawn_row(c.checks, row);
+  TypesetRow row;
+  if (c.checks.settings.unit_pt > 0 && c.drawing.measured_row(row)) {
+    add_drawn_row(c.checks, {row.width, row.height, row.depth, row.missing});
+  }
 }
 
 }  // namespace

@@ -410,7 +410,7 @@ void SvgWriter::note_measured_row(const TypesetLine& line) {
   row_measured_ = true;
 }
 
-bool SvgWriter::measured_row(RowMeasure& row) const {
+bool SvgWriter::measured_row(TypesetRow& row) const {
   if (row_measured_) row = measured_;
   return row_measured_;
 }

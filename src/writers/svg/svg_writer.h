@@ -33,7 +33,7 @@ class SvgWriter : public Writer {
   void text_begin(const Rect& r, TextFrame frame, const TextStyle& style) override;
   bool places_lines_by_extent() const override { return true; }
   void text_measure(std::string_view text, bool long_line) override;
-  bool measured_row(RowMeasure& row) const override;
+  bool measured_row(TypesetRow& row) const override;
   void text_line(std::string_view text) override;
   void long_text_line(std::string_view start, TextPieces& rest) override;
   void text_end() override;
@@ -162,7 +162,7 @@ class SvgWriter : public Writer {
   // A line being typeset.
   TypesetLine line_;
   // The extent of the line text_measure typeset last, if it typeset it.
-  RowMeasure measured_;
+  TypesetRow measured_;
   bool row_measured_ = false;
   // A label's batches, kept until its extent is known, and where each ends.
   class LabelKeeper;
