@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "measure/line_state.h"
 
@@ -247,6 +246,26 @@ void settle_items(void* context) {
   hand_over(s.out, s.receiver);
 }
 
+// The state a line is typeset in: its text and size, recording into
+// `out`'s items, which start empty, as does its open run.
+LineState fresh_line_state(std::string_view line, FontSize size, TypesetLine& out) {
+  clear_items(out.items);
+  out.building = OpenRun{};
+  LineState state;
+  state.size = size;
+  state.cursor.text = line;
+  state.items = &out.items;
+  return state;
+}
+
+// Notes the typeset line's extent and first missing character in `out`.
+void take_extent(TypesetLine& out, const HBox& box, const LineState& state) {
+  out.width = box.width;
+  out.height = box.height;
+  out.depth = box.depth;
+  out.missing = state.missing;
+}
+
 }  // namespace
 
 void typeset_line(std::string_view line, FontSize size, TypesetLine& out,
@@ -254,43 +273,24 @@ void typeset_line(std::string_view line, FontSize size, TypesetLine& out,
   out.text.clear();
   out.runs.clear();
   out.rules.clear();
-  clear_items(out.items);
-  out.building = OpenRun{};
-  LineState state;
-  state.size = size;
-  state.cursor.text = line;
-  state.items = &out.items;
-  std::optional<Settling> settling;
-  if (receiver != nullptr) {
-    settling.emplace(Settling{out, *receiver});
-    state.settle = settle_items;
-    state.settle_context = &*settling;
+  if (receiver == nullptr) {
+    typeset_another_line(line, size, out);
+    return;
   }
+  LineState state = fresh_line_state(line, size, out);
+  Settling settling{out, *receiver};
+  state.settle = settle_items;
+  state.settle_context = &settling;
   const HBox box = measure_horizontal(state, FontStyle{}, false);
-  if (receiver != nullptr) {
-    hand_over(out, *receiver);
-  } else {
-    build_runs(out);
-  }
-  out.width = box.width;
-  out.height = box.height;
-  out.depth = box.depth;
-  out.missing = state.missing;
+  hand_over(out, *receiver);
+  take_extent(out, box, state);
 }
 
 void typeset_another_line(std::string_view line, FontSize size, TypesetLine& out) {
-  clear_items(out.items);
-  out.building = OpenRun{};
-  LineState state;
-  state.size = size;
-  state.cursor.text = line;
-  state.items = &out.items;
+  LineState state = fresh_line_state(line, size, out);
   const HBox box = measure_horizontal(state, FontStyle{}, false);
   build_runs(out);
-  out.width = box.width;
-  out.height = box.height;
-  out.depth = box.depth;
-  out.missing = state.missing;
+  take_extent(out, box, state);
 }
 
 }  // namespace diagrix
