@@ -548,12 +548,12 @@ TEST(Join, NotAheadIsReportedAndTheDescriptionGoesOn) {
 TEST(NamedTag, PushesAsTagAndLaterTagOfTheNameReplacesIt) {
   Recorded r("Box\n  a\nTag t\nDown 1\nBox\n  b\nTag t\nRight 1\nDown 3\nLeft\nJoin t\n");
   // Two pushes, one name; the route goes to b (its right side), not to a.
-  EXPECT_EQ(r.c.layout.tags.size(), 2u);
+  EXPECT_EQ(tag_count(r.c.layout.tags), 2u);
   EXPECT_EQ(r.c.layout.named_tags.size(), 1u);
   expect_corners({r.drawing.segments.end() - 2, r.drawing.segments.end()},
                  {{5, -8}, {2, -8}, {2, -6}});
   r.run("ToTag some words\nToTag\n");
-  EXPECT_TRUE(r.c.layout.tags.empty());
+  EXPECT_EQ(tag_count(r.c.layout.tags), 0u);
   EXPECT_EQ(r.c.layout.position.y, 0.0f);
   // The names outlive the stack.
   EXPECT_EQ(r.c.layout.named_tags.size(), 1u);
@@ -577,7 +577,7 @@ TEST(NamedTag, TheMapGrowsWithTheNamesOnly) {
     description += (i % 3 == 0 ? "Tag x\nToTag\n" : "Tag y\nToTag\n");
   Recorded r(description);
   EXPECT_EQ(r.c.layout.named_tags.size(), 2u);
-  EXPECT_TRUE(r.c.layout.tags.empty());
+  EXPECT_EQ(tag_count(r.c.layout.tags), 0u);
 }
 
 }  // namespace

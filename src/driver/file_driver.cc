@@ -57,6 +57,8 @@ struct ProgramRun {
   FileDescriptor join_file;
   // The file of a node's text lines, once they outgrow memory.
   FileDescriptor node_text_file;
+  // The file of the older Tags on the stack, once they outgrow memory.
+  FileDescriptor tag_file;
   // The chart's body until its extent is known: in memory up to
   // kMemoryBody, beyond that in the intermediate file (written through a
   // kDrainBuffer, the rest of the memory given back); and the writer that
@@ -221,6 +223,22 @@ int create_node_text_file(void* context) {
   return -1;
 }
 
+// Creates the file of the older Tags on the stack when they outgrow memory
+// (`context` is the ProgramRun), nameless as the intermediate file is.
+// Returns its descriptor, or -1 with errno set, kept as the intermediate
+// file's would be (the conversion then fails).
+int create_tag_file(void* context) {
+  ProgramRun& run = *static_cast<ProgramRun*>(context);
+  run.intermediate_directory = intermediate_directory_name();
+  std::string path = run.intermediate_directory + "/diagrix-XXXXXX";
+  run.tag_file = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
+  if (run.tag_file.get() >= 0 && ::unlink(path.c_str()) == 0) return run.tag_file.get();
+  run.intermediate_error = errno;
+  run.tag_file.reset();
+  errno = run.intermediate_error;
+  return -1;
+}
+
 // Reads and executes the whole description, the chart's body kept in
 // memory or, once it outgrows it, written to the intermediate file.
 bool convert_description(ProgramRun& run) {
@@ -234,13 +252,15 @@ bool convert_description(ProgramRun& run) {
   c.checks.settings = node_check_settings(options);
   c.layout.pending_joins.spill = SpillFile{create_join_file, &run, 0};
   c.node_text.store.spill = SpillFile{create_node_text_file, &run, 0};
+  c.layout.tags.spill = SpillFile{create_tag_file, &run, 0};
   reader_from_fd(c.reader, run.input_fd);
   c.reader.hashing = needs_description_hash(options.format);
   RunStatus status = run_description(c, body);
   const NodeTextStore& node_text = c.node_text.store;
-  // A node's text that could not be kept or read back ends the conversion:
-  // the chart drawn so far is given up, never written out.
-  if (node_text.error != 0 || node_text.read_error != 0) body.clear();
+  const TagStack& tags = c.layout.tags;
+  // A node's text or a Tag that could not be kept or read back ends the
+  // conversion: the chart drawn so far is given up, never written out.
+  if (node_text.error != 0 || node_text.read_error != 0 || tag_stack_failed(tags)) body.clear();
   if (status == RunStatus::Complete && !body.flush()) status = RunStatus::WriteFailed;
   run.chart = {c.layout.box, description_hash(c.reader)};
   run.description_errors = c.description_errors;
@@ -255,12 +275,12 @@ bool convert_description(ProgramRun& run) {
     report_failure(run.messages, {"diagrix error : can't read ", input_label(run)}, c.reader.error);
     return false;
   }
-  if (node_text.read_error != 0) {
+  if (node_text.read_error != 0 || tags.read_error != 0) {
     report_failure(run.messages, {"diagrix error : can't read intermediate file"},
-                   node_text.read_error);
+                   node_text.read_error != 0 ? node_text.read_error : tags.read_error);
     return false;
   }
-  if (body.spill_failed() || node_text.create_failed) {
+  if (body.spill_failed() || node_text.create_failed || tags.create_failed) {
     report_failure(
         run.messages,
         {"diagrix error : can't create intermediate file in ", run.intermediate_directory},
@@ -269,7 +289,9 @@ bool convert_description(ProgramRun& run) {
   }
   if (status == RunStatus::WriteFailed) {
     report_failure(run.messages, {"diagrix error : can't write intermediate file"},
-                   body.error() != 0 ? body.error() : node_text.error);
+                   body.error() != 0      ? body.error()
+                   : node_text.error != 0 ? node_text.error
+                                          : tags.error);
     return false;
   }
   return true;
