@@ -12,6 +12,7 @@
 
 #include "draw/primitives.h"
 #include "layout/pending_joins.h"
+#include "layout/tag_names.h"
 #include "layout/tag_record.h"
 #include "layout/tag_stack.h"
 
@@ -80,8 +81,9 @@ struct LayoutState {
   // Saved elements, for ToTag: the top in memory, older ones in a file.
   TagStack tags;
   // Elements saved under a name, for Join: one entry per name, replaced by a
-  // later Tag of the same name. Looked up by the name's bytes as read.
-  std::map<std::string, TagRecord, std::less<>> named_tags;
+  // later Tag of the same name. Looked up by the name's bytes as read; the
+  // first names in memory, later ones in files.
+  TagNames named_tags;
   // Joins to names no Tag has given yet, drawn when the Tag comes.
   PendingJoins pending_joins;
   BoundingBox box;

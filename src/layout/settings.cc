@@ -37,11 +37,7 @@ void action_tag(Conversion& c, std::string_view args) {
     long_key = name_key(name, false);
     name = long_key;
   }
-  auto found = s.named_tags.find(name);
-  if (found != s.named_tags.end()) {
-    found->second = element;
-  } else {
-    s.named_tags.emplace(std::string(name), element);
+  if (keep_tag_name(s.named_tags, name, element)) {
     // Joins read before the name's first Tag wait for it.
     draw_waiting_joins(c, name, element, c.reader.line_number);
   }

@@ -11,37 +11,12 @@ namespace diagrix {
 
 namespace {
 
-// Bytes of a record in the file: the four numbers, the step, then the
-// outline, whether it stands at a node and the side it left by, a byte
-// each, and one byte unused.
-constexpr std::size_t kRecordBytes = 24;
+// Bytes of a record in the file.
+constexpr std::size_t kRecordBytes = kTagRecordBytes;
 
 // Where record `i` of the file starts.
 off_t file_offset(std::size_t i) {
   return static_cast<off_t>(i * kRecordBytes);
-}
-
-// Writes `r` as the file keeps it, at `out`.
-void encode(const TagRecord& r, char* out) {
-  const float numbers[4] = {r.x, r.y, r.width, r.height};
-  std::memcpy(out, numbers, sizeof numbers);
-  std::memcpy(out + 16, &r.flow.step, sizeof r.flow.step);
-  out[20] = static_cast<char>(r.outline);
-  out[21] = static_cast<char>(r.flow.at_node ? 1 : 0);
-  out[22] = static_cast<char>(r.flow.exit);
-  out[23] = 0;
-}
-
-// The record the file keeps at `in`.
-TagRecord decode(const char* in) {
-  float numbers[4];
-  std::memcpy(numbers, in, sizeof numbers);
-  TagRecord r{numbers[0], numbers[1], numbers[2], numbers[3], Outline::Rectangle};
-  std::memcpy(&r.flow.step, in + 16, sizeof r.flow.step);
-  r.outline = static_cast<Outline>(in[20]);
-  r.flow.at_node = in[21] != 0;
-  r.flow.exit = static_cast<Direction>(in[22]);
-  return r;
 }
 
 // Moves the oldest block in memory to the file, making the file first;
@@ -56,7 +31,8 @@ bool write_oldest_block(TagStack& s) {
     }
   }
   s.bytes.resize(s.block * kRecordBytes);
-  for (std::size_t i = 0; i < s.block; ++i) encode(s.top[i], s.bytes.data() + i * kRecordBytes);
+  for (std::size_t i = 0; i < s.block; ++i)
+    encode_tag_record(s.top[i], s.bytes.data() + i * kRecordBytes);
   const int err = write_all_at(s.fd, s.bytes.data(), s.bytes.size(), file_offset(s.in_file));
   if (err != 0) {
     s.error = err;
@@ -85,7 +61,7 @@ bool read_top_block(TagStack& s) {
     got += static_cast<std::size_t>(r);
   }
   for (std::size_t i = 0; i < count; ++i)
-    s.top.push_back(decode(s.bytes.data() + i * kRecordBytes));
+    s.top.push_back(decode_tag_record(s.bytes.data() + i * kRecordBytes));
   s.in_file -= count;
   return true;
 }
