@@ -118,7 +118,7 @@ TEST(ToTag, RestoresTheTaggedElementInPlace) {
   EXPECT_EQ(run.c.layout.position.y, 0.0f);
   EXPECT_EQ(run.c.layout.cur_width, 4.0f);
   EXPECT_EQ(run.c.layout.cur_height, 2.0f);
-  EXPECT_TRUE(run.c.layout.tags.empty());
+  EXPECT_EQ(tag_count(run.c.layout.tags), 0u);
   EXPECT_EQ(run.messages_text(), "");
 }
 
@@ -138,7 +138,7 @@ TEST(Conversion, TwoConversionsShareNothing) {
   EXPECT_EQ(second.messages_text(), "diagrix error - Tag stack empty \n  1 | ToTag\n");
   EXPECT_EQ(second.body(),
             "\\put(0.0000,-2.0000){\\framebox(4.0000,2.0000)[c]{\\shortstack[c]{\n}}}\n");
-  EXPECT_EQ(first.c.layout.tags.size(), 2u);
+  EXPECT_EQ(tag_count(first.c.layout.tags), 2u);
 }
 
 TEST(Conversion, DescriptionEndsAtFirstUninterpretableLine) {

@@ -70,7 +70,7 @@ void run_in(Recorded& r, const Scene& scene, std::string line = "Join t\n") {
   s.chain_started = true;
   s.gap_horizontal = scene.gap;
   s.gap_vertical = scene.gap;
-  s.named_tags.emplace("t", scene.target);
+  keep_tag_name(s.named_tags, "t", scene.target);
   r.run(std::move(line));
 }
 
@@ -518,7 +518,7 @@ TEST(Join, TagRemembersTheNodeOutline) {
   expect_corners({r.drawing.segments.back()}, {{3, -8}, {3, -3}});
   // ToTag brings the outline back with the element.
   Recorded back("Oval\n  o\nTag\nDown 1\nBox\n  b\nToTag\nTag o\n");
-  EXPECT_EQ(back.c.layout.named_tags.at("o").outline, Outline::Oval);
+  EXPECT_EQ(back.c.layout.named_tags.memory.at("o").outline, Outline::Oval);
 }
 
 // A name no Tag gives is known only at the end, where it is reported with
@@ -548,21 +548,21 @@ TEST(Join, NotAheadIsReportedAndTheDescriptionGoesOn) {
 TEST(NamedTag, PushesAsTagAndLaterTagOfTheNameReplacesIt) {
   Recorded r("Box\n  a\nTag t\nDown 1\nBox\n  b\nTag t\nRight 1\nDown 3\nLeft\nJoin t\n");
   // Two pushes, one name; the route goes to b (its right side), not to a.
-  EXPECT_EQ(r.c.layout.tags.size(), 2u);
-  EXPECT_EQ(r.c.layout.named_tags.size(), 1u);
+  EXPECT_EQ(tag_count(r.c.layout.tags), 2u);
+  EXPECT_EQ(tag_name_count(r.c.layout.named_tags), 1u);
   expect_corners({r.drawing.segments.end() - 2, r.drawing.segments.end()},
                  {{5, -8}, {2, -8}, {2, -6}});
   r.run("ToTag some words\nToTag\n");
-  EXPECT_TRUE(r.c.layout.tags.empty());
+  EXPECT_EQ(tag_count(r.c.layout.tags), 0u);
   EXPECT_EQ(r.c.layout.position.y, 0.0f);
   // The names outlive the stack.
-  EXPECT_EQ(r.c.layout.named_tags.size(), 1u);
+  EXPECT_EQ(tag_name_count(r.c.layout.named_tags), 1u);
 }
 
 TEST(NamedTag, NamesAreWordsOfAnyLengthAndCaseSensitive) {
   std::string long_name(5000, 'n');
   Recorded r("Box\n  a\nTag " + long_name + " and more\nTag \t\\x{}\nTag X\nTag x\n");
-  const auto& names = r.c.layout.named_tags;
+  const auto& names = r.c.layout.named_tags.memory;
   EXPECT_EQ(names.size(), 4u);
   EXPECT_TRUE(names.contains(long_name));
   EXPECT_TRUE(names.contains("\\x{}"));
@@ -576,8 +576,8 @@ TEST(NamedTag, TheMapGrowsWithTheNamesOnly) {
   for (int i = 0; i < 100000; ++i)
     description += (i % 3 == 0 ? "Tag x\nToTag\n" : "Tag y\nToTag\n");
   Recorded r(description);
-  EXPECT_EQ(r.c.layout.named_tags.size(), 2u);
-  EXPECT_TRUE(r.c.layout.tags.empty());
+  EXPECT_EQ(tag_name_count(r.c.layout.named_tags), 2u);
+  EXPECT_EQ(tag_count(r.c.layout.tags), 0u);
 }
 
 }  // namespace

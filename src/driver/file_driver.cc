@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,10 @@ struct ProgramRun {
   FileDescriptor join_file;
   // The file of a node's text lines, once they outgrow memory.
   FileDescriptor node_text_file;
+  // The file of the older Tags on the stack, once they outgrow memory.
+  FileDescriptor tag_file;
+  // The files of the later Tag names, once they outgrow memory.
+  std::deque<FileDescriptor> tag_name_files;
   // The chart's body until its extent is known: in memory up to
   // kMemoryBody, beyond that in the intermediate file (written through a
   // kDrainBuffer, the rest of the memory given back); and the writer that
@@ -221,6 +226,41 @@ int create_node_text_file(void* context) {
   return -1;
 }
 
+// Creates the file of the older Tags on the stack when they outgrow memory
+// (`context` is the ProgramRun), nameless as the intermediate file is.
+// Returns its descriptor, or -1 with errno set, kept as the intermediate
+// file's would be (the conversion then fails).
+int create_tag_file(void* context) {
+  ProgramRun& run = *static_cast<ProgramRun*>(context);
+  run.intermediate_directory = intermediate_directory_name();
+  std::string path = run.intermediate_directory + "/diagrix-XXXXXX";
+  run.tag_file = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
+  if (run.tag_file.get() >= 0 && ::unlink(path.c_str()) == 0) return run.tag_file.get();
+  run.intermediate_error = errno;
+  run.tag_file.reset();
+  errno = run.intermediate_error;
+  return -1;
+}
+
+// Creates one of the files of Tag names when they outgrow memory
+// (`context` is the ProgramRun), nameless as the intermediate file is.
+// Returns its descriptor, or -1 with errno set, kept as the intermediate
+// file's would be (the conversion then fails).
+int create_tag_name_file(void* context) {
+  ProgramRun& run = *static_cast<ProgramRun*>(context);
+  run.intermediate_directory = intermediate_directory_name();
+  std::string path = run.intermediate_directory + "/diagrix-XXXXXX";
+  FileDescriptor file(::mkostemp(path.data(), O_CLOEXEC));
+  if (file.get() >= 0 && ::unlink(path.c_str()) == 0) {
+    run.tag_name_files.emplace_back() = std::move(file);
+    return run.tag_name_files.back().get();
+  }
+  run.intermediate_error = errno;
+  file.reset();
+  errno = run.intermediate_error;
+  return -1;
+}
+
 // Reads and executes the whole description, the chart's body kept in
 // memory or, once it outgrows it, written to the intermediate file.
 bool convert_description(ProgramRun& run) {
@@ -234,13 +274,21 @@ bool convert_description(ProgramRun& run) {
   c.checks.settings = node_check_settings(options);
   c.layout.pending_joins.spill = SpillFile{create_join_file, &run, 0};
   c.node_text.store.spill = SpillFile{create_node_text_file, &run, 0};
+  c.layout.tags.spill = SpillFile{create_tag_file, &run, 0};
+  c.layout.named_tags.spill = SpillFile{create_tag_name_file, &run, 0};
   reader_from_fd(c.reader, run.input_fd);
   c.reader.hashing = needs_description_hash(options.format);
   RunStatus status = run_description(c, body);
   const NodeTextStore& node_text = c.node_text.store;
-  // A node's text that could not be kept or read back ends the conversion:
-  // the chart drawn so far is given up, never written out.
-  if (node_text.error != 0 || node_text.read_error != 0) body.clear();
+  const TagStack& tags = c.layout.tags;
+  const TagNames& names = c.layout.named_tags;
+  // A node's text or a Tag that could not be kept or read back ends the
+  // conversion: the chart drawn so far is given up, never written out.
+  const bool tags_failed = tag_stack_failed(tags) || tag_names_failed(names);
+  if (node_text.error != 0 || node_text.read_error != 0 || tags_failed) {
+    body.clear();
+    if (tags_failed && status == RunStatus::Complete) status = RunStatus::WriteFailed;
+  }
   if (status == RunStatus::Complete && !body.flush()) status = RunStatus::WriteFailed;
   run.chart = {c.layout.box, description_hash(c.reader)};
   run.description_errors = c.description_errors;
@@ -255,12 +303,14 @@ bool convert_description(ProgramRun& run) {
     report_failure(run.messages, {"diagrix error : can't read ", input_label(run)}, c.reader.error);
     return false;
   }
-  if (node_text.read_error != 0) {
+  if (node_text.read_error != 0 || tags.read_error != 0 || names.read_error != 0) {
     report_failure(run.messages, {"diagrix error : can't read intermediate file"},
-                   node_text.read_error);
+                   node_text.read_error != 0 ? node_text.read_error
+                   : tags.read_error != 0    ? tags.read_error
+                                             : names.read_error);
     return false;
   }
-  if (body.spill_failed() || node_text.create_failed) {
+  if (body.spill_failed() || node_text.create_failed || tags.create_failed || names.create_failed) {
     report_failure(
         run.messages,
         {"diagrix error : can't create intermediate file in ", run.intermediate_directory},
@@ -269,7 +319,10 @@ bool convert_description(ProgramRun& run) {
   }
   if (status == RunStatus::WriteFailed) {
     report_failure(run.messages, {"diagrix error : can't write intermediate file"},
-                   body.error() != 0 ? body.error() : node_text.error);
+                   body.error() != 0      ? body.error()
+                   : node_text.error != 0 ? node_text.error
+                   : tags.error != 0      ? tags.error
+                                          : names.error);
     return false;
   }
   return true;

@@ -89,7 +89,10 @@ RunStatus run_commands(Conversion& c, OutputBuffer& body) {
   read_next_line(c.reader);
   if (c.reader.utf16) return RunStatus::Utf16Input;
   for (;;) {
-    if (body.error() != 0 || node_text_failed(c.node_text)) return RunStatus::WriteFailed;
+    if (body.error() != 0 || node_text_failed(c.node_text) || tag_stack_failed(c.layout.tags) ||
+        tag_names_failed(c.layout.named_tags)) {
+      return RunStatus::WriteFailed;
+    }
     std::string_view args;
     Lookup line = lookup_command(kCommandTable, kCommandIndex, c.reader, args);
     if (line.kind == LineKind::Comment) {
@@ -117,7 +120,10 @@ RunStatus run_commands(Conversion& c, OutputBuffer& body) {
     }
     execute_command(c, line.row, args);
   }
-  if (body.error() != 0 || node_text_failed(c.node_text)) return RunStatus::WriteFailed;
+  if (body.error() != 0 || node_text_failed(c.node_text) || tag_stack_failed(c.layout.tags) ||
+      tag_names_failed(c.layout.named_tags)) {
+    return RunStatus::WriteFailed;
+  }
   if (c.reader.error != 0) return RunStatus::ReadFailed;
   return RunStatus::Complete;
 }

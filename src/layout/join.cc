@@ -2,7 +2,9 @@
 // element saved by a named Tag, given before the Join or after it.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <queue>
+#include <string>
 #include <vector>
 
 #include "layout/actions.h"
@@ -151,12 +153,20 @@ JoinStart start_of(const PendingJoin& p) {
 
 // A name a Tag gave that `missing` is one slip away from, found within what
 // is left of the conversion's comparisons; empty when there is none.
+// `walk` goes over the names for every missing one; a name of the files
+// is kept in `found`, which holds every name found.
 std::string_view name_one_slip_away(Conversion& c, std::string_view missing,
-                                    std::uint64_t& comparisons_left) {
-  for (const auto& [given, record] : c.layout.named_tags) {
+                                    std::uint64_t& comparisons_left, TagNameWalk& walk,
+                                    std::deque<std::string>& found) {
+  TagNames& names = c.layout.named_tags;
+  if (comparisons_left == 0) return {};
+  if (!start_tag_name_walk(names, walk)) return {};
+  while (next_tag_name(names, walk)) {
     if (comparisons_left == 0) break;
     --comparisons_left;
-    if (within_one_slip(missing, given)) return given;
+    if (!within_one_slip(missing, walk.name)) continue;
+    if (walk.in_memory) return walk.name;
+    return found.emplace_back(walk.name);
   }
   return {};
 }
@@ -200,9 +210,9 @@ void action_join(Conversion& c, std::string_view args) {
     long_key = name_key(name, false);
     key = long_key;
   }
-  auto found = s.named_tags.find(key);
-  if (found != s.named_tags.end()) {
-    draw_join(c, j, name, found->second, 0);
+  TagRecord target{};
+  if (find_tag_name(s.named_tags, key, target)) {
+    draw_join(c, j, name, target, 0);
     return;
   }
   // Not given yet: drawn when its Tag comes.
@@ -246,10 +256,12 @@ void report_waiting_joins(Conversion& c) {
   auto later = [](const Cursor& a, const Cursor& b) { return a.line > b.line; };
   std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> order(later);
   std::uint64_t comparisons_left = kSlipComparisons;
+  std::deque<std::string> found_names;
+  TagNameWalk walk;
   PendingJoin record;
   bool whole = true;
   for (const auto& [name, chain] : joins.names) {
-    std::string_view meant = name_one_slip_away(c, name, comparisons_left);
+    std::string_view meant = name_one_slip_away(c, name, comparisons_left, walk, found_names);
     whole = whole && read_pending(joins, chain.first, record);
     order.push({pending_line(record), chain.first, name, meant});
   }

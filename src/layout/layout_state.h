@@ -12,6 +12,9 @@
 
 #include "draw/primitives.h"
 #include "layout/pending_joins.h"
+#include "layout/tag_names.h"
+#include "layout/tag_record.h"
+#include "layout/tag_stack.h"
 
 namespace diagrix {
 
@@ -33,30 +36,6 @@ struct TrackPoint {
 struct NodeSize {
   float width = 0;
   float height = 0;
-};
-
-// The outline of an element, which a Join route ends on: a rectangle (Box,
-// Text, and every 0 x 0 element), an oval, a diamond (Choice) or a box
-// leaning right (Tilt).
-enum class Outline { Rectangle, Oval, Diamond, Slanted };
-
-// Where an element stands in the chart's flow: the step it is, or, at the
-// end of segments, the step they left and the side they left it by.
-struct FlowPlace {
-  // 0 before the first node.
-  std::uint32_t step = 0;
-  bool at_node = false;
-  Direction exit = Direction::Down;
-};
-
-// An element saved by Tag, to branch back to with ToTag or to join.
-struct TagRecord {
-  float x;
-  float y;
-  float width;
-  float height;
-  Outline outline;
-  FlowPlace flow = {};
 };
 
 // Takes a point into the box.
@@ -99,11 +78,12 @@ struct LayoutState {
   // The current element's place in the flow, and the nodes drawn so far.
   FlowPlace flow;
   std::uint32_t step_count = 0;
-  // Saved elements, the top of the stack last.
-  std::vector<TagRecord> tags;
+  // Saved elements, for ToTag: the top in memory, older ones in a file.
+  TagStack tags;
   // Elements saved under a name, for Join: one entry per name, replaced by a
-  // later Tag of the same name. Looked up by the name's bytes as read.
-  std::map<std::string, TagRecord, std::less<>> named_tags;
+  // later Tag of the same name. Looked up by the name's bytes as read; the
+  // first names in memory, later ones in files.
+  TagNames named_tags;
   // Joins to names no Tag has given yet, drawn when the Tag comes.
   PendingJoins pending_joins;
   BoundingBox box;

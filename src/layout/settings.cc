@@ -25,7 +25,7 @@ void action_set_track(Conversion& c, std::string_view args) {
 void action_tag(Conversion& c, std::string_view args) {
   LayoutState& s = c.layout;
   TagRecord element{s.position.x, s.position.y, s.cur_width, s.cur_height, s.cur_outline, s.flow};
-  s.tags.push_back(element);
+  push_tag(s.tags, element);
   // A name is looked up before it is stored, so a name used again replaces
   // its record in place and allocates nothing.
   ItemCursor cursor = items_of(args);
@@ -37,11 +37,7 @@ void action_tag(Conversion& c, std::string_view args) {
     long_key = name_key(name, false);
     name = long_key;
   }
-  auto found = s.named_tags.find(name);
-  if (found != s.named_tags.end()) {
-    found->second = element;
-  } else {
-    s.named_tags.emplace(std::string(name), element);
+  if (keep_tag_name(s.named_tags, name, element)) {
     // Joins read before the name's first Tag wait for it.
     draw_waiting_joins(c, name, element, c.reader.line_number);
   }
@@ -49,18 +45,19 @@ void action_tag(Conversion& c, std::string_view args) {
 
 void action_to_tag(Conversion& c, std::string_view) {
   LayoutState& s = c.layout;
-  if (s.tags.empty()) {
+  TagRecord top{};
+  if (!pop_tag(s.tags, top)) {
+    // A stack whose file failed ends the conversion; it is not empty.
+    if (tag_stack_failed(s.tags)) return;
     report_empty_tag_stack(c);
     ++c.description_errors;
     return;
   }
-  const TagRecord& top = s.tags.back();
   s.position = {top.x, top.y};
   s.cur_width = top.width;
   s.cur_height = top.height;
   s.cur_outline = top.outline;
   s.flow = top.flow;
-  s.tags.pop_back();
 }
 
 void action_scale(Conversion& c, std::string_view args) {

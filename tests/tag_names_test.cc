@@ -1,0 +1,230 @@
+// Tag names: the later ones in files past a bound, found, replaced and
+// walked in the order a sorted map of them gives, and the same chart
+// either way.
+#include "layout/tag_names.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/conversion.h"
+#include "layout/command_frame.h"
+#include "writers/writers.h"
+
+namespace diagrix {
+namespace {
+
+// Files a test's names spill into, closed when the test ends.
+struct SpillFiles {
+  // What the next file is opened as: a file of the system's temporary
+  // directory open for reading and writing, or only for one of them.
+  int flags = O_RDWR;
+  // errno of a file that cannot be made, 0 to make it.
+  int refuse = 0;
+  std::vector<int> fds;
+  ~SpillFiles() {
+    for (int fd : fds) ::close(fd);
+  }
+};
+
+// Makes a spill file for `context`, a SpillFiles.
+int make_spill_file(void* context) {
+  SpillFiles& files = *static_cast<SpillFiles*>(context);
+  if (files.refuse != 0) {
+    errno = files.refuse;
+    return -1;
+  }
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return -1;
+  // Reopened through /proc with the flags asked for.
+  const std::string path = "/proc/self/fd/" + std::to_string(::fileno(file));
+  const int fd = ::open(path.c_str(), files.flags);
+  std::fclose(file);
+  if (fd >= 0) files.fds.push_back(fd);
+  return fd;
+}
+
+// A record told apart by `i`.
+TagRecord record_of(int i) {
+  return {static_cast<float>(i),
+          -static_cast<float>(i) / 4,
+          static_cast<float>(i % 9),
+          2,
+          static_cast<Outline>(i % 4),
+          {static_cast<std::uint32_t>(i), i % 2 == 0, static_cast<Direction>(i % 4)}};
+}
+
+// Name `i` of a test: of many lengths, with bytes past 127 and a prefix of
+// another among them, so their order is not their numbers'.
+std::string name_of(int i) {
+  std::string name = std::to_string(i * 7919 % 1009);
+  if (i % 5 == 0) name += std::string(static_cast<std::size_t>(i % 300), 'z');
+  if (i % 7 == 0) name += "\xc3\xa9";
+  return name;
+}
+
+// Names a TagNames walks over, in its order.
+std::vector<std::string> walked(TagNames& names) {
+  std::vector<std::string> out;
+  TagNameWalk walk;
+  EXPECT_TRUE(start_tag_name_walk(names, walk));
+  while (next_tag_name(names, walk)) out.emplace_back(walk.name);
+  return out;
+}
+
+TEST(TagNames, PastTheMemoryBoundFindReplaceAndWalkAsASortedMap) {
+  struct Case {
+    const char* what;
+    std::size_t memory_names;
+    unsigned table_bits;
+    std::size_t sort_chunk_bytes;
+    bool in_file;
+  };
+  const Case cases[] = {
+      {"all in memory", 100000, 12, 1 << 20, false},
+      {"a few in memory, a table that doubles often, many runs", 5, 2, 300, true},
+      {"none but one in memory, one run", 1, 12, 1 << 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpillFiles files;
+    TagNames names;
+    names.spill = SpillFile{make_spill_file, &files};
+    names.memory_names = c.memory_names;
+    names.table_bits = c.table_bits;
+    names.sort_chunk_bytes = c.sort_chunk_bytes;
+    std::map<std::string, TagRecord, std::less<>> model;
+    for (int i = 0; i < 3000; ++i) {
+      const std::string name = name_of(i);
+      const bool is_new = model.find(name) == model.end();
+      model[name] = record_of(i);
+      EXPECT_EQ(keep_tag_name(names, name, record_of(i)), is_new);
+      // Now and then, the walk in between the Tags.
+      if (i % 1000 == 999) {
+        std::vector<std::string> order;
+        for (const auto& [key, record] : model) order.push_back(key);
+        EXPECT_TRUE(walked(names) == order);
+      }
+    }
+    EXPECT_EQ(tag_name_count(names), model.size());
+    EXPECT_EQ(names.in_file > 0, c.in_file);
+    EXPECT_LE(names.memory.size(), c.memory_names);
+    for (const auto& [key, record] : model) {
+      TagRecord got{};
+      ASSERT_TRUE(find_tag_name(names, key, got));
+      EXPECT_EQ(got.x, record.x);
+      EXPECT_EQ(got.flow.step, record.flow.step);
+      EXPECT_EQ(got.outline, record.outline);
+      EXPECT_EQ(got.flow.exit, record.flow.exit);
+    }
+    TagRecord none{};
+    EXPECT_FALSE(find_tag_name(names, "never given", none));
+    EXPECT_FALSE(find_tag_name(names, name_of(3) + "x", none));
+    std::vector<std::string> order;
+    for (const auto& [key, record] : model) order.push_back(key);
+    EXPECT_TRUE(walked(names) == order);
+    // A second walk gives the same.
+    EXPECT_TRUE(walked(names) == order);
+    EXPECT_FALSE(tag_names_failed(names));
+  }
+}
+
+TEST(TagNames, AFileThatFailsSaysWhy) {
+  struct Case {
+    const char* what;
+    int flags;
+    int refuse;
+    bool create_failed;
+    bool error;
+    bool read_error;
+  };
+  const Case cases[] = {
+      {"it cannot be made", O_RDWR, ENOSPC, true, true, false},
+      {"it cannot be written", O_RDONLY, 0, false, true, false},
+      {"it cannot be read back", O_WRONLY, 0, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpillFiles files;
+    files.flags = c.flags;
+    files.refuse = c.refuse;
+    TagNames names;
+    names.spill = SpillFile{make_spill_file, &files};
+    names.memory_names = 3;
+    for (int i = 0; i < 50; ++i) keep_tag_name(names, name_of(i), record_of(i));
+    EXPECT_EQ(names.create_failed, c.create_failed);
+    EXPECT_EQ(names.error != 0, c.error);
+    EXPECT_EQ(names.read_error != 0, c.read_error);
+    EXPECT_TRUE(tag_names_failed(names));
+    // The names in memory are still found.
+    TagRecord got{};
+    EXPECT_TRUE(find_tag_name(names, name_of(0), got));
+    EXPECT_EQ(got.x, 0.0f);
+  }
+}
+
+// Converts `description` as the executable does, the names past
+// `memory_names` going to files when `files` is not null.
+std::string converted(const std::string& description, const ConversionOptions& options,
+                      std::size_t memory_names, SpillFiles* files) {
+  OutputBuffer body, messages, chart;
+  std::unique_ptr<Writer> writer = make_writer(options.format, body, writer_options(options));
+  Conversion c(*writer, messages);
+  c.checks.settings = node_check_settings(options);
+  c.layout.named_tags.memory_names = memory_names;
+  c.layout.named_tags.table_bits = 3;
+  c.layout.named_tags.sort_chunk_bytes = 100;
+  if (files != nullptr) c.layout.named_tags.spill = SpillFile{make_spill_file, files};
+  reader_from_text(c.reader, description);
+  c.reader.hashing = needs_description_hash(options.format);
+  const RunStatus status = run_description(c, body);
+  if (status != RunStatus::Complete) return "(not complete)";
+  writer->write_prologue(chart, {c.layout.box, description_hash(c.reader)});
+  chart.write(body.text());
+  writer->write_epilogue(chart);
+  return std::string(chart.text()) + std::string(messages.text());
+}
+
+TEST(TagNamesReplay, PastTheMemoryBoundTheSameChartAndTheSameHints) {
+  // Names given again at other places, Joins back to them and ahead to
+  // names given later, and Joins to misspelt names, a hint for each.
+  std::string description = "Box\n  start\n";
+  const char* words[] = {"fetch", "store", "Load", "parse", "emit"};
+  for (int i = 0; i < 120; ++i) {
+    const std::string name = std::string(words[i % 5]) + std::to_string(i % 37);
+    description += "Tag " + name + "\n";
+    description += i % 2 == 0 ? "Down 1\nBox\n  d\n" : "Right 1\nOval\n  r\n";
+    if (i % 4 == 1) description += "Up\nJoin " + std::string(words[(i + 1) % 5]) + "3\nDown\n";
+    if (i % 9 == 4) description += "Join " + std::string(words[i % 5]) + "99\n";
+    if (i % 11 == 3) description += "Left\nJoin " + std::string(words[i % 5]).substr(1) + "7\n";
+    if (i % 13 == 5) description += "Join " + name + "x\nJoin lOad1\n";
+  }
+  description += "Tag fetch99\nTag emit99\n";
+  struct Case {
+    const char* what;
+    ConversionOptions options;
+  };
+  const Case cases[] = {
+      {"picture", ConversionOptions{}},
+      {"SVG", ConversionOptions{.format = OutputFormat::Svg}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpillFiles files;
+    const std::string in_file = converted(description, c.options, 4, &files);
+    const std::string in_memory = converted(description, c.options, kTagNamesInMemory, nullptr);
+    EXPECT_GE(files.fds.size(), 3u);
+    EXPECT_NE(in_file.find("did you mean"), std::string::npos);
+    EXPECT_TRUE(in_file == in_memory);
+  }
+}
+
+}  // namespace
+}  // namespace diagrix
