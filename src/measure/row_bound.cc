@@ -99,6 +99,9 @@ constexpr std::size_t kNoEndRow = 1;
 constexpr std::size_t kBlankRow = 2;
 constexpr std::size_t kPairRows = 3 + 128;
 
+// The row_after of a byte that is no step: one past every row.
+constexpr std::uint16_t kLeaveRun = kPairRows * kPairRow;
+
 // How many heights (and depths) a set of fonts tells apart: the lowest
 // ones each have their bit, the others share the last with the largest.
 constexpr std::size_t kVerticalBits = 32;
@@ -113,9 +116,9 @@ struct BoundFonts {
   // blank its glue (none after another blank), a tie the space, and "{",
   // "^" and "_" nothing. Each character after which a kern may stand has a
   // row of its own.
-  std::array<std::int32_t, kPairRows * kPairRow> pair_widths;
+  std::array<std::int64_t, kPairRows * kPairRow> pair_widths;
   // The first pair width of the row for what each byte leaves before the
-  // next.
+  // next, or kLeaveRun for a byte the scan reads otherwise.
   std::array<std::uint16_t, 256> row_after;
   std::array<std::uint64_t, 256> verticals;
   std::array<ScanByte, 256> scan;
@@ -377,13 +380,13 @@ ScanByte scan_byte(BoundByte kind, std::size_t code) {
 // characters of `kerned`, and `glue` for a blank.
 void fill_pair_row(BoundFonts& b, std::size_t row, const PairMask& kerned, std::int32_t kern,
                    std::int32_t glue) {
-  std::int32_t* const widths = b.pair_widths.data() + row * kPairRow;
+  std::int64_t* const widths = b.pair_widths.data() + row * kPairRow;
   for (std::size_t c = 0; c < kPairRow; ++c) {
     const BoundChar& ch = b.bytes[c];
-    std::int32_t width = 0;
+    std::int64_t width = 0;
     switch (ch.kind) {
       case BoundByte::Char:
-        width = static_cast<std::int32_t>(ch.width);
+        width = ch.width;
         if ((((c < 64 ? kerned.low : kerned.high) >> (c & 63)) & 1) != 0) width += kern;
         break;
       case BoundByte::Blank:
@@ -421,7 +424,8 @@ void add_pair_widths(BoundFonts& b) {
     } else if (!ch.may_end_sentence) {
       row = kNoEndRow;
     }
-    b.row_after[c] = static_cast<std::uint16_t>(row * kPairRow);
+    b.row_after[c] =
+        b.scan[c] == ScanByte::Step ? static_cast<std::uint16_t>(row * kPairRow) : kLeaveRun;
   }
 }
 
@@ -577,7 +581,7 @@ struct WidenedAt {
 // and the macro that needs it in `widened`, at a font change beyond the set.
 ScanEnd scan_row(std::string_view row, const BoundFonts& f, int& set, std::int64_t& width,
                  std::uint64_t& verticals, WidenedAt& widened) {
-  const std::int32_t* const pairs = f.pair_widths.data();
+  const std::int64_t* const pairs = f.pair_widths.data();
   const std::uint16_t* const row_after = f.row_after.data();
   const std::uint64_t* const verts = f.verticals.data();
   const ScanByte* const kinds = f.scan.data();
@@ -589,21 +593,19 @@ ScanEnd scan_row(std::string_view row, const BoundFonts& f, int& set, std::int64
   std::uint64_t v = 0;
   std::int64_t text_commands = 0;
   while (p != end) {
-    auto code = static_cast<unsigned char>(*p);
-    ScanByte kind = kinds[code];
-    if (kind == ScanByte::Step) {
-      // A run of characters, blanks and ties, each counting its pair width
-      // after what stood before it.
-      do {
-        w += pairs[pair_row + code];
-        v |= verts[code];
-        pair_row = row_after[code];
-        if (++p == end) break;
-        code = static_cast<unsigned char>(*p);
-        kind = kinds[code];
-      } while (kind == ScanByte::Step);
-      if (p == end) break;
-    }
+    // A run of characters, blanks and ties, each counting its pair width
+    // after what stood before it, up to a byte that leaves the run.
+    unsigned char code;
+    do {
+      code = static_cast<unsigned char>(*p);
+      const std::uint16_t next = row_after[code];
+      if (next == kLeaveRun) break;
+      w += pairs[pair_row + code];
+      v |= verts[code];
+      pair_row = next;
+    } while (++p != end);
+    if (p == end) break;
+    const ScanByte kind = kinds[code];
     switch (kind) {
       case ScanByte::Macro: {
         const char* const name = ++p;
