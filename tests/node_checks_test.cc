@@ -255,6 +255,35 @@ TEST(OverlapIndex, IntersectionsAboveTheThresholdOnly) {
   }
 }
 
+TEST(OverlapIndex, NodesAsLargeAsTheirSizeAllowsReachTheFarEdge) {
+  // A node as tall or wide as its size allows reaches the far edge of the
+  // other; past the largest size any size does.
+  struct PairCase {
+    const char* what;
+    NodeBounds first;
+    NodeBounds second;
+  };
+  const PairCase cases[] = {
+      {"tall over the bottom of a short one", {0, 0, 1, 8}, {0, 0, 1, 0.5}},
+      {"wide over the left of a narrow one", {0, 0, 8, 1}, {7.5, 0, 8, 1}},
+      {"huge over the bottom of a huge one", {0, 0, 1e15, 1e15}, {0, 0, 1e15, 1e14}},
+      {"huge over the left of a huge one", {0, 0, 1e15, 1e15}, {9e14, 0, 1e15, 1e15}},
+  };
+  for (const PairCase& c : cases) {
+    OverlapIndex index;
+    // Nodes far away first, so that the cells near the pair are fewer than
+    // the nodes stored and are looked at one by one.
+    for (std::uint64_t i = 0; i < 16; ++i) {
+      const double x = -1e17 - static_cast<double>(i) * 1e16;
+      ASSERT_FALSE(add_node(index, {x, 0, x + 1, 1}, i + 1, NodeKind::Box).hit.found) << c.what;
+    }
+    EXPECT_FALSE(add_node(index, c.first, 20, NodeKind::Oval).hit.found) << c.what;
+    const OverlapResult r = add_node(index, c.second, 21, NodeKind::Box);
+    EXPECT_TRUE(r.hit.found) << c.what;
+    EXPECT_EQ(r.hit.line, 20u) << c.what;
+  }
+}
+
 // A node as the pairwise comparison keeps it.
 struct DrawnNode {
   NodeBounds bounds;

@@ -54,6 +54,8 @@ std::vector<std::string> followed_rows() {
            "o}j",
            "''}!",
            "f}i",
+           // Blanks parted by braces are glue each.
+           "a } } } } } } } } } } } } b",
            "  leading and trailing blanks  ",
            "ctl\x01"
            "char\x1f del\x7f",

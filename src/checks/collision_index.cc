@@ -133,10 +133,6 @@ bool finite(const CollisionBox& b) {
 
 }  // namespace
 
-CollisionBox box_of(const CollisionItem& item) {
-  return {item.left, item.bottom, item.right, item.top};
-}
-
 std::string_view word_of(const CollisionIndex& index, const CollisionItem& item) {
   return std::string_view(index.words).substr(item.word, item.detail);
 }

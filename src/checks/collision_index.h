@@ -112,8 +112,11 @@ std::size_t find_near(CollisionIndex& index, const CollisionBox& box, std::uint1
 bool add_item(CollisionIndex& index, const CollisionBox& box, std::uint64_t line,
               CollisionKind kind, std::uint8_t detail, std::string_view word = {});
 
-// The rectangle of a stored item.
-CollisionBox box_of(const CollisionItem& item);
+// The rectangle of a stored item; inline, as every search reads it for
+// each item it walks.
+inline CollisionBox box_of(const CollisionItem& item) {
+  return {item.left, item.bottom, item.right, item.top};
+}
 
 // A stored label's kept bytes.
 std::string_view word_of(const CollisionIndex& index, const CollisionItem& item);

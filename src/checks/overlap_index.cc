@@ -122,6 +122,11 @@ struct LevelReach {
 };
 constexpr LevelReach kLevelReach;
 
+// 2^e for a level's exponent, built from its bits.
+double power_of_two(int e) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
+}
+
 // The cell of a coordinate at a level, clamped far inside int64.
 std::int64_t cell_of(double v, int level) {
   return grid_cell(v * kInverseCellSide.of[level - kLowestLevel]);
@@ -337,17 +342,21 @@ bool spend(OverlapQuery& q) {
 
 // Walks the nodes of a cell from its newest, `n`, down to the newest found
 // so far, each for a step of the budget; true when it finds one that
-// `bounds` overlaps (now in `found`). A budget that runs out leaves it
-// below 0.
-bool scan_cell(const OverlapIndex& index, std::int32_t n, const NodeBounds& bounds,
+// `bounds` overlaps (now in `found`). The cell's nodes are no larger than
+// `side` both ways. A budget that runs out leaves it below 0.
+bool scan_cell(const OverlapIndex& index, std::int32_t n, const NodeBounds& bounds, double side,
                double min_overlap, int& budget, std::int64_t& found) {
   for (; n > found; n = next_of(node_at(index, static_cast<std::size_t>(n)))) {
     if (--budget < 0) return false;
     const std::size_t at = static_cast<std::size_t>(n);
     const IndexedNode& node = node_at(index, at);
     // A node whose corner is right of or below the rectangle is passed over
-    // without its shape.
+    // without its shape, and so is one that, as large as the cell's nodes
+    // can be, still ends above or left of it: its bottom and right, worked
+    // out as bounds_of does, are no nearer.
     if (!(node.left < bounds.right && node.top > bounds.bottom)) continue;
+    const double top = node.top, left = node.left;
+    if (top - side >= bounds.top || left + side <= bounds.left) continue;
     if (overlaps(bounds_of(node, shape_at(index, at)), bounds, min_overlap)) {
       found = n;
       return true;
@@ -393,6 +402,10 @@ OverlapQuery find_overlap(OverlapIndex& index, const NodeBounds& b) {
     // than its largest side (widened a little against rounding) to the left
     // of and below the rectangle's.
     const double reach = kLevelReach.of[l];
+    // The largest side of the level's nodes; none for the highest, which
+    // holds every larger node too.
+    const double side =
+        level < kHighestLevel ? power_of_two(level) : std::numeric_limits<double>::infinity();
     const std::int64_t i0 = cell_of(b.left - reach, level), i1 = cell_of(b.right, level);
     const std::int64_t j0 = cell_of(b.bottom - reach, level), j1 = cell_of(b.top, level);
     const double cells = (static_cast<double>(i1 - i0) + 1) * (static_cast<double>(j1 - j0) + 1);
@@ -403,7 +416,7 @@ OverlapQuery find_overlap(OverlapIndex& index, const NodeBounds& b) {
     for (std::int64_t i = i0; i <= i1 && !cut; ++i) {
       for (std::int64_t j = j0; j <= j1; ++j) {
         // A step for the cell, then one for each node it walks.
-        if (--budget < 0 || (!scan_cell(index, index.cells[find_slot(index, level, i, j)], b,
+        if (--budget < 0 || (!scan_cell(index, index.cells[find_slot(index, level, i, j)], b, side,
                                         q.min_overlap, budget, found) &&
                              budget < 0)) {
           cut = true;

@@ -72,16 +72,35 @@ struct BoundChar {
   PairMask kerned;
   std::int32_t kern;
   BoundByte kind;
-  // Whether some character may have a positive kern before this one.
-  bool kerns_before;
-  // Whether the byte is a character no kern may stand before, which the
-  // scan adds up without a second look.
-  bool plain;
   // Whether a blank after the byte may take a sentence's extra space: false
   // only for a character in every font whose space factor code is neither
   // 0 nor 2000 and more.
   bool may_end_sentence;
 };
+
+// How the scan reads a byte in a set of fonts.
+enum class ScanByte : std::uint8_t {
+  Step,       // a character, blank, tie, "{", "^" or "_": a pair width
+  Close,      // "}": passed over, so the characters around it may kern
+  Macro,      // "\"
+  End,        // "%"
+  Unbounded,  // "$" and bytes past ASCII
+};
+
+// How many pair widths a row of them holds: one for each byte below 128.
+constexpr std::size_t kPairRow = 128;
+
+// The rows of pair widths every set has: for no character before (and a
+// character after which no kern stands but that may end a sentence), for
+// a character after which no kern stands and that ends no sentence, and
+// for a blank before.
+constexpr std::size_t kNoneRow = 0;
+constexpr std::size_t kNoEndRow = 1;
+constexpr std::size_t kBlankRow = 2;
+constexpr std::size_t kPairRows = 3 + 128;
+
+// The row_after of a byte that is no step: one past every row.
+constexpr std::uint16_t kLeaveRun = kPairRows * kPairRow;
 
 // How many heights (and depths) a set of fonts tells apart: the lowest
 // ones each have their bit, the others share the last with the largest.
@@ -91,6 +110,18 @@ constexpr std::size_t kVerticalBits = 32;
 struct BoundFonts {
   // Every byte's, and past them one for no character.
   std::array<BoundChar, 257> bytes;
+  // The scan's tables of the figures above, each a step apart. A byte
+  // below 128 counts its pair width in the row for what stood before it:
+  // a typed character its width and the kern that may stand before it, a
+  // blank its glue (none after another blank), a tie the space, and "{",
+  // "^" and "_" nothing. Each character after which a kern may stand has a
+  // row of its own.
+  std::array<std::int64_t, kPairRows * kPairRow> pair_widths;
+  // The first pair width of the row for what each byte leaves before the
+  // next, or kLeaveRun for a byte the scan reads otherwise.
+  std::array<std::uint16_t, 256> row_after;
+  std::array<std::uint64_t, 256> verticals;
+  std::array<ScanByte, 256> scan;
   // The value each bit of verticals stands for: heights in the low 32 bits,
   // depths in the high ones, each at least the height (depth) of every
   // character with that bit.
@@ -326,6 +357,78 @@ struct VerticalScale {
   }
 };
 
+// How the scan reads a byte of kind `kind`.
+ScanByte scan_byte(BoundByte kind, std::size_t code) {
+  switch (kind) {
+    case BoundByte::Char:
+    case BoundByte::Blank:
+    case BoundByte::Tie:
+      return ScanByte::Step;
+    case BoundByte::Nothing:
+      return code == '}' ? ScanByte::Close : ScanByte::Step;
+    case BoundByte::Macro:
+      return ScanByte::Macro;
+    case BoundByte::End:
+      return ScanByte::End;
+    case BoundByte::Unbounded:
+      break;
+  }
+  return ScanByte::Unbounded;
+}
+
+// Fills row `row` of pair widths for what stood before: `kern` before the
+// characters of `kerned`, and `glue` for a blank.
+void fill_pair_row(BoundFonts& b, std::size_t row, const PairMask& kerned, std::int32_t kern,
+                   std::int32_t glue) {
+  std::int64_t* const widths = b.pair_widths.data() + row * kPairRow;
+  for (std::size_t c = 0; c < kPairRow; ++c) {
+    const BoundChar& ch = b.bytes[c];
+    std::int64_t width = 0;
+    switch (ch.kind) {
+      case BoundByte::Char:
+        width = ch.width;
+        if ((((c < 64 ? kerned.low : kerned.high) >> (c & 63)) & 1) != 0) width += kern;
+        break;
+      case BoundByte::Blank:
+        width = glue;
+        break;
+      case BoundByte::Tie:
+        width = b.space;
+        break;
+      default:
+        break;
+    }
+    widths[c] = width;
+  }
+}
+
+// Fills the scan's tables of a set whose other figures are in place.
+void add_pair_widths(BoundFonts& b) {
+  const PairMask none{};
+  fill_pair_row(b, kNoneRow, none, 0, b.sentence_space);
+  fill_pair_row(b, kNoEndRow, none, 0, b.space);
+  fill_pair_row(b, kBlankRow, none, 0, 0);
+  std::size_t rows = 3;
+  for (std::size_t c = 0; c < 256; ++c) {
+    const BoundChar& ch = b.bytes[c];
+    b.verticals[c] = ch.verticals;
+    b.scan[c] = scan_byte(ch.kind, c);
+    std::size_t row = kNoneRow;
+    if (ch.kind == BoundByte::Blank) {
+      row = kBlankRow;
+    } else if (ch.kind != BoundByte::Char) {
+      row = kNoneRow;
+    } else if ((ch.kerned.low | ch.kerned.high) != 0) {
+      row = rows++;
+      fill_pair_row(b, row, ch.kerned, ch.kern, ch.may_end_sentence ? b.sentence_space : b.space);
+    } else if (!ch.may_end_sentence) {
+      row = kNoEndRow;
+    }
+    b.row_after[c] =
+        b.scan[c] == ScanByte::Step ? static_cast<std::uint16_t>(row * kPairRow) : kLeaveRun;
+  }
+}
+
 // Merges the fonts of a set into its figures.
 BoundFonts merged(std::span<const FontFigures* const> fonts) {
   // Each field is set below, so the table is not cleared first.
@@ -366,15 +469,6 @@ BoundFonts merged(std::span<const FontFigures* const> fonts) {
     const int code = c < 256 ? space_factor_code(static_cast<int>(c)) : 0;
     ch.may_end_sentence = !(ch.kind == BoundByte::Char && everywhere && code != 0 && code < 2000);
   }
-  for (std::size_t left = 0; left < 128; ++left) {
-    const PairMask& m = b.bytes[left].kerned;
-    for (const auto& [bits, first] : {std::pair{m.low, 0}, std::pair{m.high, 64}}) {
-      for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
-        b.bytes[static_cast<std::size_t>(first + std::countr_zero(rest))].kerns_before = true;
-      }
-    }
-  }
-  for (BoundChar& ch : b.bytes) ch.plain = ch.kind == BoundByte::Char && !ch.kerns_before;
   b.space = b.sentence_space = b.italic = 0;
   b.usable = true;
   for (const FontFigures* f : fonts) {
@@ -382,6 +476,7 @@ BoundFonts merged(std::span<const FontFigures* const> fonts) {
     b.sentence_space = std::max(b.sentence_space, f->sentence_space);
     b.italic = std::max(b.italic, f->italic);
   }
+  add_pair_widths(b);
   return b;
 }
 
@@ -486,49 +581,33 @@ struct WidenedAt {
 // and the macro that needs it in `widened`, at a font change beyond the set.
 ScanEnd scan_row(std::string_view row, const BoundFonts& f, int& set, std::int64_t& width,
                  std::uint64_t& verticals, WidenedAt& widened) {
-  const BoundChar* const bytes = f.bytes.data();
-  const BoundChar* const none = &bytes[256];
-  const char* const end = row.data() + row.size();
+  const std::int64_t* const pairs = f.pair_widths.data();
+  const std::uint16_t* const row_after = f.row_after.data();
+  const std::uint64_t* const verts = f.verticals.data();
+  const ScanByte* const kinds = f.scan.data();
+  const char* p = row.data();
+  const char* const end = p + row.size();
+  // The row of pair widths for what stands before the byte being read.
+  std::size_t pair_row = kNoneRow;
   std::int64_t w = 0;
   std::uint64_t v = 0;
   std::int64_t text_commands = 0;
-  // The character typed just before, or none. Between it and the byte
-  // being read there can only be "}" that the measurer passes over.
-  const BoundChar* before = none;
-  for (const char* p = row.data(); p != end;) {
-    const auto code = static_cast<unsigned char>(*p);
-    const BoundChar& b = bytes[code];
-    if (b.plain) {
-      w += b.width;
-      v |= b.verticals;
-      before = &b;
-      ++p;
-      continue;
-    }
-    if (b.kind == BoundByte::Char) {
-      w += b.width;
-      v |= b.verticals;
-      if ((((code < 64 ? before->kerned.low : before->kerned.high) >> (code & 63)) & 1) != 0) {
-        w += before->kern;
-      }
-      before = &b;
-      ++p;
-      continue;
-    }
-    switch (b.kind) {
-      case BoundByte::Blank:
-        // The glue takes a sentence's extra space only after a character
-        // that may end one (a blank after a control word is no glue).
-        w += before->may_end_sentence ? f.sentence_space : f.space;
-        while (p != end && bytes[static_cast<unsigned char>(*p)].kind == BoundByte::Blank) ++p;
-        before = none;
-        break;
-      case BoundByte::Tie:
-        w += f.space;
-        before = none;
-        ++p;
-        break;
-      case BoundByte::Macro: {
+  while (p != end) {
+    // A run of characters, blanks and ties, each counting its pair width
+    // after what stood before it, up to a byte that leaves the run.
+    unsigned char code;
+    do {
+      code = static_cast<unsigned char>(*p);
+      const std::uint16_t next = row_after[code];
+      if (next == kLeaveRun) break;
+      w += pairs[pair_row + code];
+      v |= verts[code];
+      pair_row = next;
+    } while (++p != end);
+    if (p == end) break;
+    const ScanByte kind = kinds[code];
+    switch (kind) {
+      case ScanByte::Macro: {
         const char* const name = ++p;
         while (p != end && is_letter(*p)) ++p;
         // A control symbol (or a lone "\" at the end) has a meaning of its
@@ -549,22 +628,24 @@ ScanEnd scan_row(std::string_view row, const BoundFonts& f, int& set, std::int64
           return ScanEnd::Widen;
         }
         if (e.takes_argument) ++text_commands;
-        before = none;
+        // A blank after a control word is no glue, which the bound counts
+        // as after no character.
+        pair_row = kNoneRow;
         break;
       }
-      case BoundByte::Nothing:
+      case ScanByte::Close:
         // A "}" that closes no group is passed over by the measurer, so the
-        // characters around it may still kern.
-        if (code != '}') before = none;
+        // characters around it may still kern; but a blank after it is glue
+        // of its own.
+        if (pair_row == kBlankRow * kPairRow) pair_row = kNoneRow;
         ++p;
         break;
-      case BoundByte::End:
+      case ScanByte::End:
         p = end;
         break;
-      case BoundByte::Unbounded:
+      case ScanByte::Unbounded:
         return ScanEnd::Unbounded;
-      case BoundByte::Char:
-        ++p;
+      case ScanByte::Step:
         break;
     }
   }

@@ -113,7 +113,8 @@ std::uint64_t description_hash(const InputReader& reader) {
 
 void reader_from_fd(InputReader& reader, int fd) {
   reader.fd = fd;
-  reader.buffer = std::make_unique<char[]>(kReadBlock);
+  // Not zeroed: only the bytes a read fills are ever looked at.
+  reader.buffer = std::make_unique_for_overwrite<char[]>(kReadBlock);
 }
 
 void reader_from_text(InputReader& reader, std::string_view text) {

@@ -11,7 +11,11 @@ constexpr std::size_t kLongLine = 1024;
 
 // True when `piece` holds only blanks and carriage returns.
 bool is_blank(std::string_view piece) {
-  return piece.find_first_not_of(" \t\r") == std::string_view::npos;
+  // A plain loop: most pieces end it at their first byte.
+  for (const char c : piece) {
+    if (c != ' ' && c != '\t' && c != '\r') return false;
+  }
+  return true;
 }
 
 // Writes a piece of a blank line: its carriage returns left out.
