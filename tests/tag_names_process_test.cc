@@ -1,12 +1,13 @@
 // Many distinct Tag names, as the executable runs them: the later ones
-// wait in nameless files, peak memory stays bounded, and a file that fails
-// fails the run as the body's intermediate file would.
+// wait in nameless files and peak memory stays bounded
+// (spill_failure_process_test.cc: a file that fails).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "pictures.h"
 #include "process_fixture.h"
+#include "spilling_descriptions.h"
 
 namespace diagrix {
 namespace {
@@ -15,19 +16,7 @@ class ManyTagNames : public ProcessTest {
  protected:
   // A Box, `count` Tags of distinct 50-byte names on it, a Box below and
   // Joins up to every thousandth name, and two to misspelt names.
-  void write_names(int count) {
-    std::string description = "Box\n  a\n";
-    auto name = [](int i) {
-      std::string n = "tagname_" + std::to_string(i) + "_";
-      n.resize(50, 'x');
-      return n;
-    };
-    for (int i = 0; i < count; ++i) description += "Tag " + name(i) + "\n";
-    description += "Down 3\nBox\n  b\nUp\n";
-    for (int i = 0; i < count; i += 1000) description += "Join " + name(i) + "\n";
-    description += "Join " + name(7) + "x\nJoin " + name(7).substr(0, 49) + "\n";
-    write_file(path("in.flow"), description);
-  }
+  void write_names(int count) { write_file(path("in.flow"), many_tag_names(count)); }
 };
 
 TEST_F(ManyTagNames, KeepPeakMemoryBoundedAndLeaveNoFile) {
@@ -52,30 +41,6 @@ TEST_F(ManyTagNames, KeepPeakMemoryBoundedAndLeaveNoFile) {
 #ifndef DIAGRIX_SANITIZED
   EXPECT_LT(r.peak_rss_kb, 16 * 1024);
 #endif
-}
-
-TEST_F(ManyTagNames, AFailingFileFailsTheRunWithTheIntermediateFileMessage) {
-  write_names(20000);
-  struct Case {
-    const char* what;
-    std::string script;
-    std::string err;
-  };
-  const Case cases[] = {
-      {"no directory for them", "TMPDIR=\"$TMPDIR/gone\" \"$DIAGRIX\" in.flow out.tex",
-       "diagrix error : can't create intermediate file in " + tmpdir_ +
-           "/gone: No such file or directory\n"},
-      {"reading them back fails", with_fault("readback") + " in.flow out.tex",
-       "diagrix error : can't read intermediate file: Input/output error\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ProcessResult r = run(c.script);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(file_text(path("out.tex")), "");
-    EXPECT_EQ(tmpdir_listing(), "");
-  }
 }
 
 }  // namespace

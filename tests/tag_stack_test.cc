@@ -14,40 +14,10 @@
 
 #include "driver/conversion.h"
 #include "layout/command_frame.h"
-#include "writers/writers.h"
+#include "spill_files.h"
 
 namespace diagrix {
 namespace {
-
-// Files a test's stacks spill into, closed when the test ends.
-struct SpillFiles {
-  // What the next file is opened as: a file of the system's temporary
-  // directory open for reading and writing, or only for one of them.
-  int flags = O_RDWR;
-  // errno of a file that cannot be made, 0 to make it.
-  int refuse = 0;
-  std::vector<int> fds;
-  ~SpillFiles() {
-    for (int fd : fds) ::close(fd);
-  }
-};
-
-// Makes a spill file for `context`, a SpillFiles.
-int make_spill_file(void* context) {
-  SpillFiles& files = *static_cast<SpillFiles*>(context);
-  if (files.refuse != 0) {
-    errno = files.refuse;
-    return -1;
-  }
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) return -1;
-  // Reopened through /proc with the flags asked for.
-  const std::string path = "/proc/self/fd/" + std::to_string(::fileno(file));
-  const int fd = ::open(path.c_str(), files.flags);
-  std::fclose(file);
-  if (fd >= 0) files.fds.push_back(fd);
-  return fd;
-}
 
 // Record `i` of a test: every field differs from its neighbours'.
 TagRecord record_of(int i) {
@@ -172,20 +142,10 @@ TEST(TagStack, AFileThatFailsSaysWhyAndKeepsWhatItCould) {
 // blocks of `block` going to a file when `files` is not null.
 std::string converted(const std::string& description, const ConversionOptions& options,
                       std::size_t block, SpillFiles* files) {
-  OutputBuffer body, messages, chart;
-  std::unique_ptr<Writer> writer = make_writer(options.format, body, writer_options(options));
-  Conversion c(*writer, messages);
-  c.checks.settings = node_check_settings(options);
-  c.layout.tags.block = block;
-  if (files != nullptr) c.layout.tags.spill = SpillFile{make_spill_file, files};
-  reader_from_text(c.reader, description);
-  c.reader.hashing = needs_description_hash(options.format);
-  const RunStatus status = run_description(c, body);
-  if (status != RunStatus::Complete) return "(not complete)";
-  writer->write_prologue(chart, {c.layout.box, description_hash(c.reader)});
-  chart.write(body.text());
-  writer->write_epilogue(chart);
-  return std::string(chart.text()) + std::string(messages.text());
+  return converted_after(description, options, [block, files](Conversion& c) {
+    c.layout.tags.block = block;
+    if (files != nullptr) c.layout.tags.spill = SpillFile{make_spill_file, files};
+  });
 }
 
 TEST(TagStackReplay, SpillsPastItsMemoryBoundAndDrawsTheSameChart) {
