@@ -144,8 +144,7 @@ TEST_F(Replacement, FileWrittenDuringTheRunIsKept) {
   for (const char* input : {"in.flow", "big.flow"}) {
     SCOPED_TRACE(input);
     write_file(path("out.tex"), kEmptyPicture);
-    ProcessResult r =
-        run(with_fault("overwrite=out.tex") + " " + std::string(input) + " out.tex");
+    ProcessResult r = run(with_fault("overwrite=out.tex") + " " + std::string(input) + " out.tex");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, kRefusal);
     EXPECT_EQ(file_text(path("out.tex")), "notes\n");
@@ -447,8 +446,8 @@ TEST_F(Replacement, SignalsRemoveTheTemporaryAndKeepTheOldPicture) {
     for (int sig : {2, 15, 1}) {
       for (const char* output : {"out.tex", "new.tex"}) {
         SCOPED_TRACE(std::string(input) + " " + output + " " + std::to_string(sig));
-        ProcessResult r = run(with_fault("signal=" + std::to_string(sig)) + " " +
-                              input + " " + output + "; echo $?");
+        ProcessResult r = run(with_fault("signal=" + std::to_string(sig)) + " " + input + " " +
+                              output + "; echo $?");
         EXPECT_EQ(r.out, std::to_string(128 + sig) + "\n");
         EXPECT_EQ(file_text(path("out.tex")), kEmptyPicture);
         EXPECT_EQ(listing(), "big.flow in.flow out.tex tmp ");
