@@ -592,7 +592,10 @@ void append_typed_text(std::string& out, std::string_view typed, bool single_bla
     return t;
   }();
   const std::array<bool, 256>& changed = kChanged[single_blanks ? 1 : 0];
-  const auto at = [&](const char* p) { return changed[static_cast<unsigned char>(*p)]; };
+  // As a number, so that eight of them are or-ed without a branch.
+  const auto at = [&](const char* p) {
+    return static_cast<unsigned>(changed[static_cast<unsigned char>(*p)]);
+  };
   const char* p = typed.data();
   const char* const end = p + typed.size();
   while (p != end) {

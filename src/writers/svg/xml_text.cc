@@ -77,8 +77,9 @@ void write_xml_text(OutputBuffer& out, std::string_view bytes) {
   std::size_t plain_start = 0, i = 0;
   // Copies the bytes that needed no change in one piece.
   auto flush_plain = [&] { out.write(bytes.substr(plain_start, i - plain_start)); };
+  // As a number, so that eight of them are and-ed without a branch.
   const auto plain = [&](std::size_t at) {
-    return kPlainAscii[static_cast<unsigned char>(bytes[at])];
+    return static_cast<unsigned>(kPlainAscii[static_cast<unsigned char>(bytes[at])]);
   };
   while (i < bytes.size()) {
     // Eight plain bytes at a time, most text being nothing else.
