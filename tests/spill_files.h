@@ -31,6 +31,24 @@ struct SpillFiles {
   }
 };
 
+// One way a spill file fails: how it is opened, or the errno that refuses
+// it, and what its store then says (create_failed, error, read_error).
+struct FailingSpillFile {
+  const char* what;
+  int flags;
+  int refuse;
+  bool create_failed;
+  int error;
+  int read_error;
+};
+
+// The ways a store's file fails: it cannot be made, written or read back.
+inline constexpr FailingSpillFile kFailingSpillFiles[] = {
+    {"it cannot be made", O_RDWR, ENOSPC, true, ENOSPC, 0},
+    {"it cannot be written", O_RDONLY, 0, false, EBADF, 0},
+    {"it cannot be read back", O_WRONLY, 0, false, 0, EBADF},
+};
+
 // Makes a spill file for `context`, a SpillFiles.
 inline int make_spill_file(void* context) {
   SpillFiles& files = *static_cast<SpillFiles*>(context);

@@ -107,20 +107,7 @@ TEST(TagNames, PastTheMemoryBoundFindReplaceAndWalkAsASortedMap) {
 }
 
 TEST(TagNames, AFileThatFailsSaysWhy) {
-  struct Case {
-    const char* what;
-    int flags;
-    int refuse;
-    bool create_failed;
-    bool error;
-    bool read_error;
-  };
-  const Case cases[] = {
-      {"it cannot be made", O_RDWR, ENOSPC, true, true, false},
-      {"it cannot be written", O_RDONLY, 0, false, true, false},
-      {"it cannot be read back", O_WRONLY, 0, false, false, true},
-  };
-  for (const Case& c : cases) {
+  for (const FailingSpillFile& c : kFailingSpillFiles) {
     SCOPED_TRACE(c.what);
     SpillFiles files;
     files.flags = c.flags;
@@ -130,8 +117,8 @@ TEST(TagNames, AFileThatFailsSaysWhy) {
     names.memory_names = 3;
     for (int i = 0; i < 50; ++i) keep_tag_name(names, name_of(i), record_of(i));
     EXPECT_EQ(names.create_failed, c.create_failed);
-    EXPECT_EQ(names.error != 0, c.error);
-    EXPECT_EQ(names.read_error != 0, c.read_error);
+    EXPECT_EQ(names.error != 0, c.error != 0);
+    EXPECT_EQ(names.read_error != 0, c.read_error != 0);
     EXPECT_TRUE(tag_names_failed(names));
     // The names in memory are still found.
     TagRecord got{};

@@ -99,20 +99,7 @@ TEST(TagStack, WithoutAWayToMakeFilesKeepsEveryRecordInMemory) {
 }
 
 TEST(TagStack, AFileThatFailsSaysWhyAndKeepsWhatItCould) {
-  struct Case {
-    const char* what;
-    int flags;
-    int refuse;
-    bool create_failed;
-    int error;
-    int read_error;
-  };
-  const Case cases[] = {
-      {"it cannot be made", O_RDWR, ENOSPC, true, ENOSPC, 0},
-      {"it cannot be written", O_RDONLY, 0, false, EBADF, 0},
-      {"it cannot be read back", O_WRONLY, 0, false, 0, EBADF},
-  };
-  for (const Case& c : cases) {
+  for (const FailingSpillFile& c : kFailingSpillFiles) {
     SCOPED_TRACE(c.what);
     SpillFiles files;
     files.flags = c.flags;

@@ -996,29 +996,19 @@ const TextWord* find_text_word(std::string_view name) {
       if (field != nullptr && w.*field < 0) w.*field = static_cast<std::int16_t>(i);
       if (field == &TextWord::size) w.last_size = static_cast<std::int16_t>(i);
     };
-    for (std::size_t i = 0; i < std::size(kStyleCommands); ++i) {
-      note(kStyleCommands[i].name, &TextWord::style, i);
-    }
-    for (std::size_t i = 0; i < std::size(kSizeCommands); ++i) {
-      note(kSizeCommands[i].name, &TextWord::size, i);
-    }
-    for (std::size_t i = 0; i < std::size(kAccents); ++i) {
-      note(kAccents[i].name, &TextWord::accent, i);
-    }
-    for (std::size_t i = 0; i < std::size(kOt1Letters); ++i) {
-      note(kOt1Letters[i].name, &TextWord::letter, i);
-    }
-    for (std::size_t i = 0; i < std::size(kSpacingMacros); ++i) {
-      note(kSpacingMacros[i].name, &TextWord::spacing, i);
-    }
-    for (std::size_t i = 0; i < std::size(kSymbolMacros); ++i) {
-      note(kSymbolMacros[i].name, &TextWord::symbol, i);
-    }
-    for (std::size_t i = 0; i < std::size(kActionMacros); ++i) {
-      note(kActionMacros[i].name, &TextWord::action, i);
-    }
-    for (const SymbolAlias& a : kTs1Aliases) note(a.name, nullptr, 0);
-    for (const TextSymbol& symbol : kTs1Symbols) note(symbol.name, nullptr, 0);
+    // Every name of one table, with its place in it under `field`.
+    const auto note_each = [&](const auto& table, std::int16_t TextWord::*field) {
+      for (std::size_t i = 0; i < std::size(table); ++i) note(table[i].name, field, i);
+    };
+    note_each(kStyleCommands, &TextWord::style);
+    note_each(kSizeCommands, &TextWord::size);
+    note_each(kAccents, &TextWord::accent);
+    note_each(kOt1Letters, &TextWord::letter);
+    note_each(kSpacingMacros, &TextWord::spacing);
+    note_each(kSymbolMacros, &TextWord::symbol);
+    note_each(kActionMacros, &TextWord::action);
+    note_each(kTs1Aliases, nullptr);
+    note_each(kTs1Symbols, nullptr);
     for (TextWord& w : t.slots) {
       if (!w.name.empty()) w.ts1 = ts1_symbol(w.name);
     }
