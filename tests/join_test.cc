@@ -518,7 +518,9 @@ TEST(Join, TagRemembersTheNodeOutline) {
   expect_corners({r.drawing.segments.back()}, {{3, -8}, {3, -3}});
   // ToTag brings the outline back with the element.
   Recorded back("Oval\n  o\nTag\nDown 1\nBox\n  b\nToTag\nTag o\n");
-  EXPECT_EQ(back.c.layout.named_tags.memory.at("o").outline, Outline::Oval);
+  TagRecord o{};
+  ASSERT_TRUE(find_tag_name(back.c.layout.named_tags, "o", o));
+  EXPECT_EQ(o.outline, Outline::Oval);
 }
 
 // A name no Tag gives is known only at the end, where it is reported with
@@ -549,14 +551,14 @@ TEST(NamedTag, PushesAsTagAndLaterTagOfTheNameReplacesIt) {
   Recorded r("Box\n  a\nTag t\nDown 1\nBox\n  b\nTag t\nRight 1\nDown 3\nLeft\nJoin t\n");
   // Two pushes, one name; the route goes to b (its right side), not to a.
   EXPECT_EQ(tag_count(r.c.layout.tags), 2u);
-  EXPECT_EQ(tag_name_count(r.c.layout.named_tags), 1u);
+  EXPECT_EQ(name_count(r.c.layout.named_tags), 1u);
   expect_corners({r.drawing.segments.end() - 2, r.drawing.segments.end()},
                  {{5, -8}, {2, -8}, {2, -6}});
   r.run("ToTag some words\nToTag\n");
   EXPECT_EQ(tag_count(r.c.layout.tags), 0u);
   EXPECT_EQ(r.c.layout.position.y, 0.0f);
   // The names outlive the stack.
-  EXPECT_EQ(tag_name_count(r.c.layout.named_tags), 1u);
+  EXPECT_EQ(name_count(r.c.layout.named_tags), 1u);
 }
 
 TEST(NamedTag, NamesAreWordsOfAnyLengthAndCaseSensitive) {
@@ -576,7 +578,7 @@ TEST(NamedTag, TheMapGrowsWithTheNamesOnly) {
   for (int i = 0; i < 100000; ++i)
     description += (i % 3 == 0 ? "Tag x\nToTag\n" : "Tag y\nToTag\n");
   Recorded r(description);
-  EXPECT_EQ(tag_name_count(r.c.layout.named_tags), 2u);
+  EXPECT_EQ(name_count(r.c.layout.named_tags), 2u);
   EXPECT_EQ(tag_count(r.c.layout.tags), 0u);
 }
 

@@ -43,9 +43,9 @@ std::string name_of(int i) {
 // Names a TagNames walks over, in its order.
 std::vector<std::string> walked(TagNames& names) {
   std::vector<std::string> out;
-  TagNameWalk walk;
-  EXPECT_TRUE(start_tag_name_walk(names, walk));
-  while (next_tag_name(names, walk)) out.emplace_back(walk.name);
+  NameWalk walk;
+  EXPECT_TRUE(start_name_walk(names, walk));
+  while (next_name(names, walk)) out.emplace_back(walk.name);
   return out;
 }
 
@@ -83,7 +83,7 @@ TEST(TagNames, PastTheMemoryBoundFindReplaceAndWalkAsASortedMap) {
         EXPECT_TRUE(walked(names) == order);
       }
     }
-    EXPECT_EQ(tag_name_count(names), model.size());
+    EXPECT_EQ(name_count(names), model.size());
     EXPECT_EQ(names.in_file > 0, c.in_file);
     EXPECT_LE(names.memory.size(), c.memory_names);
     for (const auto& [key, record] : model) {
@@ -102,7 +102,7 @@ TEST(TagNames, PastTheMemoryBoundFindReplaceAndWalkAsASortedMap) {
     EXPECT_TRUE(walked(names) == order);
     // A second walk gives the same.
     EXPECT_TRUE(walked(names) == order);
-    EXPECT_FALSE(tag_names_failed(names));
+    EXPECT_FALSE(name_table_failed(names));
   }
 }
 
@@ -119,7 +119,7 @@ TEST(TagNames, AFileThatFailsSaysWhy) {
     EXPECT_EQ(names.create_failed, c.create_failed);
     EXPECT_EQ(names.error != 0, c.error != 0);
     EXPECT_EQ(names.read_error != 0, c.read_error != 0);
-    EXPECT_TRUE(tag_names_failed(names));
+    EXPECT_TRUE(name_table_failed(names));
     // The names in memory are still found.
     TagRecord got{};
     EXPECT_TRUE(find_tag_name(names, name_of(0), got));
@@ -166,7 +166,7 @@ TEST(TagNamesReplay, PastTheMemoryBoundTheSameChartAndTheSameHints) {
     SCOPED_TRACE(c.what);
     SpillFiles files;
     const std::string in_file = converted(description, c.options, 4, &files);
-    const std::string in_memory = converted(description, c.options, kTagNamesInMemory, nullptr);
+    const std::string in_memory = converted(description, c.options, kNamesInMemory, nullptr);
     EXPECT_GE(files.fds.size(), 3u);
     EXPECT_NE(in_file.find("did you mean"), std::string::npos);
     EXPECT_TRUE(in_file == in_memory);

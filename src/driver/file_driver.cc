@@ -284,7 +284,7 @@ bool convert_description(ProgramRun& run) {
   const TagNames& names = c.layout.named_tags;
   // A node's text or a Tag that could not be kept or read back ends the
   // conversion: the chart drawn so far is given up, never written out.
-  const bool tags_failed = tag_stack_failed(tags) || tag_names_failed(names);
+  const bool tags_failed = tag_stack_failed(tags) || name_table_failed(names);
   if (node_text.error != 0 || node_text.read_error != 0 || tags_failed) {
     body.clear();
     if (tags_failed && status == RunStatus::Complete) status = RunStatus::WriteFailed;

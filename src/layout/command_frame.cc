@@ -90,7 +90,7 @@ RunStatus run_commands(Conversion& c, OutputBuffer& body) {
   if (c.reader.utf16) return RunStatus::Utf16Input;
   for (;;) {
     if (body.error() != 0 || node_text_failed(c.node_text) || tag_stack_failed(c.layout.tags) ||
-        tag_names_failed(c.layout.named_tags)) {
+        name_table_failed(c.layout.named_tags)) {
       return RunStatus::WriteFailed;
     }
     std::string_view args;
@@ -121,7 +121,7 @@ RunStatus run_commands(Conversion& c, OutputBuffer& body) {
     execute_command(c, line.row, args);
   }
   if (body.error() != 0 || node_text_failed(c.node_text) || tag_stack_failed(c.layout.tags) ||
-      tag_names_failed(c.layout.named_tags)) {
+      name_table_failed(c.layout.named_tags)) {
     return RunStatus::WriteFailed;
   }
   if (c.reader.error != 0) return RunStatus::ReadFailed;

@@ -156,12 +156,12 @@ JoinStart start_of(const PendingJoin& p) {
 // `walk` goes over the names for every missing one; a name of the files
 // is kept in `found`, which holds every name found.
 std::string_view name_one_slip_away(Conversion& c, std::string_view missing,
-                                    std::uint64_t& comparisons_left, TagNameWalk& walk,
+                                    std::uint64_t& comparisons_left, NameWalk& walk,
                                     std::deque<std::string>& found) {
   TagNames& names = c.layout.named_tags;
   if (comparisons_left == 0) return {};
-  if (!start_tag_name_walk(names, walk)) return {};
-  while (next_tag_name(names, walk)) {
+  if (!start_name_walk(names, walk)) return {};
+  while (next_name(names, walk)) {
     if (comparisons_left == 0) break;
     --comparisons_left;
     if (!within_one_slip(missing, walk.name)) continue;
@@ -257,7 +257,7 @@ void report_waiting_joins(Conversion& c) {
   std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> order(later);
   std::uint64_t comparisons_left = kSlipComparisons;
   std::deque<std::string> found_names;
-  TagNameWalk walk;
+  NameWalk walk;
   PendingJoin record;
   bool whole = true;
   for (const auto& [name, chain] : joins.names) {

@@ -1,4 +1,4 @@
-#include "layout/tag_names.h"
+#include "layout/name_table.h"
 
 #include <unistd.h>
 
@@ -19,8 +19,8 @@ namespace {
 constexpr std::size_t kSlotBytes = 16;
 
 // Bytes of an entry of the log before its name: the name's length, then
-// its record.
-constexpr std::size_t kEntryHead = 4 + kTagRecordBytes;
+// its value.
+constexpr std::size_t kEntryHead = 4 + kNameValueBytes;
 
 // Bytes of entries gathered before they are written to the log.
 constexpr std::size_t kLogTailBytes = std::size_t{1} << 16;
@@ -39,11 +39,11 @@ std::uint64_t name_hash(std::string_view name) {
 
 // Bytes of the file of a table of 2^bits slots: whole pages.
 std::uint64_t table_bytes(unsigned bits) {
-  return std::max<std::uint64_t>((std::uint64_t{1} << bits) * kSlotBytes, kTagNamePage);
+  return std::max<std::uint64_t>((std::uint64_t{1} << bits) * kSlotBytes, kNameTablePage);
 }
 
 // Makes `file` unless it is there; false (with `error` set) when that fails.
-bool make_file(TagNames& n, TagNameFile& file) {
+bool make_file(NameTable& n, NameTableFile& file) {
   if (file.fd >= 0) return true;
   file.fd = n.spill.create(n.spill.context);
   if (file.fd >= 0) return true;
@@ -54,7 +54,7 @@ bool make_file(TagNames& n, TagNameFile& file) {
 
 // Writes `size` bytes at `offset` of `file`; false (with `error` set) when
 // that fails.
-bool write_at(TagNames& n, TagNameFile& file, const char* data, std::size_t size,
+bool write_at(NameTable& n, NameTableFile& file, const char* data, std::size_t size,
               std::uint64_t offset) {
   const int err = write_all_at(file.fd, data, size, static_cast<off_t>(offset));
   if (err != 0) {
@@ -67,7 +67,7 @@ bool write_at(TagNames& n, TagNameFile& file, const char* data, std::size_t size
 
 // Reads `size` bytes at `offset` of `fd`; false (with `read_error` set)
 // when that fails.
-bool read_at(TagNames& n, int fd, char* out, std::size_t size, std::uint64_t offset) {
+bool read_at(NameTable& n, int fd, char* out, std::size_t size, std::uint64_t offset) {
   std::size_t got = 0;
   while (got < size) {
     const ssize_t r = read_some_at(fd, out + got, size - got, static_cast<off_t>(offset + got));
@@ -82,7 +82,7 @@ bool read_at(TagNames& n, int fd, char* out, std::size_t size, std::uint64_t off
 
 // Makes `file` hold `bytes` zero bytes, dropping what it held; false (with
 // `error` set) when that fails.
-bool clear_file(TagNames& n, TagNameFile& file, std::uint64_t bytes) {
+bool clear_file(NameTable& n, NameTableFile& file, std::uint64_t bytes) {
   if (!make_file(n, file)) return false;
   if (::ftruncate(file.fd, 0) != 0 || ::ftruncate(file.fd, static_cast<off_t>(bytes)) != 0) {
     if (n.error == 0) n.error = errno;
@@ -94,11 +94,11 @@ bool clear_file(TagNames& n, TagNameFile& file, std::uint64_t bytes) {
 
 // Writes a cached page back when it changed; false (with `error` set) when
 // that fails.
-bool write_back(TagNames& n, TagNamePage& page) {
+bool write_back(NameTable& n, NameTablePage& page) {
   if (!page.dirty) return true;
   page.dirty = false;
-  const int err = write_all_at(page.fd, page.bytes.data(), kTagNamePage,
-                               static_cast<off_t>(page.number * kTagNamePage));
+  const int err = write_all_at(page.fd, page.bytes.data(), kNameTablePage,
+                               static_cast<off_t>(page.number * kNameTablePage));
   if (err == 0) return true;
   if (n.error == 0) n.error = err;
   return false;
@@ -106,29 +106,29 @@ bool write_back(TagNames& n, TagNamePage& page) {
 
 // The bytes of slot `slot` of the table in `fd`, through the cache; null
 // when reading or writing back a page failed.
-char* slot_bytes(TagNames& n, int fd, std::uint64_t slot) {
-  if (n.pages.empty()) n.pages.resize(kTagNameCachedPages);
-  const std::uint64_t number = slot * kSlotBytes / kTagNamePage;
-  TagNamePage& page = n.pages[number % kTagNameCachedPages];
+char* slot_bytes(NameTable& n, int fd, std::uint64_t slot) {
+  if (n.pages.empty()) n.pages.resize(kNameTableCachedPages);
+  const std::uint64_t number = slot * kSlotBytes / kNameTablePage;
+  NameTablePage& page = n.pages[number % kNameTableCachedPages];
   if (page.fd != fd || page.number != number) {
     if (!write_back(n, page)) return nullptr;
-    page.bytes.resize(kTagNamePage);
+    page.bytes.resize(kNameTablePage);
     page.fd = -1;
-    if (!read_at(n, fd, page.bytes.data(), kTagNamePage, number * kTagNamePage)) return nullptr;
+    if (!read_at(n, fd, page.bytes.data(), kNameTablePage, number * kNameTablePage)) return nullptr;
     page.fd = fd;
     page.number = number;
   }
-  return page.bytes.data() + slot * kSlotBytes % kTagNamePage;
+  return page.bytes.data() + slot * kSlotBytes % kNameTablePage;
 }
 
 // Marks the cached page of slot `slot` of the table in `fd` as changed.
-void mark_changed(TagNames& n, std::uint64_t slot) {
-  n.pages[slot * kSlotBytes / kTagNamePage % kTagNameCachedPages].dirty = true;
+void mark_changed(NameTable& n, std::uint64_t slot) {
+  n.pages[slot * kSlotBytes / kNameTablePage % kNameTableCachedPages].dirty = true;
 }
 
 // Reads the head of the log's entry at `entry` into `head`; false when
 // reading failed.
-bool read_entry_head(TagNames& n, std::uint64_t entry, char* head) {
+bool read_entry_head(NameTable& n, std::uint64_t entry, char* head) {
   if (entry >= n.log.size) {
     std::memcpy(head, n.log_tail.data() + (entry - n.log.size), kEntryHead);
     return true;
@@ -138,7 +138,7 @@ bool read_entry_head(TagNames& n, std::uint64_t entry, char* head) {
 
 // Whether the log's entry at `entry` holds `name`, its head then in
 // `head`: 1 if so, 0 if not, -1 when reading failed.
-int entry_holds(TagNames& n, std::uint64_t entry, std::string_view name, char* head) {
+int entry_holds(NameTable& n, std::uint64_t entry, std::string_view name, char* head) {
   if (!read_entry_head(n, entry, head)) return -1;
   std::uint32_t length = 0;
   std::memcpy(&length, head, 4);
@@ -154,7 +154,7 @@ int entry_holds(TagNames& n, std::uint64_t entry, std::string_view name, char* h
 // Looks for `name`, of hash `hash`, in the table: 1 when found (its entry
 // in `entry`, the entry's head in `head`), 0 when not (the free slot it
 // would take in `slot`), -1 when reading failed.
-int probe(TagNames& n, std::uint64_t hash, std::string_view name, std::uint64_t& slot,
+int probe(NameTable& n, std::uint64_t hash, std::string_view name, std::uint64_t& slot,
           std::uint64_t& entry, char* head) {
   const std::uint64_t mask = (std::uint64_t{1} << n.table_bits) - 1;
   const int fd = n.tables[n.current_table].fd;
@@ -177,7 +177,7 @@ int probe(TagNames& n, std::uint64_t hash, std::string_view name, std::uint64_t&
 }
 
 // Writes the entries gathered to the log; false when that fails.
-bool write_log_tail(TagNames& n) {
+bool write_log_tail(NameTable& n) {
   if (n.log_tail.empty()) return true;
   if (!make_file(n, n.log) ||
       !write_at(n, n.log, n.log_tail.data(), n.log_tail.size(), n.log.size)) {
@@ -189,7 +189,7 @@ bool write_log_tail(TagNames& n) {
 
 // Sets slot `slot` of the table in `fd` to `hash` and `entry`; false when
 // its page could not be had.
-bool set_slot(TagNames& n, int fd, std::uint64_t slot, std::uint64_t hash, std::uint64_t entry) {
+bool set_slot(NameTable& n, int fd, std::uint64_t slot, std::uint64_t hash, std::uint64_t entry) {
   char* bytes = slot_bytes(n, fd, slot);
   if (bytes == nullptr) return false;
   const std::uint64_t stored = entry + 1;
@@ -200,7 +200,7 @@ bool set_slot(TagNames& n, int fd, std::uint64_t slot, std::uint64_t hash, std::
 }
 
 // Doubles the table into the other file; false when that fails.
-bool grow_table(TagNames& n) {
+bool grow_table(NameTable& n) {
   const int from = n.current_table;
   const int to = 1 - from;
   const unsigned bits = n.table_bits + 1;
@@ -229,7 +229,7 @@ bool grow_table(TagNames& n) {
     }
   }
   // The old table's pages are of no more use.
-  for (TagNamePage& page : n.pages) {
+  for (NameTablePage& page : n.pages) {
     if (page.fd == from_fd) {
       page.fd = -1;
       page.dirty = false;
@@ -242,14 +242,15 @@ bool grow_table(TagNames& n) {
 
 // Keeps a name new to the table in the log and the table; false when that
 // fails.
-bool add_to_file(TagNames& n, std::string_view name, std::uint64_t hash, std::uint64_t slot,
-                 const TagRecord& record) {
+bool add_to_file(NameTable& n, std::string_view name, std::uint64_t hash, std::uint64_t slot,
+                 const NameValue& value, NameRef& ref) {
   if (n.tables[n.current_table].fd < 0) return false;
   const std::uint64_t entry = n.log.size + n.log_tail.size();
+  ref = entry;
   char head[kEntryHead];
   const auto length = static_cast<std::uint32_t>(name.size());
   std::memcpy(head, &length, 4);
-  encode_tag_record(record, head + 4);
+  std::memcpy(head + 4, value.bytes, kNameValueBytes);
   n.log_tail.append(head, kEntryHead);
   n.log_tail.append(name);
   if (!set_slot(n, n.tables[n.current_table].fd, slot, hash, entry)) return false;
@@ -260,20 +261,18 @@ bool add_to_file(TagNames& n, std::string_view name, std::uint64_t hash, std::ui
   return true;
 }
 
-// Replaces the record of the log's entry at `entry`; false when that
+// Replaces the value of the log's entry at `entry`; false when that
 // fails.
-bool replace_in_file(TagNames& n, std::uint64_t entry, const TagRecord& record) {
-  char bytes[kTagRecordBytes];
-  encode_tag_record(record, bytes);
+bool replace_in_file(NameTable& n, std::uint64_t entry, const NameValue& value) {
   if (entry >= n.log.size) {
-    std::memcpy(n.log_tail.data() + (entry - n.log.size) + 4, bytes, kTagRecordBytes);
+    std::memcpy(n.log_tail.data() + (entry - n.log.size) + 4, value.bytes, kNameValueBytes);
     return true;
   }
-  return write_at(n, n.log, bytes, kTagRecordBytes, entry + 4);
+  return write_at(n, n.log, value.bytes, kNameValueBytes, entry + 4);
 }
 
 // Starts reading `size` bytes of `fd` from `start`.
-void start_reader(TagNameReader& r, int fd, std::uint64_t start, std::uint64_t end) {
+void start_reader(NameTableReader& r, int fd, std::uint64_t start, std::uint64_t end) {
   r.fd = fd;
   r.at = start;
   r.end = end;
@@ -283,7 +282,7 @@ void start_reader(TagNameReader& r, int fd, std::uint64_t start, std::uint64_t e
 
 // Reads the reader's next `size` bytes into `out`: 1, 0 at the end, or -1
 // when reading failed.
-int read_next(TagNames& n, TagNameReader& r, char* out, std::size_t size) {
+int read_next(NameTable& n, NameTableReader& r, char* out, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     if (r.taken == r.block.size()) {
@@ -310,7 +309,7 @@ int read_next(TagNames& n, TagNameReader& r, char* out, std::size_t size) {
 
 // Reads a name written as its length and its bytes into `name`: 1, 0 at
 // the end, or -1 when reading failed.
-int read_name(TagNames& n, TagNameReader& r, std::string& name, std::size_t skip) {
+int read_name(NameTable& n, NameTableReader& r, std::string& name, std::size_t skip) {
   char head[kEntryHead];
   const int got = read_next(n, r, head, 4 + skip);
   if (got <= 0) return got;
@@ -331,7 +330,7 @@ void append_name(std::string& out, std::string_view name) {
 
 // Writes `bytes` at the end of `file` and forgets them; false when that
 // fails.
-bool append_to(TagNames& n, TagNameFile& file, std::string& bytes) {
+bool append_to(NameTable& n, NameTableFile& file, std::string& bytes) {
   if (bytes.empty()) return true;
   if (!make_file(n, file) || !write_at(n, file, bytes.data(), bytes.size(), file.size))
     return false;
@@ -341,25 +340,25 @@ bool append_to(TagNames& n, TagNameFile& file, std::string& bytes) {
 
 // Sorts the names of the log into the sorted file: runs of a chunk each,
 // then merged; false when that fails.
-bool sort_log(TagNames& n) {
+bool sort_log(NameTable& n) {
   if (!write_log_tail(n)) return false;
   // The table's pages make room for the sorting.
-  for (TagNamePage& page : n.pages) {
+  for (NameTablePage& page : n.pages) {
     if (!write_back(n, page)) return false;
   }
-  std::vector<TagNamePage>().swap(n.pages);
+  std::vector<NameTablePage>().swap(n.pages);
   if (!clear_file(n, n.runs, 0) || !clear_file(n, n.sorted, 0)) return false;
   // Runs of names sorted in memory.
   std::vector<std::uint64_t> run_ends;
   {
-    TagNameReader log;
+    NameTableReader log;
     start_reader(log, n.log.fd, 0, n.log.size);
     std::vector<std::string> chunk;
     std::size_t chunk_bytes = 0;
     std::string name;
     std::string out;
     for (;;) {
-      const int got = read_name(n, log, name, kTagRecordBytes);
+      const int got = read_name(n, log, name, kNameValueBytes);
       if (got < 0) return false;
       if (got == 1) {
         chunk_bytes += name.size() + 4;
@@ -382,7 +381,7 @@ bool sort_log(TagNames& n) {
   }
   // The runs merged, the least name first.
   struct Run {
-    TagNameReader reader;
+    NameTableReader reader;
     std::string name;
   };
   std::vector<Run> runs(run_ends.size());
@@ -414,36 +413,42 @@ bool sort_log(TagNames& n) {
 
 }  // namespace
 
-bool find_tag_name(TagNames& names, std::string_view name, TagRecord& record) {
+bool find_name(NameTable& names, std::string_view name, NameRef& ref, NameValue& value) {
   auto found = names.memory.find(name);
   if (found != names.memory.end()) {
-    record = found->second;
+    ref = kMemoryNameRef | found->second;
+    value = names.memory_entries[found->second].value;
     return true;
   }
-  if (names.in_file == 0 || tag_names_failed(names)) return false;
+  if (names.in_file == 0 || name_table_failed(names)) return false;
   std::uint64_t slot = 0;
   std::uint64_t entry = 0;
   char head[kEntryHead];
   if (probe(names, name_hash(name), name, slot, entry, head) != 1) return false;
-  record = decode_tag_record(head + 4);
+  ref = entry;
+  std::memcpy(value.bytes, head + 4, kNameValueBytes);
   return true;
 }
 
-bool keep_tag_name(TagNames& names, std::string_view name, const TagRecord& record) {
+bool keep_name(NameTable& names, std::string_view name, const NameValue& value, NameRef& ref) {
   auto found = names.memory.find(name);
   if (found != names.memory.end()) {
-    found->second = record;
+    ref = kMemoryNameRef | found->second;
+    names.memory_entries[found->second].value = value;
     return false;
   }
   const bool memory_full = names.memory.size() >= names.memory_names ||
                            names.memory_bytes + name.size() > names.memory_name_bytes;
   if (names.spill.create == nullptr || (names.in_file == 0 && !memory_full)) {
-    names.memory.emplace(std::string(name), record);
+    const auto number = static_cast<std::uint32_t>(names.memory_entries.size());
+    auto kept = names.memory.emplace(std::string(name), number).first;
+    names.memory_entries.push_back({value, kept->first});
     names.memory_bytes += name.size();
+    ref = kMemoryNameRef | number;
     return true;
   }
-  if (tag_names_failed(names)) return false;
-  if (names.tables[names.current_table].fd < 0 &&
+  if (name_table_failed(names)) return false;
+  if (names.tables[names.current_table].size == 0 &&
       !clear_file(names, names.tables[names.current_table], table_bytes(names.table_bits))) {
     return false;
   }
@@ -454,18 +459,74 @@ bool keep_tag_name(TagNames& names, std::string_view name, const TagRecord& reco
   const int found_in_file = probe(names, hash, name, slot, entry, head);
   if (found_in_file < 0) return false;
   if (found_in_file == 1) {
-    replace_in_file(names, entry, record);
+    ref = entry;
+    replace_in_file(names, entry, value);
     return false;
   }
-  add_to_file(names, name, hash, slot, record);
+  add_to_file(names, name, hash, slot, value, ref);
   return true;
 }
 
-bool start_tag_name_walk(TagNames& names, TagNameWalk& walk) {
+bool read_name_value(NameTable& names, NameRef ref, NameValue& value) {
+  if ((ref & kMemoryNameRef) != 0) {
+    value = names.memory_entries[ref & ~kMemoryNameRef].value;
+    return true;
+  }
+  char head[kEntryHead];
+  if (!read_entry_head(names, ref, head)) return false;
+  std::memcpy(value.bytes, head + 4, kNameValueBytes);
+  return true;
+}
+
+bool change_name_value(NameTable& names, NameRef ref, const NameValue& value) {
+  if ((ref & kMemoryNameRef) != 0) {
+    names.memory_entries[ref & ~kMemoryNameRef].value = value;
+    return true;
+  }
+  return replace_in_file(names, ref, value);
+}
+
+bool read_name_at(NameTable& names, NameRef ref, std::string& scratch, std::string_view& name) {
+  if ((ref & kMemoryNameRef) != 0) {
+    name = names.memory_entries[ref & ~kMemoryNameRef].name;
+    return true;
+  }
+  char head[kEntryHead];
+  if (!read_entry_head(names, ref, head)) return false;
+  std::uint32_t length = 0;
+  std::memcpy(&length, head, 4);
+  if (ref >= names.log.size) {
+    name = std::string_view(names.log_tail).substr(ref - names.log.size + kEntryHead, length);
+    return true;
+  }
+  scratch.resize(length);
+  if (!read_at(names, names.log.fd, scratch.data(), length, ref + kEntryHead)) return false;
+  name = scratch;
+  return true;
+}
+
+void clear_name_table(NameTable& names) {
+  names.memory.clear();
+  names.memory_entries.clear();
+  names.memory_bytes = 0;
+  if (names.in_file == 0) return;
+  names.in_file = 0;
+  names.log_tail.clear();
+  for (NameTablePage& page : names.pages) {
+    page.fd = -1;
+    page.dirty = false;
+  }
+  for (NameTableFile* file : {&names.log, &names.tables[0], &names.tables[1], &names.sorted}) {
+    if (file->fd >= 0) clear_file(names, *file, 0);
+  }
+  names.sorted_count = 0;
+}
+
+bool start_name_walk(NameTable& names, NameWalk& walk) {
   walk.memory_next = names.memory.begin();
   walk.has_next = false;
   if (names.in_file == 0) return true;
-  if (tag_names_failed(names)) return false;
+  if (name_table_failed(names)) return false;
   const bool sorted_now = names.sorted_count != names.in_file;
   if (sorted_now && !sort_log(names)) return false;
   if (!sorted_now && walk.file.fd == names.sorted.fd && walk.file.at == walk.file.block.size()) {
@@ -479,7 +540,7 @@ bool start_tag_name_walk(TagNames& names, TagNameWalk& walk) {
   return got >= 0;
 }
 
-bool next_tag_name(TagNames& names, TagNameWalk& walk) {
+bool next_name(NameTable& names, NameWalk& walk) {
   const bool memory_left = walk.memory_next != names.memory.end();
   if (!memory_left && !walk.has_next) return false;
   if (memory_left &&
