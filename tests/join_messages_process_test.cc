@@ -1,11 +1,13 @@
-// The messages of Join as an author sees them from the shell, and a chart
-// that keeps a million Joins waiting for their Tag.
+// The messages of Join as an author sees them from the shell, a chart
+// that keeps a million Joins waiting for their Tag, and one that keeps
+// Joins waiting for many distinct names.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "pictures.h"
 #include "process_fixture.h"
+#include "spilling_descriptions.h"
 
 namespace diagrix {
 namespace {
@@ -68,6 +70,34 @@ TEST_F(JoinMessages, AMillionWaitingJoinsAreDrawnWhenTheirTagComes) {
   EXPECT_EQ(tmpdir_listing(), "");
 #ifndef DIAGRIX_SANITIZED
   EXPECT_LT(r.peak_rss_kb, 8 * 1024);
+#endif
+}
+
+// 200,000 Joins wait each for a name of its own: the names past the first
+// few thousand wait in nameless files, every Join is drawn when its Tag
+// comes, and the two misspelt names are reported in the order of their
+// lines with the names they were meant as.
+TEST_F(JoinMessages, ManyDistinctNamesWaitInBoundedMemory) {
+  const int count = 200000;
+  write_file(path("in.flow"), many_waiting_names(count));
+  DirectResult r = run_direct({"in.flow", "out.tex"}, "/dev/null", path("stdout"), 120);
+  EXPECT_EQ(r.exit_code, 2);
+  const std::string x40(40, 'x');
+  EXPECT_EQ(r.err, "diagrix error : line 11: no Tag named 'tagname_7_" + x40 +
+                       "x'\n  did you mean 'tagname_7_" + x40 +
+                       "'?\ndiagrix error : line 200001: no Tag named 'tagname_199997_" +
+                       x40.substr(6) + "'\n  did you mean 'tagname_199997_" + x40.substr(5) +
+                       "'?\n");
+  const std::string out = file_text(path("out.tex"));
+  const std::string route = "\\put(4.0000,-1.0000){\\vector(1,0){4.0000}}\n";
+  std::size_t routes = 0;
+  for (std::size_t at = out.find(route); at != std::string::npos; at = out.find(route, at + 1)) {
+    ++routes;
+  }
+  EXPECT_EQ(routes, static_cast<std::size_t>(count - 2));
+  EXPECT_EQ(tmpdir_listing(), "");
+#ifndef DIAGRIX_SANITIZED
+  EXPECT_LT(r.peak_rss_kb, 16 * 1024);
 #endif
 }
 

@@ -260,7 +260,7 @@ TEST(ForwardJoin, NamesNeverGivenAreReportedAtTheEndInLineOrder) {
   EXPECT_EQ(r.c.description_errors, 4u);
   EXPECT_TRUE(r.drawing.segments.size() == 1u);
   EXPECT_EQ(r.c.layout.pending_joins.waiting, 0u);
-  EXPECT_TRUE(r.c.layout.pending_joins.names.empty());
+  EXPECT_EQ(name_count(r.c.layout.pending_joins.names), 0u);
 }
 
 // Straight routes end on the drawn outline; the routes start from a point,

@@ -1,7 +1,8 @@
 // The stores that outgrow memory into nameless files (a node's lines, the
-// Tag stack, the Tag names), as the executable runs them: a file that
-// cannot be made, read back or written fails the run as the body's
-// intermediate file would, with nothing written and nothing left behind.
+// Tag stack, the Tag names, the names Joins wait for), as the executable
+// runs them: a file that cannot be made, read back or written fails the
+// run as the body's intermediate file would, with nothing written and
+// nothing left behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ std::vector<SpillingChart> spilling_charts() {
       {"a node's lines in SVG", node_of_lines(6000, 1000), "-T svg ", false},
       {"the Tag stack", deep_tag_stack(20000), "", true},
       {"the Tag names", many_tag_names(20000), "", true},
+      {"the names Joins wait for", many_waiting_names(20000), "", true},
   };
 }
 

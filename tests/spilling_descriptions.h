@@ -1,5 +1,6 @@
 // Descriptions whose stores outgrow memory and go to nameless files: a
-// node of many lines, a deep Tag stack, many distinct Tag names.
+// node of many lines, a deep Tag stack, many distinct Tag names, many
+// names Joins wait for.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +44,21 @@ inline std::string many_tag_names(int count) {
   description += "Down 3\nBox\n  b\nUp\n";
   for (int i = 0; i < count; i += 1000) description += "Join " + tag_name(i) + "\n";
   description += "Join " + tag_name(7) + "x\nJoin " + tag_name(7).substr(0, 49) + "\n";
+  return description;
+}
+
+// A Box, then `count` Joins to distinct names, two of them misspelt, a
+// Box to the right and a Tag on it of every name but the misspelt ones.
+inline std::string many_waiting_names(int count) {
+  std::string description = "Box\n  a\nRight\n";
+  for (int i = 0; i < count; ++i) {
+    std::string name = tag_name(i);
+    if (i == 7) name += "x";
+    if (i == count - 3) name.pop_back();
+    description += "Join " + name + "\n";
+  }
+  description += "Right 3\nBox\n  end\n";
+  for (int i = 0; i < count; ++i) description += "Tag " + tag_name(i) + "\n";
   return description;
 }
 

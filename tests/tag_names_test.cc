@@ -106,6 +106,65 @@ TEST(TagNames, PastTheMemoryBoundFindReplaceAndWalkAsASortedMap) {
   }
 }
 
+// A value told apart by `i`.
+NameValue value_of(int i) {
+  NameValue value{};
+  std::snprintf(value.bytes, sizeof value.bytes, "value %d", i);
+  return value;
+}
+
+TEST(NameTable, APlaceKeptReadsAndChangesTheNameAndItsValue) {
+  const std::size_t bounds[] = {100000, 5};
+  for (std::size_t memory_names : bounds) {
+    SCOPED_TRACE(memory_names);
+    SpillFiles files;
+    NameTable names;
+    names.spill = SpillFile{make_spill_file, &files};
+    names.memory_names = memory_names;
+    names.table_bits = 2;
+    // Kept twice: the second time, the place of the first.
+    std::vector<NameRef> refs;
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < 500; ++i) {
+        NameRef ref = 0;
+        EXPECT_EQ(keep_name(names, "name " + std::to_string(i), value_of(i), ref), round == 0);
+        if (round == 0) refs.push_back(ref);
+        EXPECT_EQ(ref, refs[static_cast<std::size_t>(i)]);
+      }
+    }
+    for (int i = 0; i < 500; i += 3) {
+      EXPECT_TRUE(change_name_value(names, refs[static_cast<std::size_t>(i)], value_of(-i)));
+    }
+    for (int i = 0; i < 500; ++i) {
+      const NameRef ref = refs[static_cast<std::size_t>(i)];
+      std::string scratch;
+      std::string_view name;
+      ASSERT_TRUE(read_name_at(names, ref, scratch, name));
+      EXPECT_EQ(name, "name " + std::to_string(i));
+      const std::string expected = value_of(i % 3 == 0 ? -i : i).bytes;
+      NameValue value{};
+      ASSERT_TRUE(read_name_value(names, ref, value));
+      EXPECT_EQ(std::string(value.bytes), expected);
+      NameRef found = 0;
+      ASSERT_TRUE(find_name(names, "name " + std::to_string(i), found, value));
+      EXPECT_EQ(found, ref);
+      EXPECT_EQ(std::string(value.bytes), expected);
+    }
+    // Cleared, nothing is found, and the files take new names again.
+    clear_name_table(names);
+    EXPECT_EQ(name_count(names), 0u);
+    NameRef ref = 0;
+    NameValue value{};
+    EXPECT_FALSE(find_name(names, "name 1", ref, value));
+    for (int i = 0; i < 20; ++i) keep_name(names, "again " + std::to_string(i), value_of(i), ref);
+    EXPECT_TRUE(find_name(names, "again 19", ref, value));
+    EXPECT_EQ(std::string(value.bytes), "value 19");
+    EXPECT_FALSE(find_name(names, "name 19", ref, value));
+    EXPECT_EQ(name_count(names), 20u);
+    EXPECT_FALSE(name_table_failed(names));
+  }
+}
+
 TEST(TagNames, AFileThatFailsSaysWhy) {
   for (const FailingSpillFile& c : kFailingSpillFiles) {
     SCOPED_TRACE(c.what);
@@ -128,14 +187,17 @@ TEST(TagNames, AFileThatFailsSaysWhy) {
 }
 
 // Converts `description` as the executable does, the names past
-// `memory_names` going to files when `files` is not null.
+// `memory_names` (of Tags and of Joins waiting for them) going to files
+// when `files` is not null.
 std::string converted(const std::string& description, const ConversionOptions& options,
                       std::size_t memory_names, SpillFiles* files) {
   return converted_after(description, options, [memory_names, files](Conversion& c) {
-    c.layout.named_tags.memory_names = memory_names;
-    c.layout.named_tags.table_bits = 3;
-    c.layout.named_tags.sort_chunk_bytes = 100;
-    if (files != nullptr) c.layout.named_tags.spill = SpillFile{make_spill_file, files};
+    for (NameTable* names : {&c.layout.named_tags, &c.layout.pending_joins.names}) {
+      names->memory_names = memory_names;
+      names->table_bits = 3;
+      names->sort_chunk_bytes = 100;
+      if (files != nullptr) names->spill = SpillFile{make_spill_file, files};
+    }
   });
 }
 
@@ -167,7 +229,7 @@ TEST(TagNamesReplay, PastTheMemoryBoundTheSameChartAndTheSameHints) {
     SpillFiles files;
     const std::string in_file = converted(description, c.options, 4, &files);
     const std::string in_memory = converted(description, c.options, kNamesInMemory, nullptr);
-    EXPECT_GE(files.fds.size(), 3u);
+    EXPECT_GE(files.fds.size(), 5u);
     EXPECT_NE(in_file.find("did you mean"), std::string::npos);
     EXPECT_TRUE(in_file == in_memory);
   }

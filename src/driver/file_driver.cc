@@ -60,7 +60,8 @@ struct ProgramRun {
   FileDescriptor node_text_file;
   // The file of the older Tags on the stack, once they outgrow memory.
   FileDescriptor tag_file;
-  // The files of the later Tag names, once they outgrow memory.
+  // The files of the later Tag names and names Joins wait for, once they
+  // outgrow memory.
   std::deque<FileDescriptor> tag_name_files;
   // The chart's body until its extent is known: in memory up to
   // kMemoryBody, beyond that in the intermediate file (written through a
@@ -242,7 +243,8 @@ int create_tag_file(void* context) {
   return -1;
 }
 
-// Creates one of the files of Tag names when they outgrow memory
+// Creates one of the files of a table of names (the Tags' or the ones
+// Joins wait for) when they outgrow memory
 // (`context` is the ProgramRun), nameless as the intermediate file is.
 // Returns its descriptor, or -1 with errno set, kept as the intermediate
 // file's would be (the conversion then fails).
@@ -276,15 +278,19 @@ bool convert_description(ProgramRun& run) {
   c.node_text.store.spill = SpillFile{create_node_text_file, &run, 0};
   c.layout.tags.spill = SpillFile{create_tag_file, &run, 0};
   c.layout.named_tags.spill = SpillFile{create_tag_name_file, &run, 0};
+  c.layout.pending_joins.names.spill = SpillFile{create_tag_name_file, &run, 0};
   reader_from_fd(c.reader, run.input_fd);
   c.reader.hashing = needs_description_hash(options.format);
   RunStatus status = run_description(c, body);
   const NodeTextStore& node_text = c.node_text.store;
   const TagStack& tags = c.layout.tags;
   const TagNames& names = c.layout.named_tags;
-  // A node's text or a Tag that could not be kept or read back ends the
-  // conversion: the chart drawn so far is given up, never written out.
-  const bool tags_failed = tag_stack_failed(tags) || name_table_failed(names);
+  const NameTable& waited = c.layout.pending_joins.names;
+  // A node's text, a Tag or a name waited for that could not be kept or
+  // read back ends the conversion: the chart drawn so far is given up,
+  // never written out.
+  const bool tags_failed =
+      tag_stack_failed(tags) || name_table_failed(names) || name_table_failed(waited);
   if (node_text.error != 0 || node_text.read_error != 0 || tags_failed) {
     body.clear();
     if (tags_failed && status == RunStatus::Complete) status = RunStatus::WriteFailed;
@@ -303,14 +309,17 @@ bool convert_description(ProgramRun& run) {
     report_failure(run.messages, {"diagrix error : can't read ", input_label(run)}, c.reader.error);
     return false;
   }
-  if (node_text.read_error != 0 || tags.read_error != 0 || names.read_error != 0) {
+  if (node_text.read_error != 0 || tags.read_error != 0 || names.read_error != 0 ||
+      waited.read_error != 0) {
     report_failure(run.messages, {"diagrix error : can't read intermediate file"},
                    node_text.read_error != 0 ? node_text.read_error
                    : tags.read_error != 0    ? tags.read_error
-                                             : names.read_error);
+                   : names.read_error != 0   ? names.read_error
+                                             : waited.read_error);
     return false;
   }
-  if (body.spill_failed() || node_text.create_failed || tags.create_failed || names.create_failed) {
+  if (body.spill_failed() || node_text.create_failed || tags.create_failed || names.create_failed ||
+      waited.create_failed) {
     report_failure(
         run.messages,
         {"diagrix error : can't create intermediate file in ", run.intermediate_directory},
@@ -322,7 +331,8 @@ bool convert_description(ProgramRun& run) {
                    body.error() != 0      ? body.error()
                    : node_text.error != 0 ? node_text.error
                    : tags.error != 0      ? tags.error
-                                          : names.error);
+                   : names.error != 0     ? names.error
+                                          : waited.error);
     return false;
   }
   return true;

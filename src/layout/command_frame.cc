@@ -83,16 +83,20 @@ void execute_command(Conversion& c, std::size_t index, std::string_view args) {
 
 namespace {
 
+// Whether the body or a store that goes to files failed: the conversion
+// cannot go on.
+bool stores_failed(const Conversion& c, const OutputBuffer& body) {
+  return body.error() != 0 || node_text_failed(c.node_text) || tag_stack_failed(c.layout.tags) ||
+         name_table_failed(c.layout.named_tags) || name_table_failed(c.layout.pending_joins.names);
+}
+
 // Reads and executes commands until the description ends or a write to
 // `body` fails.
 RunStatus run_commands(Conversion& c, OutputBuffer& body) {
   read_next_line(c.reader);
   if (c.reader.utf16) return RunStatus::Utf16Input;
   for (;;) {
-    if (body.error() != 0 || node_text_failed(c.node_text) || tag_stack_failed(c.layout.tags) ||
-        name_table_failed(c.layout.named_tags)) {
-      return RunStatus::WriteFailed;
-    }
+    if (stores_failed(c, body)) return RunStatus::WriteFailed;
     std::string_view args;
     Lookup line = lookup_command(kCommandTable, kCommandIndex, c.reader, args);
     if (line.kind == LineKind::Comment) {
@@ -120,10 +124,7 @@ RunStatus run_commands(Conversion& c, OutputBuffer& body) {
     }
     execute_command(c, line.row, args);
   }
-  if (body.error() != 0 || node_text_failed(c.node_text) || tag_stack_failed(c.layout.tags) ||
-      name_table_failed(c.layout.named_tags)) {
-    return RunStatus::WriteFailed;
-  }
+  if (stores_failed(c, body)) return RunStatus::WriteFailed;
   if (c.reader.error != 0) return RunStatus::ReadFailed;
   return RunStatus::Complete;
 }

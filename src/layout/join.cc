@@ -2,8 +2,6 @@
 // element saved by a named Tag, given before the Join or after it.
 #include <algorithm>
 #include <cstring>
-#include <deque>
-#include <queue>
 #include <string>
 #include <vector>
 
@@ -152,23 +150,21 @@ JoinStart start_of(const PendingJoin& p) {
 }
 
 // A name a Tag gave that `missing` is one slip away from, found within what
-// is left of the conversion's comparisons; empty when there is none.
-// `walk` goes over the names for every missing one; a name of the files
-// is kept in `found`, which holds every name found.
-std::string_view name_one_slip_away(Conversion& c, std::string_view missing,
-                                    std::uint64_t& comparisons_left, NameWalk& walk,
-                                    std::deque<std::string>& found) {
+// is left of the conversion's comparisons, into `meant`; false when there
+// is none. `walk` goes over the names for every missing one.
+bool name_one_slip_away(Conversion& c, std::string_view missing, std::uint64_t& comparisons_left,
+                        NameWalk& walk, NameRef& meant) {
   TagNames& names = c.layout.named_tags;
-  if (comparisons_left == 0) return {};
-  if (!start_name_walk(names, walk)) return {};
+  if (comparisons_left == 0) return false;
+  if (!start_name_walk(names, walk)) return false;
   while (next_name(names, walk)) {
     if (comparisons_left == 0) break;
     --comparisons_left;
     if (!within_one_slip(missing, walk.name)) continue;
-    if (walk.in_memory) return walk.name;
-    return found.emplace_back(walk.name);
+    NameValue value;
+    return find_name(names, walk.name, meant, value);
   }
-  return {};
+  return false;
 }
 
 // Reports that the file of waiting Joins could not be read back: the Joins
@@ -223,7 +219,8 @@ void action_join(Conversion& c, std::string_view args) {
       j.height,
       static_cast<float>(j.shortest_leg),
       kNoPendingJoin,
-      pack_line_and_way(j.line, j.direction, static_cast<int>(j.style), j.from_step, j.from_side)};
+      pack_line_and_way(j.line, j.direction, static_cast<int>(j.style), j.from_step, j.from_side),
+      0};
   add_pending_join(s.pending_joins, key, p);
 }
 
@@ -245,55 +242,50 @@ void draw_waiting_joins(Conversion& c, std::string_view name, const TagRecord& t
 
 void report_waiting_joins(Conversion& c) {
   PendingJoins& joins = c.layout.pending_joins;
-  if (joins.names.empty()) return;
-  // One cursor a name, the earliest line first.
-  struct Cursor {
-    std::uint64_t line;
-    std::uint32_t record;
-    std::string_view name;
-    std::string_view meant;
-  };
-  auto later = [](const Cursor& a, const Cursor& b) { return a.line > b.line; };
-  std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> order(later);
+  if (joins.waiting == 0) return;
+  // The records come in the order of their lines; a name taken by its Tag
+  // was drawn. A name's first record looks for the name it was meant as.
   std::uint64_t comparisons_left = kSlipComparisons;
-  std::deque<std::string> found_names;
   NameWalk walk;
   PendingJoin record;
-  bool whole = true;
-  for (const auto& [name, chain] : joins.names) {
-    std::string_view meant = name_one_slip_away(c, name, comparisons_left, walk, found_names);
-    whole = whole && read_pending(joins, chain.first, record);
-    order.push({pending_line(record), chain.first, name, meant});
-  }
+  std::string name_bytes;
+  std::string meant_bytes;
   std::size_t reported = 0;
-  while (whole && !order.empty()) {
-    Cursor at = order.top();
-    order.pop();
-    start_message(c, at.line);
+  const std::size_t count = pending_count(joins);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!read_pending(joins, static_cast<std::uint32_t>(i), record)) {
+      report_unread_joins(c);
+      break;
+    }
+    // A table that fails fails the conversion, which says why.
+    NameValue value;
+    if (!read_name_value(joins.names, record.name, value)) break;
+    PendingName waited = decode_pending_name(value);
+    if (waited.wait == NameWait::Taken) continue;
+    std::string_view name;
+    if (!read_name_at(joins.names, record.name, name_bytes, name)) break;
+    if (waited.wait == NameWait::Waiting) {
+      const bool found = name_one_slip_away(c, name, comparisons_left, walk, waited.meant);
+      waited.wait = found ? NameWait::Suggested : NameWait::NothingToSuggest;
+      if (!change_name_value(joins.names, record.name, encode_pending_name(waited))) break;
+    }
+    std::string_view meant;
+    if (waited.wait == NameWait::Suggested &&
+        !read_name_at(c.layout.named_tags, waited.meant, meant_bytes, meant)) {
+      break;
+    }
+    start_message(c, pending_line(record));
     c.messages.write("no Tag named '");
-    write_quoted(c.messages, at.name);
+    write_quoted(c.messages, name);
     c.messages.write("'\n");
-    if (!at.meant.empty()) {
+    if (!meant.empty()) {
       c.messages.write("  did you mean '");
-      write_quoted(c.messages, at.meant);
+      write_quoted(c.messages, meant);
       c.messages.write("'?\n");
     }
     ++c.description_errors;
     ++reported;
-    if (!read_pending(joins, at.record, record)) {
-      whole = false;
-      break;
-    }
-    const std::uint32_t next = record.next;
-    if (next == kNoPendingJoin) continue;
-    if (!read_pending(joins, next, record)) {
-      whole = false;
-      break;
-    }
-    order.push({pending_line(record), next, at.name, at.meant});
   }
-  if (!whole) report_unread_joins(c);
-  joins.names.clear();
   finish_pending(joins, reported);
 }
 

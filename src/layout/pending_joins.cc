@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 #include "base/fd_io.h"
 
@@ -60,25 +61,51 @@ void link(PendingJoins& joins, std::uint32_t i, std::uint32_t next) {
 
 }  // namespace
 
+NameValue encode_pending_name(const PendingName& name) {
+  NameValue value{};
+  std::memcpy(value.bytes, &name.first, 4);
+  std::memcpy(value.bytes + 4, &name.last, 4);
+  std::memcpy(value.bytes + 8, &name.meant, 8);
+  value.bytes[16] = static_cast<char>(name.wait);
+  return value;
+}
+
+PendingName decode_pending_name(const NameValue& value) {
+  PendingName name{};
+  std::memcpy(&name.first, value.bytes, 4);
+  std::memcpy(&name.last, value.bytes + 4, 4);
+  std::memcpy(&name.meant, value.bytes + 8, 8);
+  name.wait = static_cast<NameWait>(value.bytes[16]);
+  return name;
+}
+
 void add_pending_join(PendingJoins& joins, std::string_view name, const PendingJoin& join) {
-  const auto index =
-      static_cast<std::uint32_t>(joins.head.size() + joins.in_file + joins.tail.size());
+  const auto index = static_cast<std::uint32_t>(pending_count(joins));
   if (joins.in_file == 0 && joins.tail.empty() && joins.head.size() < kPendingInMemory) {
     joins.head.push_back(join);
   } else {
     spill_tail(joins);
     joins.tail.push_back(join);
   }
+  PendingJoin& added = joins.tail.empty() ? joins.head.back() : joins.tail.back();
   // The new record stands in memory, so it can be linked there.
   link(joins, index, kNoPendingJoin);
   ++joins.waiting;
-  auto found = joins.names.find(name);
-  if (found == joins.names.end()) {
-    joins.names.emplace(std::string(name), PendingChain{index, index});
+  NameRef ref = 0;
+  NameValue value;
+  if (find_name(joins.names, name, ref, value)) {
+    PendingName waited = decode_pending_name(value);
+    if (waited.wait == NameWait::Waiting) {
+      link(joins, waited.last, index);
+      waited.last = index;
+    } else {
+      waited = PendingName{index, index};
+    }
+    change_name_value(joins.names, ref, encode_pending_name(waited));
   } else {
-    link(joins, found->second.last, index);
-    found->second.last = index;
+    keep_name(joins.names, name, encode_pending_name(PendingName{index, index}), ref);
   }
+  added.name = ref;
 }
 
 bool read_pending(PendingJoins& joins, std::uint32_t i, PendingJoin& record) {
@@ -129,12 +156,15 @@ bool read_pending(PendingJoins& joins, std::uint32_t i, PendingJoin& record) {
 }
 
 std::uint32_t take_pending_chain(PendingJoins& joins, std::string_view name) {
-  if (joins.names.empty()) return kNoPendingJoin;
-  auto found = joins.names.find(name);
-  if (found == joins.names.end()) return kNoPendingJoin;
-  const std::uint32_t first = found->second.first;
-  joins.names.erase(found);
-  return first;
+  if (joins.waiting == 0) return kNoPendingJoin;
+  NameRef ref = 0;
+  NameValue value;
+  if (!find_name(joins.names, name, ref, value)) return kNoPendingJoin;
+  PendingName waited = decode_pending_name(value);
+  if (waited.wait != NameWait::Waiting) return kNoPendingJoin;
+  waited.wait = NameWait::Taken;
+  if (!change_name_value(joins.names, ref, encode_pending_name(waited))) return kNoPendingJoin;
+  return waited.first;
 }
 
 void finish_pending(PendingJoins& joins, std::size_t count) {
@@ -151,6 +181,7 @@ void finish_pending(PendingJoins& joins, std::size_t count) {
   joins.block_number = -1;
   joins.in_file = 0;
   joins.moved_links.clear();
+  clear_name_table(joins.names);
 }
 
 }  // namespace diagrix
