@@ -113,6 +113,12 @@ NameValue value_of(int i) {
   return value;
 }
 
+// Name `i` of a table's test: long enough now and then that the log goes
+// to its file.
+std::string long_name_of(int i) {
+  return "name " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 300), 'p');
+}
+
 TEST(NameTable, APlaceKeptReadsAndChangesTheNameAndItsValue) {
   const std::size_t bounds[] = {100000, 5};
   for (std::size_t memory_names : bounds) {
@@ -123,43 +129,49 @@ TEST(NameTable, APlaceKeptReadsAndChangesTheNameAndItsValue) {
     names.memory_names = memory_names;
     names.table_bits = 2;
     // Kept twice: the second time, the place of the first.
+    const int count = 1000;
     std::vector<NameRef> refs;
     for (int round = 0; round < 2; ++round) {
-      for (int i = 0; i < 500; ++i) {
+      for (int i = 0; i < count; ++i) {
         NameRef ref = 0;
-        EXPECT_EQ(keep_name(names, "name " + std::to_string(i), value_of(i), ref), round == 0);
+        EXPECT_EQ(keep_name(names, long_name_of(i), value_of(i), ref), round == 0);
         if (round == 0) refs.push_back(ref);
         EXPECT_EQ(ref, refs[static_cast<std::size_t>(i)]);
       }
     }
-    for (int i = 0; i < 500; i += 3) {
+    // Each third value changed right after it was read.
+    NameValue value{};
+    for (int i = 0; i < count; i += 3) {
+      ASSERT_TRUE(read_name_value(names, refs[static_cast<std::size_t>(i)], value));
+      EXPECT_EQ(std::string(value.bytes), value_of(i).bytes);
       EXPECT_TRUE(change_name_value(names, refs[static_cast<std::size_t>(i)], value_of(-i)));
+      ASSERT_TRUE(read_name_value(names, refs[static_cast<std::size_t>(i)], value));
+      EXPECT_EQ(std::string(value.bytes), value_of(-i).bytes);
     }
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < count; ++i) {
       const NameRef ref = refs[static_cast<std::size_t>(i)];
       std::string scratch;
       std::string_view name;
       ASSERT_TRUE(read_name_at(names, ref, scratch, name));
-      EXPECT_EQ(name, "name " + std::to_string(i));
+      EXPECT_EQ(name, long_name_of(i));
       const std::string expected = value_of(i % 3 == 0 ? -i : i).bytes;
-      NameValue value{};
       ASSERT_TRUE(read_name_value(names, ref, value));
       EXPECT_EQ(std::string(value.bytes), expected);
       NameRef found = 0;
-      ASSERT_TRUE(find_name(names, "name " + std::to_string(i), found, value));
+      ASSERT_TRUE(find_name(names, long_name_of(i), found, value));
       EXPECT_EQ(found, ref);
       EXPECT_EQ(std::string(value.bytes), expected);
     }
+    EXPECT_EQ(names.log.size > 0, memory_names < count);
     // Cleared, nothing is found, and the files take new names again.
     clear_name_table(names);
     EXPECT_EQ(name_count(names), 0u);
     NameRef ref = 0;
-    NameValue value{};
-    EXPECT_FALSE(find_name(names, "name 1", ref, value));
+    EXPECT_FALSE(find_name(names, long_name_of(1), ref, value));
     for (int i = 0; i < 20; ++i) keep_name(names, "again " + std::to_string(i), value_of(i), ref);
     EXPECT_TRUE(find_name(names, "again 19", ref, value));
     EXPECT_EQ(std::string(value.bytes), "value 19");
-    EXPECT_FALSE(find_name(names, "name 19", ref, value));
+    EXPECT_FALSE(find_name(names, long_name_of(19), ref, value));
     EXPECT_EQ(name_count(names), 20u);
     EXPECT_FALSE(name_table_failed(names));
   }

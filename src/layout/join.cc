@@ -267,7 +267,11 @@ void report_waiting_joins(Conversion& c) {
     if (waited.wait == NameWait::Waiting) {
       const bool found = name_one_slip_away(c, name, comparisons_left, walk, waited.meant);
       waited.wait = found ? NameWait::Suggested : NameWait::NothingToSuggest;
-      if (!change_name_value(joins.names, record.name, encode_pending_name(waited))) break;
+      // Kept for the name's later Joins, if it has any.
+      if (waited.last != i &&
+          !change_name_value(joins.names, record.name, encode_pending_name(waited))) {
+        break;
+      }
     }
     std::string_view meant;
     if (waited.wait == NameWait::Suggested &&

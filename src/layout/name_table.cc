@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <queue>
+#include <string_view>
+#include <utility>
 
 #include "base/fd_io.h"
 #include "reader/fnv1a.h"
@@ -126,6 +128,24 @@ void mark_changed(NameTable& n, std::uint64_t slot) {
   n.pages[slot * kSlotBytes / kNameTablePage % kNameTableCachedPages].dirty = true;
 }
 
+// Reads `size` bytes of the log's file at `offset` into `out`, through the
+// page of it read last; false (with `read_error` set) when reading failed.
+bool read_log(NameTable& n, char* out, std::size_t size, std::uint64_t offset) {
+  const std::uint64_t page = offset / kNameTablePage * kNameTablePage;
+  if (offset + size > page + kNameTablePage) return read_at(n, n.log.fd, out, size, offset);
+  if (n.log_page_at != page || offset + size > page + n.log_page.size()) {
+    const auto bytes =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kNameTablePage, n.log.size - page));
+    n.log_page.resize(bytes);
+    n.log_page_at = kNoLogPage;
+    if (!read_at(n, n.log.fd, n.log_page.data(), bytes, page)) return false;
+    n.log_page_at = page;
+  }
+  if (offset + size > page + n.log_page.size()) return read_at(n, n.log.fd, out, size, offset);
+  std::memcpy(out, n.log_page.data() + (offset - page), size);
+  return true;
+}
+
 // Reads the head of the log's entry at `entry` into `head`; false when
 // reading failed.
 bool read_entry_head(NameTable& n, std::uint64_t entry, char* head) {
@@ -133,7 +153,7 @@ bool read_entry_head(NameTable& n, std::uint64_t entry, char* head) {
     std::memcpy(head, n.log_tail.data() + (entry - n.log.size), kEntryHead);
     return true;
   }
-  return read_at(n, n.log.fd, head, kEntryHead, entry);
+  return read_log(n, head, kEntryHead, entry);
 }
 
 // Whether the log's entry at `entry` holds `name`, its head then in
@@ -147,7 +167,7 @@ int entry_holds(NameTable& n, std::uint64_t entry, std::string_view name, char* 
     return std::string_view(n.log_tail).substr(entry - n.log.size + kEntryHead, length) == name;
   }
   n.scratch.resize(length);
-  if (!read_at(n, n.log.fd, n.scratch.data(), length, entry + kEntryHead)) return -1;
+  if (!read_log(n, n.scratch.data(), length, entry + kEntryHead)) return -1;
   return n.scratch == name ? 1 : 0;
 }
 
@@ -268,7 +288,18 @@ bool replace_in_file(NameTable& n, std::uint64_t entry, const NameValue& value) 
     std::memcpy(n.log_tail.data() + (entry - n.log.size) + 4, value.bytes, kNameValueBytes);
     return true;
   }
-  return write_at(n, n.log, value.bytes, kNameValueBytes, entry + 4);
+  if (!write_at(n, n.log, value.bytes, kNameValueBytes, entry + 4)) return false;
+  // The page read last keeps what the file now holds.
+  const std::uint64_t start = entry + 4;
+  const std::uint64_t end = start + kNameValueBytes;
+  const std::uint64_t page_end = n.log_page_at + n.log_page.size();
+  if (n.log_page_at != kNoLogPage && start < page_end && end > n.log_page_at) {
+    const std::uint64_t from = std::max(start, n.log_page_at);
+    const std::uint64_t to = std::min(end, page_end);
+    std::memcpy(n.log_page.data() + (from - n.log_page_at), value.bytes + (from - start),
+                static_cast<std::size_t>(to - from));
+  }
+  return true;
 }
 
 // Starts reading `size` bytes of `fd` from `start`.
@@ -353,28 +384,35 @@ bool sort_log(NameTable& n) {
   {
     NameTableReader log;
     start_reader(log, n.log.fd, 0, n.log.size);
-    std::vector<std::string> chunk;
-    std::size_t chunk_bytes = 0;
+    // A chunk's names one after another, and where each starts and ends.
+    std::string chunk;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
     std::string name;
     std::string out;
     for (;;) {
       const int got = read_name(n, log, name, kNameValueBytes);
       if (got < 0) return false;
       if (got == 1) {
-        chunk_bytes += name.size() + 4;
-        chunk.push_back(name);
-        if (chunk_bytes < n.sort_chunk_bytes) continue;
+        spans.emplace_back(static_cast<std::uint32_t>(chunk.size()),
+                           static_cast<std::uint32_t>(chunk.size() + name.size()));
+        chunk += name;
+        if (chunk.size() + spans.size() * sizeof spans[0] < n.sort_chunk_bytes) continue;
       }
-      if (!chunk.empty()) {
-        std::sort(chunk.begin(), chunk.end());
-        for (const std::string& kept : chunk) {
-          append_name(out, kept);
+      if (!spans.empty()) {
+        const std::string_view bytes = chunk;
+        auto name_of = [bytes](const std::pair<std::uint32_t, std::uint32_t>& span) {
+          return bytes.substr(span.first, span.second - span.first);
+        };
+        std::sort(spans.begin(), spans.end(),
+                  [&name_of](const auto& a, const auto& b) { return name_of(a) < name_of(b); });
+        for (const auto& span : spans) {
+          append_name(out, name_of(span));
           if (out.size() >= kLogTailBytes && !append_to(n, n.runs, out)) return false;
         }
         if (!append_to(n, n.runs, out)) return false;
         run_ends.push_back(n.runs.size);
-        std::vector<std::string>().swap(chunk);
-        chunk_bytes = 0;
+        std::string().swap(chunk);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(spans);
       }
       if (got == 0) break;
     }
@@ -500,7 +538,7 @@ bool read_name_at(NameTable& names, NameRef ref, std::string& scratch, std::stri
     return true;
   }
   scratch.resize(length);
-  if (!read_at(names, names.log.fd, scratch.data(), length, ref + kEntryHead)) return false;
+  if (!read_log(names, scratch.data(), length, ref + kEntryHead)) return false;
   name = scratch;
   return true;
 }
@@ -512,6 +550,7 @@ void clear_name_table(NameTable& names) {
   if (names.in_file == 0) return;
   names.in_file = 0;
   names.log_tail.clear();
+  names.log_page_at = kNoLogPage;
   for (NameTablePage& page : names.pages) {
     page.fd = -1;
     page.dirty = false;

@@ -50,6 +50,9 @@ inline constexpr std::size_t kNameBytesInMemory = std::size_t{1} << 20;
 inline constexpr std::size_t kNameTablePage = 4096;
 inline constexpr std::size_t kNameTableCachedPages = 256;
 
+// No page of the log read yet.
+inline constexpr std::uint64_t kNoLogPage = ~std::uint64_t{0};
+
 // One page of the table in the cache.
 struct NameTablePage {
   // The table the page belongs to (its file's descriptor), -1 for none.
@@ -88,6 +91,10 @@ struct NameTable {
   // the entries after `log.size` still wait in `log_tail`.
   NameTableFile log;
   std::string log_tail;
+  // The page of the log's file read last, and where it starts
+  // (kNoLogPage for none).
+  std::string log_page;
+  std::uint64_t log_page_at = kNoLogPage;
   // The table: 2^table_bits slots in tables[current_table], `in_file` of
   // them taken; the other file takes the table when it doubles. A test
   // sets a smaller first table to make it grow soon.
