@@ -170,6 +170,49 @@ TEST(StyleMessages, EachWarningNamesWhatIsKnown) {
   }
 }
 
+// Styles past the thousandth, or past 64 KiB of names, are not defined, so
+// endless Style lines keep bounded memory.
+TEST(StyleMessages, AChartDefinesAtMostAThousandStylesAnd64KiBOfNames) {
+  std::string many;
+  for (int i = 0; i <= 1000; ++i) many += "Style s" + std::to_string(i) + " line=red\n";
+  many += "Style s1000\nStyle s999\n";
+  const std::string long_name = "n" + std::string(40000, 'x');
+  const std::string quoted = "n" + std::string(59, 'x') + "...";
+  struct Case {
+    const char* what;
+    std::string description;
+    std::string messages;
+    std::size_t defined;
+  };
+  const Case cases[] = {
+      {"the thousand-and-first style", many,
+       "diagrix warning : line 1001: Style 's1000' is not defined: a chart defines at most 1000 "
+       "styles, with names of at most 65536 bytes in all; the line changes nothing\n"
+       "diagrix warning : line 1002: no Style named 's1000' is defined; the style stays as it "
+       "was; did you mean 's100'?\n",
+       1000},
+      {"names past 64 KiB in all",
+       "Style " + long_name + " line=red\nStyle " + long_name + "y line=blue\nStyle b fill=red\n",
+       "diagrix warning : line 2: Style '" + quoted +
+           "' is not defined: a chart defines at most 1000 styles, with names of at most 65536 "
+           "bytes in all; the line changes nothing\n",
+       2},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    ConversionText chart = convert_as(t.description, OutputFormat::Tikz);
+    EXPECT_EQ(chart.messages, t.messages);
+    // Each style defined: its outlines' key, and its text's.
+    std::size_t defined = 0;
+    for (std::size_t at = chart.picture.find("/.@cmd}{}{\\tikzset{diagrix/");
+         at != std::string::npos;
+         at = chart.picture.find("/.@cmd}{}{\\tikzset{diagrix/", at + 1)) {
+      ++defined;
+    }
+    EXPECT_EQ(defined, 2 * t.defined);
+  }
+}
+
 TEST(StyleMessages, AWarnedItemLeavesTheRestOfTheLine) {
   ConversionText styled = convert_as("Style a fill=rde line=red\nBox\n", OutputFormat::Tikz);
   EXPECT_TRUE(holds(styled.picture, "diagrix/a/.style={draw=red}}"));

@@ -92,6 +92,8 @@ struct LayoutState {
   // are) and whether each fills; the writers keep the rest.
   std::map<std::string, int, std::less<>> style_ids;
   std::vector<std::string_view> style_names;
+  // Bytes of the styles' names together.
+  std::size_t style_name_bytes = 0;
   std::vector<bool> style_fills;
   // Whether each style is dashed or dotted, and whether it was said that
   // its outlines are drawn solid where the drawing cannot dash them.

@@ -386,6 +386,7 @@ bool sort_log(NameTable& n) {
     start_reader(log, n.log.fd, 0, n.log.size);
     // A chunk's names one after another, and where each starts and ends.
     std::string chunk;
+    chunk.reserve(n.sort_chunk_bytes);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
     std::string name;
     std::string out;
@@ -411,7 +412,7 @@ bool sort_log(NameTable& n) {
         }
         if (!append_to(n, n.runs, out)) return false;
         run_ends.push_back(n.runs.size);
-        std::string().swap(chunk);
+        chunk.clear();
         std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(spans);
       }
       if (got == 0) break;

@@ -101,6 +101,22 @@ int find_style(const LayoutState& s, std::string_view name) {
 // unknown names stays linear.
 constexpr std::size_t kMostStylesSuggested = 256;
 
+// The most styles a chart defines, and the most bytes of their names
+// together: each style is kept by the layout and every writer to the end,
+// so a chart of endless Style lines stays in bounded memory.
+constexpr std::size_t kMostStyles = 1000;
+constexpr std::size_t kMostStyleNameBytes = std::size_t{64} << 10;
+
+// Warns that the style `name` would be one too many, and is not defined.
+void warn_too_many_styles(Conversion& c, std::string_view name) {
+  write_warning_head(c.messages, c.command_line_number);
+  c.messages.write("Style '");
+  write_quoted(c.messages, name);
+  c.messages.write(
+      "' is not defined: a chart defines at most 1000 styles, with names of at most 65536 "
+      "bytes in all; the line changes nothing\n");
+}
+
 // Makes style `id` current.
 void select_style(Conversion& c, int id) {
   c.layout.style = id;
@@ -165,6 +181,11 @@ void action_style(Conversion& c, std::string_view args) {
     warn_unknown_name(c, name);
     return;
   }
+  if (s.style_names.size() >= kMostStyles ||
+      s.style_name_bytes + name.size() > kMostStyleNameBytes) {
+    warn_too_many_styles(c, name);
+    return;
+  }
   ChartStyle style;
   style.name.assign(name);
   while (read_word(cursor, item)) {
@@ -177,6 +198,7 @@ void action_style(Conversion& c, std::string_view args) {
   // long it is.
   auto entry = s.style_ids.emplace(std::move(style.name), id).first;
   s.style_names.push_back(entry->first);
+  s.style_name_bytes += entry->first.size();
   s.style_fills.push_back(style.fill.kind != ColourKind::Unset);
   s.style_dashes.push_back(is_broken(style));
   s.style_warned_solid.push_back(false);
