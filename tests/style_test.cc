@@ -170,13 +170,13 @@ TEST(StyleMessages, EachWarningNamesWhatIsKnown) {
   }
 }
 
-// Styles past the thousandth, or past 64 KiB of names, are not defined, so
+// Styles past the thousandth, or past 1 MiB of names, are not defined, so
 // endless Style lines keep bounded memory.
-TEST(StyleMessages, AChartDefinesAtMostAThousandStylesAnd64KiBOfNames) {
+TEST(StyleMessages, AChartDefinesAtMostAThousandStylesAndAMebibyteOfNames) {
   std::string many;
   for (int i = 0; i <= 1000; ++i) many += "Style s" + std::to_string(i) + " line=red\n";
   many += "Style s1000\nStyle s999\n";
-  const std::string long_name = "n" + std::string(40000, 'x');
+  const std::string long_name = "n" + std::string(600000, 'x');
   const std::string quoted = "n" + std::string(59, 'x') + "...";
   struct Case {
     const char* what;
@@ -187,15 +187,15 @@ TEST(StyleMessages, AChartDefinesAtMostAThousandStylesAnd64KiBOfNames) {
   const Case cases[] = {
       {"the thousand-and-first style", many,
        "diagrix warning : line 1001: Style 's1000' is not defined: a chart defines at most 1000 "
-       "styles, with names of at most 65536 bytes in all; the line changes nothing\n"
+       "styles, with names of at most 1 MiB in all; the line changes nothing\n"
        "diagrix warning : line 1002: no Style named 's1000' is defined; the style stays as it "
        "was; did you mean 's100'?\n",
        1000},
-      {"names past 64 KiB in all",
+      {"names past 1 MiB in all",
        "Style " + long_name + " line=red\nStyle " + long_name + "y line=blue\nStyle b fill=red\n",
        "diagrix warning : line 2: Style '" + quoted +
-           "' is not defined: a chart defines at most 1000 styles, with names of at most 65536 "
-           "bytes in all; the line changes nothing\n",
+           "' is not defined: a chart defines at most 1000 styles, with names of at most 1 MiB in "
+           "all; the line changes nothing\n",
        2},
   };
   for (const Case& t : cases) {

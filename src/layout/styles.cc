@@ -105,7 +105,7 @@ constexpr std::size_t kMostStylesSuggested = 256;
 // together: each style is kept by the layout and every writer to the end,
 // so a chart of endless Style lines stays in bounded memory.
 constexpr std::size_t kMostStyles = 1000;
-constexpr std::size_t kMostStyleNameBytes = std::size_t{64} << 10;
+constexpr std::size_t kMostStyleNameBytes = std::size_t{1} << 20;
 
 // Warns that the style `name` would be one too many, and is not defined.
 void warn_too_many_styles(Conversion& c, std::string_view name) {
@@ -113,8 +113,8 @@ void warn_too_many_styles(Conversion& c, std::string_view name) {
   c.messages.write("Style '");
   write_quoted(c.messages, name);
   c.messages.write(
-      "' is not defined: a chart defines at most 1000 styles, with names of at most 65536 "
-      "bytes in all; the line changes nothing\n");
+      "' is not defined: a chart defines at most 1000 styles, with names of at most 1 MiB "
+      "in all; the line changes nothing\n");
 }
 
 // Makes style `id` current.
