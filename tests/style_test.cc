@@ -205,8 +205,7 @@ TEST(StyleMessages, AChartDefinesAtMostAThousandStylesAndAMebibyteOfNames) {
     // Each style defined: its outlines' key, and its text's.
     std::size_t defined = 0;
     for (std::size_t at = chart.picture.find("/.@cmd}{}{\\tikzset{diagrix/");
-         at != std::string::npos;
-         at = chart.picture.find("/.@cmd}{}{\\tikzset{diagrix/", at + 1)) {
+         at != std::string::npos; at = chart.picture.find("/.@cmd}{}{\\tikzset{diagrix/", at + 1)) {
       ++defined;
     }
     EXPECT_EQ(defined, 2 * t.defined);

@@ -1,9 +1,11 @@
 // The executable writing SVG: the format and unit options reach the
-// writer, and the file path gives the same chart as the in-memory one.
+// writer, the file path gives the same chart as the in-memory one, and
+// text drawn as outlines goes through the intermediate file as any chart.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "pictures.h"
 #include "process_fixture.h"
 #include "svg_check.h"
 
@@ -35,6 +37,39 @@ TEST_F(SvgProcess, FormatAndUnitOptionsMakeTheChart) {
   // Without --unit, the bundled golden, written by the in-memory conversion.
   ProcessResult plain = run("\"$DIAGRIX\" -T svg \"" + example + ".flow\"");
   EXPECT_EQ(plain.out, file_text(example + ".svg"));
+  EXPECT_EQ(tmpdir_listing(), "");
+}
+
+// A chart whose outlined text outgrows memory: the glyph references wait
+// in the intermediate file for the chart's id, which they are given on the
+// way out, in bounded memory, to a file as to a pipe; a failed read back
+// writes nothing.
+TEST_F(SvgProcess, OutlinedTextOfALargeChartGoesThroughTheIntermediateFile) {
+  std::string description;
+  for (int i = 0; i < 6000; ++i) {
+    description += "Box 8 4\n  Step " + std::to_string(i) +
+                   " of the chart\n  fi, ff and $x^2$\n  office waffles\n  and more words\n";
+  }
+  write_file(path("in.flow"), description);
+  DirectResult r = run_direct({"-T", "svg", "--svg-text=paths", "in.flow", "out.svg"}, "/dev/null",
+                              path("stdout"), 120);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string svg = file_text(path("out.svg"));
+  EXPECT_GT(svg.size(), std::size_t{16} << 20);
+  EXPECT_EQ(svg.find('\x01'), std::string::npos);
+  EXPECT_NE(svg.find("<use href=\"#diagrix-"), std::string::npos);
+  EXPECT_EQ(svg_problem(svg), "");
+  ProcessResult pipe = run("\"$DIAGRIX\" -T svg --svg-text=paths < in.flow");
+  EXPECT_EQ(pipe.exit_code, 0);
+  EXPECT_TRUE(pipe.out == svg);
+#ifndef DIAGRIX_SANITIZED
+  EXPECT_LT(r.peak_rss_kb, 16 * 1024);
+#endif
+  ProcessResult failed = run(with_fault("readback") + " -T svg --svg-text=paths in.flow lost.svg");
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_EQ(failed.err, "diagrix error : can't read intermediate file: Input/output error\n");
+  EXPECT_EQ(file_text(path("lost.svg")), "");
   EXPECT_EQ(tmpdir_listing(), "");
 }
 

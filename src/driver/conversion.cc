@@ -40,7 +40,7 @@ ConversionResult convert(std::string_view description, const ConversionOptions& 
   }
   if (result.status == RunStatus::Complete) {
     writer->write_prologue(chart, {c.layout.box, description_hash(c.reader)});
-    chart.write(body.text());
+    writer->write_body(chart, body.text());
     writer->write_epilogue(chart);
   }
   return result;

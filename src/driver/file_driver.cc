@@ -372,8 +372,9 @@ struct EmitResult {
 };
 
 // Copies the intermediate file from `offset` on with read and write, which
-// tells a failed read from a failed write.
-void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& result) {
+// tells a failed read from a failed write, each block through the writer.
+void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, Writer& writer,
+                    EmitResult& result) {
   std::unique_ptr<char[]> block(new char[kBlock]);
   for (;;) {
     const ssize_t n = read_some_at(body_fd, block.get(), kBlock, offset);
@@ -383,26 +384,14 @@ void copy_by_blocks(int body_fd, off_t offset, OutputBuffer& out, EmitResult& re
     }
     if (n == 0) return;
     offset += n;
-    out.write(std::string_view(block.get(), static_cast<std::size_t>(n)));
+    writer.write_body(out, std::string_view(block.get(), static_cast<std::size_t>(n)));
     if (out.error() != 0) return;
   }
 }
 
-// Writes the chart onto `out_fd`: the writer's prologue, the body (from
-// memory, or the intermediate file's bytes from its start, copied inside the
-// kernel where it can), the writer's epilogue.
-EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer& writer,
-                      const ChartSummary& chart) {
-  EmitResult result;
-  OutputBuffer out(out_fd, kBlock);
-  writer.write_prologue(out, chart);
-  if (!body.drains()) {
-    out.write(body.text());
-    writer.write_epilogue(out);
-    out.flush();
-    result.output_error = out.error();
-    return result;
-  }
+// Copies the whole intermediate file behind what `out` holds, inside the
+// kernel, or block by block where the kernel cannot.
+void send_body(int body_fd, int out_fd, OutputBuffer& out, Writer& writer, EmitResult& result) {
   out.flush();
   off_t offset = 0;
   while (out.error() == 0) {
@@ -410,8 +399,31 @@ EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer&
     if (n > 0) continue;
     // End of the file, or a failure to sort out (or retry) block by block.
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) copy_by_blocks(body_fd, offset, out, result);
-    break;
+    if (n < 0) copy_by_blocks(body_fd, offset, out, writer, result);
+    return;
+  }
+}
+
+// Writes the chart onto `out_fd`: the writer's prologue, the body (from
+// memory, or the intermediate file's bytes from its start, copied inside the
+// kernel where it can and the writer takes it as it is), the writer's
+// epilogue.
+EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer& writer,
+                      const ChartSummary& chart) {
+  EmitResult result;
+  OutputBuffer out(out_fd, kBlock);
+  writer.write_prologue(out, chart);
+  if (!body.drains()) {
+    writer.write_body(out, body.text());
+    writer.write_epilogue(out);
+    out.flush();
+    result.output_error = out.error();
+    return result;
+  }
+  if (writer.rewrites_body()) {
+    copy_by_blocks(body_fd, 0, out, writer, result);
+  } else {
+    send_body(body_fd, out_fd, out, writer, result);
   }
   if (result.body_error != 0) return result;
   writer.write_epilogue(out);

@@ -52,7 +52,8 @@ constexpr char kGlyphIdMark = '\x01';
 void write_outline_line(OutputBuffer& out, GlyphBook& book, const TypesetParts& line, double left,
                         double baseline);
 
-// Appends `body` with every kGlyphIdMark replaced by `id_prefix`.
+// Appends `body`, or a piece of it, with every kGlyphIdMark replaced by
+// `id_prefix`.
 void write_with_glyph_ids(OutputBuffer& out, std::string_view body, std::string_view id_prefix);
 
 // Appends the <defs> of the book's glyphs, ids `id_prefix` and number;

@@ -145,7 +145,7 @@ std::string_view ink_of(SvgColor color) {
 }  // namespace
 
 SvgWriter::SvgWriter(OutputBuffer& body, const WriterOptions& options)
-    : body_(options.svg_text == SvgText::Paths && outlines_compiled_in() ? own_body_ : body),
+    : body_(body),
       svg_text_(options.svg_text == SvgText::Paths && outlines_compiled_in() ? SvgText::Paths
                                                                              : SvgText::Text),
       unit_pt_(options.unit_pt > 0 && std::isfinite(options.unit_pt) ? options.unit_pt
@@ -806,8 +806,15 @@ void SvgWriter::write_style_rules(OutputBuffer& out, std::string_view root, bool
   }
 }
 
+void SvgWriter::write_body(OutputBuffer& out, std::string_view piece) {
+  if (svg_text_ == SvgText::Paths) {
+    write_with_glyph_ids(out, piece, glyph_prefix_);
+  } else {
+    out.write(piece);
+  }
+}
+
 void SvgWriter::write_epilogue(OutputBuffer& out) {
-  if (svg_text_ == SvgText::Paths) write_with_glyph_ids(out, own_body_.text(), glyph_prefix_);
   out.write("</svg>\n");
 }
 

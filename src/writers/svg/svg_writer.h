@@ -43,6 +43,8 @@ class SvgWriter : public Writer {
   void define_style(int id, const ChartStyle& style) override;
   void use_style(int id) override;
   void write_prologue(OutputBuffer& out, const ChartSummary& chart) override;
+  bool rewrites_body() const override { return svg_text_ == SvgText::Paths; }
+  void write_body(OutputBuffer& out, std::string_view piece) override;
   void write_epilogue(OutputBuffer& out) override;
 
  private:
@@ -60,13 +62,12 @@ class SvgWriter : public Writer {
   // Writes the style sheet's rules of the styles, for the scheme named.
   void write_style_rules(OutputBuffer& out, std::string_view root, bool dark) const;
 
-  // With text as outlines, the whole body, held here until the chart's
-  // id prefix is known (its glyph references need it); else unused.
-  OutputBuffer own_body_;
   OutputBuffer& body_;
   // The coordinates written last, and their text.
   NumberCache numbers_;
-  // How text is written, and the glyphs drawn as outlines so far.
+  // How text is written, and the glyphs drawn as outlines so far (their
+  // references in the body marked, to be given the chart's id prefix on
+  // the way out).
   SvgText svg_text_;
   GlyphBook glyphs_;
   // The chart's glyph id prefix, "diagrix-HASH-g-", set by the prologue.
