@@ -167,7 +167,7 @@ TEST(ShapeInterior, EachShapeAgainstRectanglesAndLines) {
 }
 
 // The index finds what comparing every pair finds, for rectangles and
-// lines of many sizes, newest first.
+// lines of many sizes, newest first, from a few items to thousands.
 TEST(CollisionIndex, FindsWhatComparingEveryPairFinds) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> place(-200, 200);
@@ -182,24 +182,33 @@ TEST(CollisionIndex, FindsWhatComparingEveryPairFinds) {
     const double h = s >= 0.1 && s < 0.2 ? 0 : s < 0.95 ? 5 * size(random) : 60 * size(random);
     return CollisionBox{x, y, x + w, y + h};
   };
-  for (int i = 0; i < 5000; ++i) {
-    const CollisionBox b = random_box();
-    EXPECT_FALSE(add_item(index, b, static_cast<std::uint64_t>(i + 1), CollisionKind::Node, 1));
-    boxes.push_back(box_of(index.items.back()));
-  }
   std::uint16_t found[kCollisionQueryBudget];
-  for (int q = 0; q < 500; ++q) {
-    const CollisionBox query = random_box();
-    std::vector<std::uint16_t> expected;
-    for (std::size_t n = boxes.size(); n-- > 0;) {
-      const CollisionBox& b = boxes[n];
-      if (b.left <= query.right && query.left <= b.right && b.bottom <= query.top &&
-          query.bottom <= b.top) {
-        expected.push_back(static_cast<std::uint16_t>(n));
-      }
+  // A few items, looked at one by one, then ever more in cells.
+  for (const int items : {40, 128, 129, 5000}) {
+    SCOPED_TRACE(items);
+    while (boxes.size() < static_cast<std::size_t>(items)) {
+      const CollisionBox b = random_box();
+      EXPECT_FALSE(add_item(index, b, boxes.size() + 1, CollisionKind::Node, 1));
+      boxes.push_back(box_of(index.items.back()));
     }
-    const std::size_t count = find_near(index, query, found);
-    EXPECT_EQ(std::vector<std::uint16_t>(found, found + count), expected) << q;
+    for (int q = 0; q < 500; ++q) {
+      // Every other query wide, so that a few items are met too.
+      CollisionBox query = random_box();
+      if (q % 2 == 1) {
+        query.right += 100;
+        query.top += 100;
+      }
+      std::vector<std::uint16_t> expected;
+      for (std::size_t n = boxes.size(); n-- > 0;) {
+        const CollisionBox& b = boxes[n];
+        if (b.left <= query.right && query.left <= b.right && b.bottom <= query.top &&
+            query.bottom <= b.top) {
+          expected.push_back(static_cast<std::uint16_t>(n));
+        }
+      }
+      const std::size_t count = find_near(index, query, found);
+      EXPECT_EQ(std::vector<std::uint16_t>(found, found + count), expected) << q;
+    }
   }
 }
 

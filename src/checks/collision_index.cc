@@ -122,6 +122,9 @@ void reserve_cell(CollisionIndex& index) {
     link_item(index, static_cast<std::uint16_t>(n));
 }
 
+// Items an index holds up to which a search looks at each of them.
+constexpr std::size_t kScanAllItems = 128;
+
 bool meets(const CollisionBox& a, const CollisionBox& b) {
   return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
 }
@@ -140,6 +143,16 @@ std::string_view word_of(const CollisionIndex& index, const CollisionItem& item)
 std::size_t find_near(CollisionIndex& index, const CollisionBox& box, std::uint16_t* found) {
   std::size_t count = 0;
   if (index.items.empty() || index.stopped) return 0;
+  // A few items are looked at one by one, newest first: cheaper than the
+  // cells, and the same items, as a walk of the cells then visits fewer
+  // cells and items than its budget.
+  static_assert(2 * kScanAllItems < kCollisionQueryBudget);
+  if (index.items.size() <= kScanAllItems) {
+    for (std::size_t n = index.items.size(); n-- > 0;) {
+      if (meets(box_of(index.items[n]), box)) found[count++] = static_cast<std::uint16_t>(n);
+    }
+    return count;
+  }
   int budget = kCollisionQueryBudget;
   // Levels with more cells to look at than items: walked item by item.
   std::uint64_t walk = 0;
