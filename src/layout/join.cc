@@ -261,7 +261,8 @@ void report_waiting_joins(Conversion& c) {
     NameValue value;
     if (!read_name_value(joins.names, record.name, value)) break;
     PendingName waited = decode_pending_name(value);
-    if (waited.wait == NameWait::Taken) continue;
+    // Drawn: its name was taken, or waited for again by later Joins.
+    if (waited.wait == NameWait::Taken || i < waited.first) continue;
     std::string_view name;
     if (!read_name_at(joins.names, record.name, name_bytes, name)) break;
     if (waited.wait == NameWait::Waiting) {
