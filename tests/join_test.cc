@@ -263,6 +263,26 @@ TEST(ForwardJoin, NamesNeverGivenAreReportedAtTheEndInLineOrder) {
   EXPECT_EQ(name_count(r.c.layout.pending_joins.names), 0u);
 }
 
+// Joins that wait for a name again once its chain was drawn (the name then
+// kept by no Tag): the report names only the later ones.
+TEST(ForwardJoin, ANameWaitedForAgainIsReportedForItsLaterJoinsOnly) {
+  Recorded r;
+  r.c.layout.chain_started = true;
+  r.c.reader.line_number = 3;
+  action_join(r.c, " y");
+  r.c.reader.line_number = 4;
+  action_join(r.c, " x");
+  draw_waiting_joins(r.c, "x", TagRecord{0, -10, 4, 2, Outline::Rectangle}, 5);
+  EXPECT_EQ(r.c.layout.pending_joins.waiting, 1u);
+  r.c.reader.line_number = 6;
+  action_join(r.c, " x");
+  report_waiting_joins(r.c);
+  EXPECT_EQ(r.messages_text(),
+            "diagrix error : line 3: no Tag named 'y'\n"
+            "diagrix error : line 6: no Tag named 'x'\n");
+  EXPECT_EQ(r.c.layout.pending_joins.waiting, 0u);
+}
+
 // Straight routes end on the drawn outline; the routes start from a point,
 // as after a segment. Every target's top-left corner is at the origin.
 // A Join from a point to a target's outline: the route it draws.
