@@ -107,14 +107,13 @@ constexpr std::size_t kMostStylesSuggested = 256;
 constexpr std::size_t kMostStyles = 1000;
 constexpr std::size_t kMostStyleNameBytes = std::size_t{1} << 20;
 
-// Warns that the style `name` would be one too many, and is not defined.
-void warn_too_many_styles(Conversion& c, std::string_view name) {
+// Warns about the Style line's name: `before`, the name quoted, `after`.
+void warn_about_name(Conversion& c, std::string_view before, std::string_view name,
+                     std::string_view after) {
   write_warning_head(c.messages, c.command_line_number);
-  c.messages.write("Style '");
+  c.messages.write(before);
   write_quoted(c.messages, name);
-  c.messages.write(
-      "' is not defined: a chart defines at most 1000 styles, with names of at most 1 MiB "
-      "in all; the line changes nothing\n");
+  c.messages.write(after);
 }
 
 // Makes style `id` current.
@@ -155,12 +154,9 @@ void action_style(Conversion& c, std::string_view args) {
   // A name cut from a line too long to hold is judged by what was kept of
   // it, and kept with its mark, which tells it apart.
   if (!is_style_name(shown_word(name, c.arguments_compacted))) {
-    write_warning_head(c.messages, c.command_line_number);
-    c.messages.write("Style name '");
-    write_quoted(c.messages, name);
-    c.messages.write(
-        "' is not a word of ASCII letters, digits and '-' beginning with a letter; the line "
-        "changes nothing\n");
+    warn_about_name(c, "Style name '", name,
+                    "' is not a word of ASCII letters, digits and '-' beginning with a letter; "
+                    "the line changes nothing\n");
     return;
   }
   int id = find_style(s, name);
@@ -169,10 +165,8 @@ void action_style(Conversion& c, std::string_view args) {
   bool has_items = read_word(items, item);
   if (id >= 0) {
     if (has_items) {
-      write_warning_head(c.messages, c.command_line_number);
-      c.messages.write("Style '");
-      write_quoted(c.messages, name);
-      c.messages.write("' is defined already; it is made current as it was defined\n");
+      warn_about_name(c, "Style '", name,
+                      "' is defined already; it is made current as it was defined\n");
     }
     select_style(c, id);
     return;
@@ -183,7 +177,9 @@ void action_style(Conversion& c, std::string_view args) {
   }
   if (s.style_names.size() >= kMostStyles ||
       s.style_name_bytes + name.size() > kMostStyleNameBytes) {
-    warn_too_many_styles(c, name);
+    warn_about_name(c, "Style '", name,
+                    "' is not defined: a chart defines at most 1000 styles, with names of at "
+                    "most 1 MiB in all; the line changes nothing\n");
     return;
   }
   ChartStyle style;
