@@ -425,7 +425,11 @@ EmitResult emit_chart(const OutputBuffer& body, int body_fd, int out_fd, Writer&
   } else {
     send_body(body_fd, out_fd, out, writer, result);
   }
-  if (result.body_error != 0) return result;
+  if (result.body_error != 0) {
+    // The output is given up: so are the bytes still on their way to it.
+    out.clear();
+    return result;
+  }
   writer.write_epilogue(out);
   out.flush();
   result.output_error = out.error();
