@@ -163,16 +163,25 @@ TEST(NameTable, APlaceKeptReadsAndChangesTheNameAndItsValue) {
       EXPECT_EQ(std::string(value.bytes), expected);
     }
     EXPECT_EQ(names.log.size > 0, memory_names < count);
-    // Cleared, nothing is found, and the files take new names again.
+    // Cleared (after a read of the log's first page), nothing is found, and
+    // the files take new names again.
+    ASSERT_TRUE(read_name_value(names, refs[memory_names < count ? memory_names : 0], value));
     clear_name_table(names);
     EXPECT_EQ(name_count(names), 0u);
     NameRef ref = 0;
     EXPECT_FALSE(find_name(names, long_name_of(1), ref, value));
-    for (int i = 0; i < 20; ++i) keep_name(names, "again " + std::to_string(i), value_of(i), ref);
-    EXPECT_TRUE(find_name(names, "again 19", ref, value));
-    EXPECT_EQ(std::string(value.bytes), "value 19");
+    // As many names again, at the places of the first ones in the files.
+    for (int i = 0; i < count; ++i) keep_name(names, "again " + long_name_of(i), value_of(i), ref);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(find_name(names, "again " + long_name_of(i), ref, value));
+      EXPECT_EQ(std::string(value.bytes), value_of(i).bytes);
+      std::string scratch;
+      std::string_view name;
+      ASSERT_TRUE(read_name_at(names, ref, scratch, name));
+      EXPECT_EQ(name, "again " + long_name_of(i));
+    }
     EXPECT_FALSE(find_name(names, long_name_of(19), ref, value));
-    EXPECT_EQ(name_count(names), 20u);
+    EXPECT_EQ(name_count(names), static_cast<std::size_t>(count));
     EXPECT_FALSE(name_table_failed(names));
   }
 }
@@ -245,6 +254,50 @@ TEST(TagNamesReplay, PastTheMemoryBoundTheSameChartAndTheSameHints) {
     EXPECT_NE(in_file.find("did you mean"), std::string::npos);
     EXPECT_TRUE(in_file == in_memory);
   }
+}
+
+// A random description of the generator that compares builds, by seed.
+std::string random_description(int seed) {
+  const std::string command =
+      std::string(DIAGRIX_RANDOM_DESCRIPTION) + " " + std::to_string(seed) + " 300 whole";
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  std::string description;
+  char block[4096];
+  for (std::size_t n; pipe && (n = std::fread(block, 1, sizeof block, pipe.get())) > 0;) {
+    description.append(block, n);
+  }
+  return description;
+}
+
+TEST(TagNamesReplay, RandomDescriptionsGiveTheSameChartWithBothTablesInFiles) {
+  // Every command, named Tags and Joins back and ahead, misspelt names:
+  // the Tags' and the waiting Joins' names past the second go to files.
+  std::size_t tags_spilled = 0;
+  std::size_t waits_spilled = 0;
+  for (int seed = 1; seed <= 150; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::string description = random_description(seed);
+    ASSERT_FALSE(description.empty());
+    for (const OutputFormat format : {OutputFormat::Picture, OutputFormat::Svg}) {
+      const ConversionOptions options{.format = format, .unit_pt = 10};
+      SpillFiles tag_files;
+      SpillFiles wait_files;
+      const std::string in_files = converted_after(description, options, [&](Conversion& c) {
+        c.layout.named_tags.memory_names = 2;
+        c.layout.named_tags.spill = SpillFile{make_spill_file, &tag_files};
+        c.layout.pending_joins.names.memory_names = 2;
+        c.layout.pending_joins.names.spill = SpillFile{make_spill_file, &wait_files};
+      });
+      const std::string in_memory = converted(description, options, kNamesInMemory, nullptr);
+      EXPECT_TRUE(in_files == in_memory);
+      if (!tag_files.fds.empty()) ++tags_spilled;
+      if (!wait_files.fds.empty()) ++waits_spilled;
+    }
+  }
+  // Most of them give enough names to reach the files, and many wait for
+  // enough.
+  EXPECT_GT(tags_spilled, 200u);
+  EXPECT_GT(waits_spilled, 60u);
 }
 
 }  // namespace
