@@ -209,15 +209,18 @@ TEST(TagNames, AFileThatFailsSaysWhy) {
 
 // Converts `description` as the executable does, the names past
 // `memory_names` (of Tags and of Joins waiting for them) going to files
-// when `files` is not null.
+// when `files` is not null: the waiting Joins' to `wait_files` when that is
+// not null too.
 std::string converted(const std::string& description, const ConversionOptions& options,
-                      std::size_t memory_names, SpillFiles* files) {
-  return converted_after(description, options, [memory_names, files](Conversion& c) {
+                      std::size_t memory_names, SpillFiles* files,
+                      SpillFiles* wait_files = nullptr) {
+  return converted_after(description, options, [=](Conversion& c) {
     for (NameTable* names : {&c.layout.named_tags, &c.layout.pending_joins.names}) {
       names->memory_names = memory_names;
       names->table_bits = 3;
       names->sort_chunk_bytes = 100;
-      if (files != nullptr) names->spill = SpillFile{make_spill_file, files};
+      SpillFiles* own = names == &c.layout.pending_joins.names && wait_files ? wait_files : files;
+      if (own != nullptr) names->spill = SpillFile{make_spill_file, own};
     }
   });
 }
@@ -282,12 +285,7 @@ TEST(TagNamesReplay, RandomDescriptionsGiveTheSameChartWithBothTablesInFiles) {
       const ConversionOptions options{.format = format, .unit_pt = 10};
       SpillFiles tag_files;
       SpillFiles wait_files;
-      const std::string in_files = converted_after(description, options, [&](Conversion& c) {
-        c.layout.named_tags.memory_names = 2;
-        c.layout.named_tags.spill = SpillFile{make_spill_file, &tag_files};
-        c.layout.pending_joins.names.memory_names = 2;
-        c.layout.pending_joins.names.spill = SpillFile{make_spill_file, &wait_files};
-      });
+      const std::string in_files = converted(description, options, 2, &tag_files, &wait_files);
       const std::string in_memory = converted(description, options, kNamesInMemory, nullptr);
       EXPECT_TRUE(in_files == in_memory);
       if (!tag_files.fds.empty()) ++tags_spilled;

@@ -1,6 +1,7 @@
 // Buffered byte output for statements, messages and the final picture.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,18 @@ struct SpillFile {
   // is given back when a large one needs it no more.
   std::size_t drain_capacity = 0;
 };
+
+// Makes the file of `spill` into `fd` unless `fd` holds one; false when it
+// cannot be made, `create_failed` then set and `error` saying why (unless
+// it says something already).
+inline bool open_spill_file(const SpillFile& spill, int& fd, bool& create_failed, int& error) {
+  if (fd >= 0) return true;
+  fd = spill.create(spill.context);
+  if (fd >= 0) return true;
+  create_failed = true;
+  if (error == 0) error = errno != 0 ? errno : EIO;
+  return false;
+}
 
 // Collects bytes in memory, or drains them into a file descriptor in large
 // blocks, or first one and then the other. A failed write is remembered

@@ -46,12 +46,7 @@ std::uint64_t table_bytes(unsigned bits) {
 
 // Makes `file` unless it is there; false (with `error` set) when that fails.
 bool make_file(NameTable& n, NameTableFile& file) {
-  if (file.fd >= 0) return true;
-  file.fd = n.spill.create(n.spill.context);
-  if (file.fd >= 0) return true;
-  n.create_failed = true;
-  if (n.error == 0) n.error = errno != 0 ? errno : EIO;
-  return false;
+  return open_spill_file(n.spill, file.fd, n.create_failed, n.error);
 }
 
 // Writes `size` bytes at `offset` of `file`; false (with `error` set) when

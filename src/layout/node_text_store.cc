@@ -37,14 +37,7 @@ std::string_view record_at(const std::string& bytes, std::size_t offset, std::si
 // Writes `n` bytes at the file's end, making the file first; false (with
 // `error` set) when that fails.
 bool write_to_file(NodeTextStore& s, const char* data, std::size_t n) {
-  if (s.fd < 0) {
-    s.fd = s.spill.create(s.spill.context);
-    if (s.fd < 0) {
-      s.create_failed = true;
-      s.error = errno != 0 ? errno : EIO;
-      return false;
-    }
-  }
+  if (!open_spill_file(s.spill, s.fd, s.create_failed, s.error)) return false;
   const int err = write_all_at(s.fd, data, n, static_cast<off_t>(s.in_file));
   if (err != 0) {
     s.error = err;

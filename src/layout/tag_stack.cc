@@ -22,14 +22,7 @@ off_t file_offset(std::size_t i) {
 // Moves the oldest block in memory to the file, making the file first;
 // false (with `error` set) when that fails, the block then staying.
 bool write_oldest_block(TagStack& s) {
-  if (s.fd < 0) {
-    s.fd = s.spill.create(s.spill.context);
-    if (s.fd < 0) {
-      s.create_failed = true;
-      s.error = errno != 0 ? errno : EIO;
-      return false;
-    }
-  }
+  if (!open_spill_file(s.spill, s.fd, s.create_failed, s.error)) return false;
   s.bytes.resize(s.block * kRecordBytes);
   for (std::size_t i = 0; i < s.block; ++i)
     encode_tag_record(s.top[i], s.bytes.data() + i * kRecordBytes);

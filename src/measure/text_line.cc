@@ -917,6 +917,21 @@ void built_letter(Horizontal& h, ActionMacro::Action action) {
   show_built_letter(h, action, single, mark, x0, f);
 }
 
+// Sets what an action macro stands for: dots, a rule, or a built letter.
+void act(Horizontal& h, ActionMacro::Action action) {
+  switch (action) {
+    case ActionMacro::Action::Dots:
+      dots(h);
+      break;
+    case ActionMacro::Action::Rule:
+      rule(h);
+      break;
+    default:
+      built_letter(h, action);
+      break;
+  }
+}
+
 // The control words the tables above name.
 constexpr NameFilter kKnownWords = [] {
   NameFilter f;
@@ -1046,17 +1061,7 @@ void known_word(Horizontal& h, const TextWord& w) {
   } else if (w.ts1 != nullptr) {
     ts1_char(h, *w.ts1);
   } else if (w.action >= 0) {
-    switch (kActionMacros[static_cast<std::size_t>(w.action)].action) {
-      case ActionMacro::Action::Dots:
-        dots(h);
-        break;
-      case ActionMacro::Action::Rule:
-        rule(h);
-        break;
-      default:
-        built_letter(h, kActionMacros[static_cast<std::size_t>(w.action)].action);
-        break;
-    }
+    act(h, kActionMacros[static_cast<std::size_t>(w.action)].action);
   } else {
     // An alias of no TS1 symbol: nothing of its own.
     flush(h);
@@ -1150,17 +1155,7 @@ void control_sequence(Horizontal& h, const Token& t) {
   }
   for (const ActionMacro& m : kActionMacros) {
     if (m.name != name) continue;
-    switch (m.action) {
-      case ActionMacro::Action::Dots:
-        dots(h);
-        break;
-      case ActionMacro::Action::Rule:
-        rule(h);
-        break;
-      default:
-        built_letter(h, m.action);
-        break;
-    }
+    act(h, m.action);
     return;
   }
   // Any other macro: nothing of its own; its braced arguments are text.
