@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "occurrences.h"
 #include "pictures.h"
 #include "process_fixture.h"
 #include "spilling_descriptions.h"
@@ -59,13 +60,7 @@ TEST_F(JoinMessages, AMillionWaitingJoinsAreDrawnWhenTheirTagComes) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
   const std::string out = file_text(path("out.tex"));
-  std::size_t routes = 0;
-  for (std::size_t at = out.find("\\put(4.0000,-1.0000){\\vector(1,0){4.0000}}\n");
-       at != std::string::npos;
-       at = out.find("\\put(4.0000,-1.0000){\\vector(1,0){4.0000}}\n", at + 1)) {
-    ++routes;
-  }
-  EXPECT_EQ(routes, 1000000u);
+  EXPECT_EQ(occurrences(out, "\\put(4.0000,-1.0000){\\vector(1,0){4.0000}}\n"), 1000000u);
   // The Joins past the first 32,768 wait in a nameless file.
   EXPECT_EQ(tmpdir_listing(), "");
 #ifndef DIAGRIX_SANITIZED
@@ -89,12 +84,8 @@ TEST_F(JoinMessages, ManyDistinctNamesWaitInBoundedMemory) {
                        x40.substr(6) + "'\n  did you mean 'tagname_199997_" + x40.substr(5) +
                        "'?\n");
   const std::string out = file_text(path("out.tex"));
-  const std::string route = "\\put(4.0000,-1.0000){\\vector(1,0){4.0000}}\n";
-  std::size_t routes = 0;
-  for (std::size_t at = out.find(route); at != std::string::npos; at = out.find(route, at + 1)) {
-    ++routes;
-  }
-  EXPECT_EQ(routes, static_cast<std::size_t>(count - 2));
+  EXPECT_EQ(occurrences(out, "\\put(4.0000,-1.0000){\\vector(1,0){4.0000}}\n"),
+            static_cast<std::size_t>(count - 2));
   EXPECT_EQ(tmpdir_listing(), "");
 #ifndef DIAGRIX_SANITIZED
   EXPECT_LT(r.peak_rss_kb, 16 * 1024);

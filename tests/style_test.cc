@@ -7,6 +7,7 @@
 #include "base/colour.h"
 #include "driver/conversion.h"
 #include "envelope_check.h"
+#include "occurrences.h"
 #include "reader/style_items.h"
 #include "svg_check.h"
 #include "tikz_envelope_check.h"
@@ -203,12 +204,7 @@ TEST(StyleMessages, AChartDefinesAtMostAThousandStylesAndAMebibyteOfNames) {
     ConversionText chart = convert_as(t.description, OutputFormat::Tikz);
     EXPECT_EQ(chart.messages, t.messages);
     // Each style defined: its outlines' key, and its text's.
-    std::size_t defined = 0;
-    for (std::size_t at = chart.picture.find("/.@cmd}{}{\\tikzset{diagrix/");
-         at != std::string::npos; at = chart.picture.find("/.@cmd}{}{\\tikzset{diagrix/", at + 1)) {
-      ++defined;
-    }
-    EXPECT_EQ(defined, 2 * t.defined);
+    EXPECT_EQ(occurrences(chart.picture, "/.@cmd}{}{\\tikzset{diagrix/"), 2 * t.defined);
   }
 }
 
@@ -297,12 +293,7 @@ TEST(PictureStyles, DashesAreThreePointsAtTheGivenUnit) {
 TEST(PictureStyles, AVeryLongDashedLineHasAtMostFiveHundredPieces) {
   std::string chart =
       convert_as("Style d dash=dotted\nDown 100000\n", OutputFormat::Picture).picture;
-  std::size_t pieces = 0;
-  for (std::size_t at = chart.find("\\line"); at != std::string::npos;
-       at = chart.find("\\line", at + 1)) {
-    ++pieces;
-  }
-  EXPECT_EQ(pieces, 500u);
+  EXPECT_EQ(occurrences(chart, "\\line"), 500u);
 }
 
 TEST(PictureStyles, DashedOutlinesAreDrawnSolidWithOneWarningPerStyle) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/conversion.h"
+#include "occurrences.h"
 #include "svg_check.h"
 
 namespace diagrix {
@@ -146,12 +147,7 @@ TEST(SvgShapes, SegmentsCarryHeadsExactlyWhereThePictureHasVectors) {
   // The unmarked segment is a plain line; the connector after it an arrow.
   EXPECT_TRUE(has_line(svg, "<path d=\"M60.0000,10.0000V20.0000\"/>"));
   EXPECT_TRUE(has_line(svg, "<path d=\"M60.0000,20.0000V25.7744\"/>"));
-  std::size_t heads = 0;
-  for (std::size_t at = svg.find("class=\"h\""); at != std::string::npos;
-       at = svg.find("class=\"h\"", at + 1)) {
-    ++heads;
-  }
-  EXPECT_EQ(heads, 2u);
+  EXPECT_EQ(occurrences(svg, "class=\"h\""), 2u);
   // SetTrack line: connectors without heads; none: nothing drawn.
   EXPECT_EQ(svg_of("SetTrack line\nBox\nBox\n").find("class=\"h\""), std::string::npos);
   EXPECT_EQ(svg_of("SetTrack none\nBox\nBox\n").find("<path d=\"M2"), std::string::npos);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "occurrences.h"
 #include "pictures.h"
 #include "process_fixture.h"
 #include "spilling_descriptions.h"
@@ -31,12 +32,7 @@ TEST_F(ManyTagNames, KeepPeakMemoryBoundedAndLeaveNoFile) {
                        "'\n  did you mean 'tagname_17_" + x40.substr(1) + "'?\n");
   // Each of the 200 Joins goes up into the first Box.
   const std::string out = file_text(path("out.tex"));
-  std::size_t routes = 0;
-  const std::string route = "\\put(2.0000,-6.0000){\\vector(0,1){4.0000}}\n";
-  for (std::size_t at = out.find(route); at != std::string::npos; at = out.find(route, at + 1)) {
-    ++routes;
-  }
-  EXPECT_EQ(routes, 200u);
+  EXPECT_EQ(occurrences(out, "\\put(2.0000,-6.0000){\\vector(0,1){4.0000}}\n"), 200u);
   EXPECT_EQ(tmpdir_listing(), "");
 #ifndef DIAGRIX_SANITIZED
   EXPECT_LT(r.peak_rss_kb, 16 * 1024);
