@@ -180,87 +180,68 @@ std::string intermediate_directory_name() {
   return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
-// Creates the intermediate file when the body outgrows memory (`context` is
-// the ProgramRun). The file loses its name as soon as it is open, so nothing
-// can leave it behind. Returns its descriptor, or -1 with errno set.
-int create_intermediate_file(void* context) {
-  ProgramRun& run = *static_cast<ProgramRun*>(context);
-  run.intermediate_directory = intermediate_directory_name();
-  std::string path = run.intermediate_directory + "/diagrix-XXXXXX";
-  run.intermediate = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
-  if (run.intermediate.get() >= 0 && ::unlink(path.c_str()) == 0) return run.intermediate.get();
-  run.intermediate_error = errno;
-  run.intermediate.reset();
-  errno = run.intermediate_error;
-  return -1;
-}
-
-// Creates the file of waiting Joins when they outgrow memory (`context` is
-// the ProgramRun), nameless as the intermediate file is. Returns its
-// descriptor, or -1 with errno set (the Joins then stay in memory).
-int create_join_file(void* context) {
-  ProgramRun& run = *static_cast<ProgramRun*>(context);
-  std::string path = intermediate_directory_name() + "/diagrix-XXXXXX";
-  run.join_file = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
-  if (run.join_file.get() >= 0 && ::unlink(path.c_str()) == 0) return run.join_file.get();
+// Makes a nameless file in the intermediate file's directory into `keep`:
+// its name goes as soon as it is open, so nothing can leave it behind.
+// Returns its descriptor, or -1 with errno set; a file whose failure fails
+// the conversion (`fails_run`) leaves its directory and errno for the
+// message.
+int make_nameless_file(ProgramRun& run, FileDescriptor& keep, bool fails_run) {
+  const std::string directory = intermediate_directory_name();
+  if (fails_run) run.intermediate_directory = directory;
+  std::string path = directory + "/diagrix-XXXXXX";
+  keep = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
+  if (keep.get() >= 0 && ::unlink(path.c_str()) == 0) return keep.get();
   const int err = errno;
-  run.join_file.reset();
+  if (fails_run) run.intermediate_error = err;
+  keep.reset();
   errno = err;
   return -1;
 }
 
+// Creates the intermediate file when the body outgrows memory (`context` is
+// the ProgramRun). Returns its descriptor, or -1 with errno set.
+int create_intermediate_file(void* context) {
+  ProgramRun& run = *static_cast<ProgramRun*>(context);
+  return make_nameless_file(run, run.intermediate, true);
+}
+
+// Creates the file of waiting Joins when they outgrow memory (`context` is
+// the ProgramRun). Returns its descriptor, or -1 with errno set (the Joins
+// then stay in memory).
+int create_join_file(void* context) {
+  ProgramRun& run = *static_cast<ProgramRun*>(context);
+  return make_nameless_file(run, run.join_file, false);
+}
+
 // Creates the file of a node's text lines when they outgrow memory
-// (`context` is the ProgramRun), nameless as the intermediate file is.
-// Returns its descriptor, or -1 with errno set, kept as the intermediate
-// file's would be (the conversion then fails).
+// (`context` is the ProgramRun). Returns its descriptor, or -1 with errno
+// set, kept as the intermediate file's would be (the conversion then fails).
 int create_node_text_file(void* context) {
   ProgramRun& run = *static_cast<ProgramRun*>(context);
-  run.intermediate_directory = intermediate_directory_name();
-  std::string path = run.intermediate_directory + "/diagrix-XXXXXX";
-  run.node_text_file = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
-  if (run.node_text_file.get() >= 0 && ::unlink(path.c_str()) == 0) {
-    return run.node_text_file.get();
-  }
-  run.intermediate_error = errno;
-  run.node_text_file.reset();
-  errno = run.intermediate_error;
-  return -1;
+  return make_nameless_file(run, run.node_text_file, true);
 }
 
 // Creates the file of the older Tags on the stack when they outgrow memory
-// (`context` is the ProgramRun), nameless as the intermediate file is.
-// Returns its descriptor, or -1 with errno set, kept as the intermediate
-// file's would be (the conversion then fails).
+// (`context` is the ProgramRun). Returns its descriptor, or -1 with errno
+// set, kept as the intermediate file's would be (the conversion then fails).
 int create_tag_file(void* context) {
   ProgramRun& run = *static_cast<ProgramRun*>(context);
-  run.intermediate_directory = intermediate_directory_name();
-  std::string path = run.intermediate_directory + "/diagrix-XXXXXX";
-  run.tag_file = FileDescriptor(::mkostemp(path.data(), O_CLOEXEC));
-  if (run.tag_file.get() >= 0 && ::unlink(path.c_str()) == 0) return run.tag_file.get();
-  run.intermediate_error = errno;
-  run.tag_file.reset();
-  errno = run.intermediate_error;
-  return -1;
+  return make_nameless_file(run, run.tag_file, true);
 }
 
 // Creates one of the files of a table of names (the Tags' or the ones
-// Joins wait for) when they outgrow memory
-// (`context` is the ProgramRun), nameless as the intermediate file is.
+// Joins wait for) when they outgrow memory (`context` is the ProgramRun).
 // Returns its descriptor, or -1 with errno set, kept as the intermediate
 // file's would be (the conversion then fails).
 int create_tag_name_file(void* context) {
   ProgramRun& run = *static_cast<ProgramRun*>(context);
-  run.intermediate_directory = intermediate_directory_name();
-  std::string path = run.intermediate_directory + "/diagrix-XXXXXX";
-  FileDescriptor file(::mkostemp(path.data(), O_CLOEXEC));
-  if (file.get() >= 0 && ::unlink(path.c_str()) == 0) {
-    run.tag_name_files.emplace_back() = std::move(file);
-    return run.tag_name_files.back().get();
+  const int fd = make_nameless_file(run, run.tag_name_files.emplace_back(), true);
+  if (fd < 0) {
+    const int err = errno;
+    run.tag_name_files.pop_back();
+    errno = err;
   }
-  run.intermediate_error = errno;
-  file.reset();
-  errno = run.intermediate_error;
-  return -1;
+  return fd;
 }
 
 // Reads and executes the whole description, the chart's body kept in
